@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running or testing Folivant needs and that
+# this machine lacks. Usage: scripts/install-deps.sh run|test
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libuchardet-dev
+                fonts-dejavu-core shared-mime-info desktop-file-utils xdg-utils)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-run}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+if [ "${FOLIVANT_FUZZ:-0}" = 1 ]; then
+  wanted+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg -s "$package" >/dev/null 2>&1; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Устанавливаю недостающие пакеты: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  runner=()
+elif command -v sudo >/dev/null 2>&1; then
+  runner=(sudo)
+else
+  echo "Не хватает пакетов (${missing[*]}), а установить их некому: запустите от root или установите sudo." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! "${runner[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+  "${runner[@]}" apt-get update
+  "${runner[@]}" apt-get install -y --no-install-recommends "${missing[@]}" || {
+    echo "Не удалось установить пакеты: ${missing[*]}" >&2
+    exit 1
+  }
+fi

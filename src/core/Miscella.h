@@ -1,0 +1,42 @@
+#pragma once
+// The program's shared free routines: titles of paths, the command line, the error box,
+// the user name, conversions between integers, flags and text, the program's and the
+// user's folders, and four routines over the registry stand-in under one root, RegRoot.
+// No routine throws: every failure becomes an empty text, a zero, false or a message box.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Registry.h"
+
+namespace Miscella {
+
+// The registry root that the four registry routines work under (HKEY_CURRENT_USER at
+// start; the file-type registration switches it to HKEY_CLASSES_ROOT and back).
+extern platform::RegistryRoot RegRoot;
+
+std::string ExtractTitle(const std::string& path);
+std::string JoinParams();
+void ShowError(const std::string& message);
+std::string UserNameOrDefault();
+std::string IntToText(int32_t value);
+int32_t TextToIntOrZero(const std::string& text);
+std::string FlagToText(bool flag);
+bool TextToFlag(const std::string& text);
+std::string ProgramDir();
+std::string DocumentsDir();
+std::string ReadRegText(const std::string& subKey, const std::string& valueName);
+bool WriteRegText(const std::string& subKey, const std::string& valueName, const std::string& text);
+bool CreateRegKey(const std::string& subKey);
+bool RegKeyExists(const std::string& subKey);
+
+// The longest prefix of at most maxBytes bytes that does not split a UTF-8 sequence.
+std::string CutToBytes(const std::string& text, size_t maxBytes);
+
+// ShowError's box: (text, caption). The UI installs its message box here; until then the
+// message goes to standard error.
+using ErrorBoxFunction = std::function<void(const std::string& text, const std::string& caption)>;
+void SetErrorBox(ErrorBoxFunction box);
+
+}  // namespace Miscella

@@ -1,0 +1,15 @@
+#pragma once
+// The bookmark operations of the open book on the database in use: they take the open
+// book (CurrentBook), the reading position (App->ScView) and the look (for a new file's
+// header) and hand them to the record operations.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+void AddBookmark();
+void RewriteBookmark(uint32_t ordinal, uint8_t inUse);
+// Yields (Line, FileName) of each bookmark of the open book, in file order.
+void ListBookmarks(const std::function<void(int32_t line, const std::string& fileName)>& yield);
+// Yields each book that has bookmarks, once.
+void ListBooks(const std::function<void(const std::string& fileName)>& yield);

@@ -1,0 +1,11 @@
+#pragma once
+// The process-wide state of the bookmark database: the database in use and the open book.
+
+#include <string>
+
+#include "database/TrdbLayout.h"
+
+// The path of the database in use, at most trdb::kFileNameCapacity bytes.
+extern std::string DatabasePath;
+// The open book: "noname.txt" at line 0 until a book is opened.
+extern BookRecord CurrentBook;

@@ -1,0 +1,22 @@
+#pragma once
+// Desktop services: the user's name, the documents folder, the command line the program
+// was started with, and the executable's own path.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The name of the user running the process; empty when it cannot be had.
+std::string CurrentUserName();
+// The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents when it
+// exists, else $HOME), without a trailing '/'; empty when none can be found.
+std::string DocumentsFolder();
+
+// The program's arguments; argument 0 is the executable's full path (/proc/self/exe).
+// main() records argv once; tests may set their own list.
+void SetCommandLine(const std::vector<std::string>& arguments);
+const std::vector<std::string>& CommandLine();
+std::string ExecutablePath();
+
+}  // namespace platform

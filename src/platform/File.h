@@ -1,0 +1,59 @@
+#pragma once
+// A file handle with the sharing rules of the bookmark database: every open is exclusive
+// (also between two handles of one process), creating never truncates an existing file,
+// reads report how many bytes came, seeks past the end are allowed, and what was written
+// is flushed to disk before the handle closes.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class FileAccess { ReadOnly, ReadWrite };
+
+// What a test can make fail; see File::SetFaultHook.
+enum class FileOperation { Open, Create, Read, Write, Seek };
+
+class File {
+public:
+    File() = default;
+    ~File();  // closes
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    // Opens an existing file exclusively. False when it does not exist, cannot be opened
+    // with that access, or is held by any other handle.
+    bool OpenExisting(const std::string& path, FileAccess access);
+    // Creates a new empty file, read-write and exclusive. Never touches an existing file:
+    // false when anything already stands at the path.
+    bool CreateNew(const std::string& path);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Moves to an absolute offset; offsets past the end are allowed.
+    bool SeekTo(int64_t offset);
+    // Reads up to size bytes at the current offset: the count read (0 at end of file),
+    // or -1 when the read failed.
+    int64_t Read(void* buffer, size_t size);
+    // Writes all bytes at the current offset (a gap past the old end reads as zeros).
+    // False when not every byte was written.
+    bool Write(const void* buffer, size_t size);
+    // Flushes (fsync when something was written) and closes. Safe to call twice.
+    void Close();
+
+    // Tests make single operations fail: the hook is asked before each operation of any
+    // File, with the path, and a true answer makes that operation fail as the system
+    // would. An empty hook (the default) lets everything through.
+    using FaultHook = std::function<bool(FileOperation, const std::string& path)>;
+    static void SetFaultHook(FaultHook hook);
+
+private:
+    int fd_ = -1;
+    bool written_ = false;
+    std::string path_;
+};
+
+}  // namespace platform

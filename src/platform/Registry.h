@@ -1,0 +1,31 @@
+#pragma once
+// The registry stand-in: each root is one text file in the registry-export format
+// ("REGEDIT4", [key\path] sections, "name"="value" lines, @="..." for the default value),
+// HKEY_CURRENT_USER in $XDG_CONFIG_HOME/Folivant/HKEY_CURRENT_USER.reg and
+// HKEY_CLASSES_ROOT in $XDG_DATA_HOME/Folivant/HKEY_CLASSES_ROOT.reg. Key and value names
+// match without regard to case and keep the case they were created with. Nothing is
+// cached: every call reads the file, every change rewrites it atomically under a lock.
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class RegistryRoot { CurrentUser, ClassesRoot };
+
+// The store file of a root (XDG folders taken from the environment at each call).
+std::string RegistryFilePath(RegistryRoot root);
+
+// Key paths are backslash-separated below the root; the value name "" is the default value.
+bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath);
+// Creates the key and every missing key on its path; true when it exists afterwards.
+bool RegistryCreateKey(RegistryRoot root, const std::string& keyPath);
+// The value's text; nothing when the key or the value is missing.
+std::optional<std::string> RegistryReadValue(RegistryRoot root, const std::string& keyPath,
+                                             const std::string& valueName);
+// Stores a string value below an existing key; false (and nothing written) when the key
+// does not exist or the store cannot be rewritten.
+bool RegistryWriteValue(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
+                        const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// An open-file dialog as the commands use it: a filter, an initial folder set before each
+// use, whether the chosen file must exist, and the chosen file name. Tests answer it
+// through SetAnswerer instead of showing a real dialog.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+class OpenFileDialog {
+public:
+    OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist);
+
+    QString Filter;      // "Текст (*.txt)|*.txt|..." as the command table gives it
+    bool FileMustExist;  // else only the folder must exist
+    QString InitialDir;
+    QString FileName;    // the chosen file after a confirmed Execute
+
+    // Shows the dialog modally; true when the user confirmed a file.
+    bool Execute();
+
+    // The answerer gets the dialog and returns the chosen path, or nothing for Cancel.
+    using Answerer = std::function<std::optional<QString>(const OpenFileDialog& dialog)>;
+    static void SetAnswerer(Answerer answerer);
+
+private:
+    QWidget* owner_;
+};

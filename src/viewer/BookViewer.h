@@ -1,0 +1,73 @@
+#pragma once
+// The reading widget: shows a whole book laid out at its width into display lines, from a
+// top line that only the program moves. It has no scroll bars, never scrolls by itself and
+// keeps no keyboard focus (it reports that it got the focus so the owner can pass it on).
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+
+class BookDocument;  // the loaded text with its formatting and its display lines
+
+// A book file that cannot be opened or read; what() holds the full path and the reason.
+class BookLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class BookViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit BookViewer(QWidget* parent = nullptr);
+    ~BookViewer() override;
+
+    // Empties the viewer (0 lines, top line 0).
+    void Clear();
+    // Reads the file whole: rich text when its content starts with "{\rtf", else plain
+    // text with code-page detection. The new text replaces the shown one only when the
+    // load succeeded; the view then starts at its first line. Throws BookLoadError.
+    void LoadFromFile(const QString& path);
+
+    // Display lines at the current width and font; a last empty line is not counted.
+    int LineCount() const;
+    // The text of display line index without its line break; empty beyond the end.
+    QString LineText(int index) const;
+    int TopLine() const;
+    // Moves the top line by lines (positive: towards the end), clamped to 0 .. count - 1.
+    void ScrollLines(int lines);
+
+    // The font of text without formatting of its own (the default character format).
+    QFont TextFont() const;
+    void SetTextFont(const QFont& font);
+    // The default text colour; an invalid QColor is the automatic (window-text) colour.
+    QColor TextColor() const;
+    void SetTextColor(const QColor& color);
+    QColor BackgroundColor() const;
+    void SetBackgroundColor(const QColor& color);
+
+signals:
+    // The viewer received the keyboard focus (a click into it).
+    void Entered();
+    // The mouse wheel turned over the viewer by this many line steps (positive: towards
+    // the end of the book).
+    void WheelStepped(int steps);
+    // The text was laid out again (new width or font); the top line is now the line that
+    // holds the first character shown before, and the line count may have changed.
+    void Relaid();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    std::unique_ptr<BookDocument> document_;
+    int topLine_ = 0;
+    QFont font_;
+    QColor textColor_;
+    QColor backgroundColor_;
+};
