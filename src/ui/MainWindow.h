@@ -9,8 +9,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "ui/PositionScrollBar.h"
+
 class BookViewer;
-class PositionScrollBar;
 class StatusPanels;
 class CommandBar;
 class FindDialog;
@@ -65,7 +66,7 @@ public:
     void FormClose();
 
     // Navigation and search.
-    void ScViewScroll(int scrollCode, int scrollPos);
+    void ScViewScroll(ScrollCode scrollCode, int scrollPos);
     void ViewerEnter();
     void ViewerRelaid();
     void FindDlgFind();

@@ -1,0 +1,19 @@
+#pragma once
+// The status bar Stat: three panels side by side, 40 and 120 pixels wide, the last one
+// reaching the right end of the bar.
+
+#include <QStatusBar>
+
+class QLabel;
+
+class StatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+
+    void SetPanelText(int index, const QString& text);
+    QString PanelText(int index) const;
+
+private:
+    QLabel* panels_[3] = {};
+};
