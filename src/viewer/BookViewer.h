@@ -26,6 +26,9 @@ public:
 
     // Empties the viewer (0 lines, top line 0).
     void Clear();
+    // While blank the viewer paints only its background; its text is kept, so a book
+    // whose load fails can be shown again unchanged.
+    void SetBlank(bool blank);
     // Reads the file whole: rich text when its content starts with "{\rtf", else plain
     // text with code-page detection. The new text replaces the shown one only when the
     // load succeeded; the view then starts at its first line. Throws BookLoadError.
@@ -67,6 +70,7 @@ protected:
 private:
     std::unique_ptr<BookDocument> document_;
     int topLine_ = 0;
+    bool blank_ = false;
     QFont font_;
     QColor textColor_;
     QColor backgroundColor_;
