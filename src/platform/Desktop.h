@@ -14,7 +14,9 @@ std::string CurrentUserName();
 std::string DocumentsFolder();
 
 // The program's arguments; argument 0 is the executable's full path (/proc/self/exe).
-// main() records argv once; tests may set their own list.
+// main() records argv once (argument 0 replaced by ExecutablePath()); tests may set their
+// own list, which is taken as given. Until then the list is read from /proc/self/cmdline.
+void SetCommandLine(int argc, char** argv);
 void SetCommandLine(const std::vector<std::string>& arguments);
 const std::vector<std::string>& CommandLine();
 std::string ExecutablePath();

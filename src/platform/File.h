@@ -1,8 +1,8 @@
 #pragma once
 // A file handle with the sharing rules of the bookmark database: every open is exclusive
 // (also between two handles of one process), creating never truncates an existing file,
-// reads report how many bytes came, seeks past the end are allowed, and what was written
-// is flushed to disk before the handle closes.
+// reads report how many bytes came, seeks past the end are allowed, and every write is
+// flushed to disk before it is reported as done.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,23 +25,27 @@ public:
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
 
-    // Opens an existing file exclusively. False when it does not exist, cannot be opened
-    // with that access, or is held by any other handle.
+    // Opens an existing regular file exclusively. False when it does not exist, cannot be
+    // opened with that access, or is held by any other handle.
     bool OpenExisting(const std::string& path, FileAccess access);
     // Creates a new empty file, read-write and exclusive. Never touches an existing file:
     // false when anything already stands at the path.
     bool CreateNew(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The file's length in bytes, or -1 when it cannot be had.
+    int64_t Size() const;
     // Moves to an absolute offset; offsets past the end are allowed.
     bool SeekTo(int64_t offset);
     // Reads up to size bytes at the current offset: the count read (0 at end of file),
     // or -1 when the read failed.
     int64_t Read(void* buffer, size_t size);
-    // Writes all bytes at the current offset (a gap past the old end reads as zeros).
-    // False when not every byte was written.
+    // Writes all bytes at the current offset (a gap past the old end reads as zeros) and
+    // flushes them to disk. False when not every byte was written and flushed.
     bool Write(const void* buffer, size_t size);
-    // Flushes (fsync when something was written) and closes. Safe to call twice.
+    // Cuts or extends the file to length bytes (used to take back a failed write).
+    bool Resize(int64_t length);
+    // Closes the handle. Safe to call twice.
     void Close();
 
     // Tests make single operations fail: the hook is asked before each operation of any
@@ -51,8 +55,9 @@ public:
     static void SetFaultHook(FaultHook hook);
 
 private:
+    bool OpenLocked(const std::string& path, int flags);
+
     int fd_ = -1;
-    bool written_ = false;
     std::string path_;
 };
 

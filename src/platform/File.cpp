@@ -1,0 +1,122 @@
+#include "platform/File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+File::FaultHook& FaultHookSlot() {
+    static File::FaultHook hook;
+    return hook;
+}
+
+bool Injected(FileOperation operation, const std::string& path) {
+    const File::FaultHook& hook = FaultHookSlot();
+    return hook && hook(operation, path);
+}
+
+}  // namespace
+
+void File::SetFaultHook(FaultHook hook) { FaultHookSlot() = std::move(hook); }
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+// Opens with the given flags and takes the exclusive lock; a file that another handle
+// holds is closed again at once. flock locks belong to the open file description, so two
+// handles of one process exclude each other as well.
+bool File::OpenLocked(const std::string& path, int flags) {
+    Close();
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+bool File::OpenExisting(const std::string& path, FileAccess access) {
+    if (Injected(FileOperation::Open, path)) return false;
+    return OpenLocked(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR);
+}
+
+bool File::CreateNew(const std::string& path) {
+    if (Injected(FileOperation::Create, path)) return false;
+    return OpenLocked(path, O_RDWR | O_CREAT | O_EXCL);
+}
+
+int64_t File::Size() const {
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0) return -1;
+    return status.st_size;
+}
+
+bool File::SeekTo(int64_t offset) {
+    if (fd_ < 0 || offset < 0 || Injected(FileOperation::Seek, path_)) return false;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
+int64_t File::Read(void* buffer, size_t size) {
+    if (fd_ < 0 || Injected(FileOperation::Read, path_)) return -1;
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t count = ::read(fd_, bytes + done, size - done);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (count == 0) break;
+        done += static_cast<size_t>(count);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool File::Write(const void* buffer, size_t size) {
+    if (fd_ < 0 || Injected(FileOperation::Write, path_)) return false;
+    const auto* bytes = static_cast<const char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t count = ::write(fd_, bytes + done, size - done);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return ::fsync(fd_) == 0;
+}
+
+bool File::Resize(int64_t length) {
+    if (fd_ < 0 || length < 0) return false;
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 && ::fsync(fd_) == 0;
+}
+
+void File::Close() {
+    if (fd_ < 0) return;
+    ::close(fd_);  // also releases the lock
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace platform
