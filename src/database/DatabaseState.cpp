@@ -1,0 +1,4 @@
+#include "database/DatabaseState.h"
+
+std::string DatabasePath;
+BookRecord CurrentBook{"noname.txt", 0, 0};

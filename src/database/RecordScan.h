@@ -1,0 +1,47 @@
+#pragma once
+// The rules of access on an open database handle, shared by every reader and writer: the
+// record scan from offset 104 (a complete record, a partial piece passed over, a failed
+// read, the end of the file) and the whole-record and whole-header writes, which never
+// leave the file at a length other than it had or 0 / 104 + 228·n.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "database/TrdbLayout.h"
+#include "platform/File.h"
+
+namespace trdb {
+
+enum class ScanEnd {
+    Stopped,     // the visitor stopped at a record; offset is where that record begins
+    EndOfFile,   // offset is where a record is appended: behind the last complete record,
+                 // over a partial piece, or at 104 in a file shorter than a header
+    ReadFailed,  // a read failed; nothing may be written
+};
+
+struct ScanResult {
+    ScanEnd end = ScanEnd::EndOfFile;
+    int64_t offset = kRecordsOffset;
+};
+
+// Called for each complete record with the offset where it begins; true stops the scan.
+using RecordVisitor = std::function<bool(const BookRecord& record, int64_t offset)>;
+
+// Opens the database for reading and writing, or creates it empty when it cannot be opened.
+bool OpenOrCreate(platform::File& database, const std::string& databasePath);
+
+ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit);
+
+// Writes the record at offset (one of 104 + 228·k). A file shorter than a header gets
+// headerForShortFile at offset 0 first, so that no record stands behind a zero header.
+// On failure the file's length is put back as it was.
+bool WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
+                 const ViewHeader& headerForShortFile);
+// Writes the header whole at offset 0; on failure the file's length is put back.
+bool WriteHeader(platform::File& database, const ViewHeader& header);
+// The header, when 104 bytes can be read at offset 0.
+std::optional<ViewHeader> ReadHeader(platform::File& database);
+
+}  // namespace trdb

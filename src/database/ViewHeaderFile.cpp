@@ -1,0 +1,15 @@
+#include "database/ViewHeaderFile.h"
+
+#include "database/RecordScan.h"
+#include "platform/File.h"
+
+void WriteViewHeaderFile(const std::string& databasePath, const ViewHeader& header) {
+    platform::File database;
+    if (trdb::OpenOrCreate(database, databasePath)) trdb::WriteHeader(database, header);
+}
+
+std::optional<ViewHeader> ReadViewHeaderFile(const std::string& databasePath) {
+    platform::File database;
+    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return std::nullopt;
+    return trdb::ReadHeader(database);
+}
