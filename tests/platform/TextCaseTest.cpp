@@ -1,0 +1,40 @@
+// Upper-casing for the comparisons that ignore letter case.
+
+#include "platform/TextCase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CaseExample {
+    const char* text;
+    const char* upper;
+};
+
+TEST(UpperCaseText, MapsUtf8ByCodePointAndOtherTextByTheWindows1251Table) {
+    const CaseExample cases[] = {
+        {"/home/anna/books/tale.txt", "/HOME/ANNA/BOOKS/TALE.TXT"},
+        {"Война и мир, ёжик", "ВОЙНА И МИР, ЁЖИК"},
+        {"ґїєіў ђљњћџ", "ҐЇЄІЎ ЂЉЊЋЏ"},
+        {"çàéÿ straße", "ÇÀÉŸ STRAßE"},
+        {"łódź ğı", "ŁÓDŹ ĞI"},
+        {"αβγ ς ώ", "ΑΒΓ Σ Ώ"},
+        {"ạỳ", "ẠỲ"},
+        {"123 -_ ПРОПИСНЫЕ", "123 -_ ПРОПИСНЫЕ"},
+        // Windows-1251 bytes: "книга ё", and the letters of other Cyrillic alphabets.
+        {"\xEA\xED\xE8\xE3\xE0 \xB8", "\xCA\xCD\xC8\xC3\xC0 \xA8"},
+        {"\x83\x90\x9A\x9C\x9D\x9E\x9F\xA2\xB3\xB4\xBA\xBC\xBE\xBF", "\x81\x80\x8A\x8C\x8D\x8E\x8F\xA1\xB2\xA5\xAA\xA3\xBD\xAF"},
+        // Not UTF-8 (an overlong form), so taken byte by byte.
+        {"a\xC0\xAF", "A\xC0\xAF"},
+    };
+    for (const CaseExample& c : cases) EXPECT_EQ(platform::UpperCaseText(c.text), c.upper) << c.text;
+}
+
+TEST(EqualIgnoringCase, ComparesTheUpperCasedTexts) {
+    EXPECT_TRUE(platform::EqualIgnoringCase("/Books/Tale.txt", "/books/TALE.txt"));
+    EXPECT_TRUE(platform::EqualIgnoringCase("Сказка", "сКАЗКА"));
+    EXPECT_FALSE(platform::EqualIgnoringCase("/Books/Tale.txt", "/Books/Tale.txt "));
+    EXPECT_FALSE(platform::EqualIgnoringCase("Сказка", "Скaзка"));  // a Latin "a" inside
+}
+
+}  // namespace
