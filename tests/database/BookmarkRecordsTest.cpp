@@ -1,0 +1,333 @@
+// The record operations on database files built byte by byte, compared byte by byte.
+
+#include "database/BookmarkRecords.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestEnvironment.h"
+#include "TrdbBytes.h"
+#include "platform/File.h"
+
+namespace {
+
+using platform::FileOperation;
+
+const std::string kTale = "/home/anna/Books/Tale.txt";
+const std::string kTaleLower = "/home/anna/books/tale.txt";
+const std::string kOther = "/home/anna/Books/Other.rtf";
+const HeaderFields kViewFields{0, 10, 20, 800, 600, "DejaVu Sans", 11, 0, -16777208, -16777201};
+
+ViewHeader CurrentView() {
+    ViewHeader view;
+    view.Left = 10;
+    view.Top = 20;
+    view.Width = 800;
+    view.Height = 600;
+    view.FontName = "DejaVu Sans";
+    view.FontSize = 11;
+    view.FontColor = -16777208;
+    view.BackColor = -16777201;
+    return view;
+}
+
+const Bytes kZeroHeader(104, 0);
+
+class BookmarkRecordsTest : public testing::Test {
+protected:
+    void TearDown() override {
+        platform::File::SetFaultHook(nullptr);
+        // Whatever the writers did, the file's length stays whole.
+        if (wrote_ && access(path_.c_str(), F_OK) == 0) {
+            size_t length = ReadFileBytes(path_).size();
+            EXPECT_TRUE(length == 0 || (length >= 104 && (length - 104) % 228 == 0)) << length << " bytes";
+        }
+    }
+
+    void Add(int32_t position) {
+        wrote_ = true;
+        AddBookmarkRecord(path_, book_, position, CurrentView());
+    }
+    void Rewrite(uint32_t ordinal, uint8_t inUse, int32_t position) {
+        wrote_ = true;
+        RewriteBookmarkRecord(path_, book_, ordinal, inUse, position, CurrentView());
+    }
+    std::vector<std::pair<std::string, int32_t>> Bookmarks() {
+        std::vector<std::pair<std::string, int32_t>> found;
+        ListBookmarkRecords(path_, book_.FileName, [&](const BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
+        return found;
+    }
+    std::vector<std::string> Books() {
+        std::vector<std::string> found;
+        ListBookRecords(path_, [&](const std::string& name) { found.push_back(name); });
+        return found;
+    }
+    // Makes the n-th read (counting from 1) of the database fail.
+    void FailRead(int n) {
+        platform::File::SetFaultHook([this, n, reads = 0](FileOperation operation, const std::string& path) mutable {
+            return operation == FileOperation::Read && path == path_ && ++reads == n;
+        });
+    }
+    void FailOperation(FileOperation failing) {
+        platform::File::SetFaultHook([failing](FileOperation operation, const std::string&) { return operation == failing; });
+    }
+
+    TempHome home_;
+    std::string path_ = home_.File("base.trdb");
+    BookRecord book_{kTale, 1, 0};
+    ErrorRecorder errors_;
+    bool wrote_ = false;
+};
+
+TEST_F(BookmarkRecordsTest, AddTakesTheFirstFreeSlotOfAnyBook) {
+    const Bytes header = HeaderByHand(kViewFields);
+    WriteFileBytes(path_, Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kOther, 0, 40),
+                                  RecordByHand(kTale, 0, 50)}));
+    Add(77);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 77),
+                                            RecordByHand(kTale, 0, 50)}));
+    EXPECT_EQ(book_.InUse, 1);
+    EXPECT_EQ(book_.Line, 77);
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(BookmarkRecordsTest, AddAppendsWhenNoSlotIsFree) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4)});
+    WriteFileBytes(path_, start);
+    book_.InUse = 0;
+    Add(12);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 12)}));
+}
+
+TEST_F(BookmarkRecordsTest, AddToAMissingFileWritesTheHeaderAndOneRecord) {
+    Add(5);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({HeaderByHand(kViewFields), RecordByHand(kTale, 1, 5)}));
+}
+
+TEST_F(BookmarkRecordsTest, ARecordIntoAFileWithoutHeaderGetsTheHeaderFirst) {
+    for (size_t shortLength : {size_t{0}, size_t{60}}) {
+        WriteFileBytes(path_, Bytes(shortLength, 0xAB));
+        Add(6);
+        EXPECT_EQ(ReadFileBytes(path_), Concat({HeaderByHand(kViewFields), RecordByHand(kTale, 1, 6)})) << shortLength;
+        WriteFileBytes(path_, Bytes(shortLength, 0xAB));
+        Rewrite(0, 1, 7);
+        EXPECT_EQ(ReadFileBytes(path_), Concat({HeaderByHand(kViewFields), RecordByHand(kTale, 1, 7)})) << shortLength;
+    }
+}
+
+TEST_F(BookmarkRecordsTest, ARecordAppendedToAFileEndingInAPartialPieceReplacesThePiece) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4)});
+    Bytes withPiece = start;
+    withPiece.insert(withPiece.end(), 100, 0x55);
+    WriteFileBytes(path_, withPiece);
+    Add(8);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 8)}));
+    WriteFileBytes(path_, withPiece);
+    Rewrite(0, 1, 9);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 9)}));
+}
+
+TEST_F(BookmarkRecordsTest, AddWhoseReadFailsWritesNothingAndSaysSo) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4), RecordByHand(kOther, 0, 4)});
+    WriteFileBytes(path_, start);
+    FailRead(2);
+    Add(3);
+    EXPECT_EQ(ReadFileBytes(path_), start);
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
+}
+
+TEST_F(BookmarkRecordsTest, AFailedWriteSaysSoAndLeavesTheFileAsItWas) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4)});
+    WriteFileBytes(path_, start);
+    FailOperation(FileOperation::Write);
+    Add(3);
+    Rewrite(0, 0, 3);
+    EXPECT_EQ(ReadFileBytes(path_), start);
+    EXPECT_EQ(errors_.shown, (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
+    EXPECT_EQ(book_.InUse, 0);  // the values set stay set
+    EXPECT_EQ(book_.Line, 3);
+
+    // A new file whose header went in but whose record did not is left empty.
+    std::string fresh = home_.File("fresh.trdb");
+    int writes = 0;
+    platform::File::SetFaultHook([&](FileOperation operation, const std::string&) {
+        return operation == FileOperation::Write && ++writes == 2;
+    });
+    AddBookmarkRecord(fresh, book_, 1, CurrentView());
+    EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
+    EXPECT_EQ(errors_.shown.size(), 3u);
+}
+
+TEST_F(BookmarkRecordsTest, AddWhenTheFileCanBeNeitherOpenedNorCreatedSaysSo) {
+    FailOperation(FileOperation::Create);
+    Add(3);
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{kWriteFailureShown});
+    EXPECT_NE(access(path_.c_str(), F_OK), 0);
+}
+
+// The twins differ only in letter case; another book stands between them.
+class TwinsTest : public BookmarkRecordsTest {
+protected:
+    void SetUp() override {
+        WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(kTale, 1, 10), RecordByHand(kTale, 0, 15),
+                                      RecordByHand(kOther, 1, 20), RecordByHand(kTaleLower, 1, 30)}));
+    }
+    Bytes FileWith(const Bytes& third, const Bytes& fifth) {
+        return Concat({kZeroHeader, third, RecordByHand(kTale, 0, 15), RecordByHand(kOther, 1, 20), fifth});
+    }
+};
+
+TEST_F(TwinsTest, ListBookmarksYieldsBothTwinsInFileOrder) {
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Bookmarks(), (List{{kTale, 10}, {kTaleLower, 30}}));
+    book_.FileName = kTaleLower;
+    EXPECT_EQ(Bookmarks(), (List{{kTale, 10}, {kTaleLower, 30}}));
+}
+
+TEST_F(TwinsTest, RewriteCountsOnlyTheLiveBookmarksOfTheBook) {
+    Rewrite(1, 1, 99);
+    EXPECT_EQ(ReadFileBytes(path_), FileWith(RecordByHand(kTale, 1, 10), RecordByHand(kTale, 1, 99)));
+    Rewrite(0, 0, 42);
+    EXPECT_EQ(ReadFileBytes(path_), FileWith(RecordByHand(kTale, 0, 42), RecordByHand(kTale, 1, 99)));
+    EXPECT_EQ(book_.InUse, 0);
+    EXPECT_EQ(book_.Line, 42);
+}
+
+TEST_F(TwinsTest, RewriteOfNoBookmarkAppends) {
+    const Bytes start = ReadFileBytes(path_);
+    Rewrite(2, 0, 5);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 0, 5)}));
+    Rewrite(4294967295u, 1, 6);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 0, 5), RecordByHand(kTale, 1, 6)}));
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(TwinsTest, ListBooksYieldsEachBookOnceInItsFirstSpelling) {
+    EXPECT_EQ(Books(), (std::vector<std::string>{kTale, kOther}));
+}
+
+TEST_F(TwinsTest, TheResumeLineTakesTheFirstExactSpelling) {
+    platform::File database;
+    ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadWrite));
+    BookRecord lower{kTaleLower, 1, 0};
+    LookUpResumeLine(database, lower);
+    EXPECT_EQ(lower.Line, 30);
+    LookUpResumeLine(database, book_);
+    EXPECT_EQ(book_.Line, 10);
+    BookRecord upper{"/HOME/ANNA/BOOKS/TALE.TXT", 1, 0};
+    LookUpResumeLine(database, upper);
+    EXPECT_EQ(upper.Line, 0);
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(BookmarkRecordsTest, ListBooksPassesOverBooksWithoutALiveRecord) {
+    WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(kOther, 0, 1), RecordByHand(kTaleLower, 0, 2),
+                                  RecordByHand(kTale, 1, 3)}));
+    EXPECT_EQ(Books(), std::vector<std::string>{kTale});
+}
+
+TEST_F(BookmarkRecordsTest, EmptyFilesHoldNoRecords) {
+    for (const Bytes& content : {Bytes{}, kZeroHeader}) {
+        WriteFileBytes(path_, content);
+        EXPECT_TRUE(Bookmarks().empty());
+        EXPECT_TRUE(Books().empty());
+    }
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(BookmarkRecordsTest, PartialPiecesArePassedOverByEveryOperation) {
+    Bytes piece = RecordByHand(kTale, 1, 66);
+    piece.resize(227);
+    WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(kTale, 1, 1), piece}));
+    EXPECT_EQ(Bookmarks().size(), 1u);
+    EXPECT_EQ(Books(), std::vector<std::string>{kTale});
+    platform::File database;
+    ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadOnly));
+    BookRecord book{kTale, 1, 0};
+    LookUpResumeLine(database, book);
+    EXPECT_EQ(book.Line, 1);
+}
+
+TEST_F(BookmarkRecordsTest, AReadFailureAfterThreeMatchesYieldsThreeAndOneMessage) {
+    WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(kTale, 1, 1), RecordByHand(kTale, 1, 2),
+                                  RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 4)}));
+    FailRead(4);
+    EXPECT_EQ(Bookmarks().size(), 3u);
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
+    FailRead(2);
+    EXPECT_EQ(Books(), std::vector<std::string>{kTale});
+    EXPECT_EQ(errors_.shown.size(), 2u);
+}
+
+TEST_F(BookmarkRecordsTest, RewriteWhoseReadFailsWritesNothing) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kTale, 1, 1)});
+    WriteFileBytes(path_, start);
+    FailRead(1);
+    Rewrite(0, 0, 5);
+    EXPECT_EQ(ReadFileBytes(path_), start);
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
+}
+
+TEST_F(BookmarkRecordsTest, ListsOfAMissingFileAreEmptyAndSilent) {
+    EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_TRUE(Books().empty());
+    EXPECT_TRUE(errors_.shown.empty());
+    EXPECT_NE(access(path_.c_str(), F_OK), 0);
+}
+
+TEST_F(BookmarkRecordsTest, RewriteThatCanNeitherOpenNorCreateSaysSoAndKeepsTheBook) {
+    WriteFileBytes(path_, kZeroHeader);
+    platform::File holder;
+    ASSERT_TRUE(holder.OpenExisting(path_, platform::FileAccess::ReadOnly));
+    Rewrite(0, 0, 5);
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{kWriteFailureShown});
+    EXPECT_EQ(book_.InUse, 1);
+    EXPECT_EQ(book_.Line, 0);
+}
+
+TEST_F(BookmarkRecordsTest, WhileAnotherProcessHoldsTheFileEveryOperationFailsAsReported) {
+    const Bytes start = Concat({kZeroHeader, RecordByHand(kTale, 1, 1)});
+    WriteFileBytes(path_, start);
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        platform::File holder;
+        char signal = holder.OpenExisting(path_, platform::FileAccess::ReadWrite) ? 'y' : 'n';
+        (void)!write(ready[1], &signal, 1);
+        (void)!read(release[0], &signal, 1);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'y');
+
+    Add(2);
+    Rewrite(0, 1, 3);
+    EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_TRUE(Books().empty());
+    EXPECT_EQ(errors_.shown, (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
+
+    (void)!write(release[1], &signal, 1);
+    waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    EXPECT_EQ(ReadFileBytes(path_), start);
+
+    Add(4);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 4)}));
+    EXPECT_EQ(errors_.shown.size(), 2u);
+}
+
+TEST_F(BookmarkRecordsTest, NamesWrittenUnderWindows1251MatchIgnoringCase) {
+    const std::string upper = "C:\\\xCA\xCD\xC8\xC3\xC8\\\xD1\xCA\xC0\xC7\xCA\xC0.txt";  // КНИГИ\СКАЗКА
+    const std::string lower = "C:\\\xEA\xED\xE8\xE3\xE8\\\xF1\xEA\xE0\xE7\xEA\xE0.txt";  // книги\сказка
+    WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(upper, 1, 7)}));
+    book_.FileName = lower;
+    ASSERT_EQ(Bookmarks().size(), 1u);
+    EXPECT_EQ(Bookmarks()[0].second, 7);
+}
+
+}  // namespace
