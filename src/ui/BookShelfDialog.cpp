@@ -1,9 +1,62 @@
 #include "ui/BookShelfDialog.h"
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <string>
+
+#include "core/BookOpening.h"
+#include "database/BookmarkOperations.h"
+#include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 
 TBookSh* BookSh = nullptr;
 
-TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {}
+namespace {
+constexpr int kButtonTop = 180;
+constexpr int kButtonWidth = 146;
+constexpr int kButtonHeight = 31;
+}  // namespace
+
+TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
+    SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
+
+    BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
+    NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
+
+    setTabOrder(BooksAre, YesLoad);
+    setTabOrder(YesLoad, NoPlease);
+
+    // "Открыть книгу" is usable only while a book is selected.
+    connect(BooksAre, &QListWidget::itemSelectionChanged, this,
+            [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
+    connect(BooksAre, &QListWidget::itemDoubleClicked, this, [this] { YesLoadClick(); });
+    connect(YesLoad, &QPushButton::clicked, this, [this] { YesLoadClick(); });
+    connect(NoPlease, &QPushButton::clicked, this, [this] { NoPleaseClick(); });
+    YesLoad->setEnabled(false);
+}
+
+void TBookSh::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TBookSh::FormShow() {
+    CentreOnScreen(*this);
+    BooksAre->clear();
+    ListBooks([this](const std::string& fileName) { AddListItem(*BooksAre, QString::fromStdString(fileName)); });
+    ForgetSelection(*BooksAre);
+    YesLoad->setEnabled(false);
+}
+
+void TBookSh::YesLoadClick() {
+    const int selected = SelectedRow(*BooksAre);
+    close();
+    if (selected < 0) return;
+    OpenBook(BooksAre->item(selected)->text().toStdString());
+}
+
+void TBookSh::NoPleaseClick() { close(); }
 
 void TApp::AllMyBooksExecute() { BookSh->exec(); }

@@ -1,9 +1,160 @@
 #include "ui/BookmarksDialog.h"
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "core/Miscella.h"
+#include "core/Navigation.h"
+#include "database/BookmarkOperations.h"
+#include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
+#include "viewer/BookViewer.h"
 
 TManageBRMK* ManageBRMK = nullptr;
 
-TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {}
+namespace {
+constexpr int kButtonTop = 135;
+constexpr int kButtonWidth = 96;
+constexpr int kButtonHeight = 36;
+
+// The buttons stand in one row below the list.
+QPushButton* MakeRowButton(QWidget* parent, const char* caption, int left) {
+    return MakeButton(parent, QString::fromUtf8(caption), QRect(left, kButtonTop, kButtonWidth, kButtonHeight));
+}
+
+// The text of display line index of the viewer; empty outside the book.
+QString ViewerLine(int64_t index) {
+    if (index < 0 || index > std::numeric_limits<int>::max()) return {};
+    return App->Viewer->LineText(static_cast<int>(index));
+}
+}  // namespace
+
+QString BookmarkItemText(int32_t line, const std::string& fileName) {
+    return QString::fromUtf8("Строка [") + QString::fromStdString(Miscella::IntToText(line)) +
+           QString::fromUtf8("] в ") + QString::fromStdString(Miscella::ExtractTitle(fileName));
+}
+
+TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
+    SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
+
+    Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
+
+    DelBMK = MakeRowButton(this, "Удалить", 5);
+    NewBMK = MakeRowButton(this, "Создать", 115);
+    GoToBMK = MakeRowButton(this, "Перейти", 225);
+    SaveAs = MakeRowButton(this, "Заменить", 335);
+    CloseMe = MakeRowButton(this, "Закрыть", 445);
+
+    Previewer = new QPlainTextEdit(this);
+    Previewer->setGeometry(0, 175, 546, 101);
+    Previewer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Previewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Previewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    setTabOrder(Currents, DelBMK);
+    setTabOrder(DelBMK, NewBMK);
+    setTabOrder(NewBMK, CloseMe);
+    setTabOrder(CloseMe, GoToBMK);
+    setTabOrder(GoToBMK, Previewer);
+    setTabOrder(Previewer, SaveAs);
+
+    connect(Currents, &QListWidget::itemSelectionChanged, this, [this] {
+        UpdateSelectionButtons();
+        if (SelectedRow(*Currents) >= 0) CurrentsClick();
+    });
+    connect(Currents, &QListWidget::itemDoubleClicked, this, [this] { GoToBMKClick(); });
+    connect(DelBMK, &QPushButton::clicked, this, [this] { DelBMKClick(); });
+    connect(NewBMK, &QPushButton::clicked, this, [this] { NewBMKClick(); });
+    connect(GoToBMK, &QPushButton::clicked, this, [this] { GoToBMKClick(); });
+    connect(SaveAs, &QPushButton::clicked, this, [this] { SaveAsClick(); });
+    connect(CloseMe, &QPushButton::clicked, this, [this] { CloseMeClick(); });
+
+    UpdateSelectionButtons();
+}
+
+void TManageBRMK::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TManageBRMK::UpdateSelectionButtons() {
+    const bool selected = SelectedRow(*Currents) >= 0;
+    DelBMK->setEnabled(selected);
+    GoToBMK->setEnabled(selected);
+    SaveAs->setEnabled(selected);
+}
+
+void TManageBRMK::RefreshBookmarkList() {
+    NewBMK->setEnabled(true);
+    Currents->clear();
+    ListBookmarks(
+        [this](int32_t line, const std::string& fileName) { AddListItem(*Currents, BookmarkItemText(line, fileName)); });
+    ForgetSelection(*Currents);
+    UpdateSelectionButtons();
+}
+
+int32_t TManageBRMK::ParseBookmarkLine(int index) const {
+    const QListWidgetItem* item = Currents->item(index);
+    if (!item) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    const QString text = item->text();
+    const int open = text.indexOf('[');
+    const int close = text.indexOf(']');
+    return Miscella::TextToIntOrZero(text.mid(open + 1, close - open - 1).toStdString());
+}
+
+void TManageBRMK::FillPreview(int32_t line) {
+    Previewer->setUpdatesEnabled(false);
+    Previewer->clear();
+    const int32_t count = std::min(Miscella::TextToIntOrZero(Opt->HowLines->text().toStdString()), kPreviewLineLimit);
+    if (count > 0) {
+        QStringList lines;
+        for (int32_t i = 0; i < count; ++i) lines << ViewerLine(int64_t{line} + i);
+        Previewer->setPlainText(lines.join('\n'));
+    }
+    Previewer->setUpdatesEnabled(true);
+}
+
+void TManageBRMK::FormShow() {
+    CentreOnScreen(*this);
+    RefreshBookmarkList();
+}
+
+void TManageBRMK::CurrentsClick() { FillPreview(ParseBookmarkLine(SelectedRow(*Currents))); }
+
+void TManageBRMK::GoToBMKClick() {
+    const int selected = SelectedRow(*Currents);
+    if (selected < 0) return;
+    const int32_t line = ParseBookmarkLine(selected);
+    close();
+    App->Viewer->setFocus();
+    ScrollViewerTo(line);
+}
+
+void TManageBRMK::NewBMKClick() {
+    AddBookmark();
+    RefreshBookmarkList();
+}
+
+void TManageBRMK::DelBMKClick() { RewriteSelectedBookmark(0); }
+
+void TManageBRMK::SaveAsClick() { RewriteSelectedBookmark(1); }
+
+void TManageBRMK::RewriteSelectedBookmark(uint8_t inUse) {
+    const int selected = SelectedRow(*Currents);
+    if (selected < 0) return;
+    RewriteBookmark(static_cast<uint32_t>(selected), inUse);
+    RefreshBookmarkList();
+}
+
+void TManageBRMK::CloseMeClick() { close(); }
 
 void TApp::BookmarksExecute() { ManageBRMK->exec(); }

@@ -1,12 +1,62 @@
 #pragma once
-// The bookmarks dialog TManageBRMK and its one instance ManageBRMK.
+// The bookmarks dialog TManageBRMK and its one instance ManageBRMK: the bookmarks of the
+// open book, read afresh from the database in use after every change, a preview of the
+// lines behind the selected one, and the jump to it. The dialog keeps no bookmark data of
+// its own: each button writes through the record operations at once.
 
 #include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 
 class TManageBRMK : public QDialog {
     Q_OBJECT
 public:
     explicit TManageBRMK(QWidget* parent = nullptr);
+
+    QListWidget* Currents = nullptr;
+    QPushButton* DelBMK = nullptr;
+    QPushButton* NewBMK = nullptr;
+    QPushButton* GoToBMK = nullptr;
+    QPushButton* SaveAs = nullptr;
+    QPushButton* CloseMe = nullptr;
+    QPlainTextEdit* Previewer = nullptr;
+
+    // Refills Currents with the open book's bookmarks; no item is selected afterwards.
+    void RefreshBookmarkList();
+    // The line number written in item index of Currents; throws std::out_of_range for an
+    // index that names no item.
+    int32_t ParseBookmarkLine(int index) const;
+    // Shows HowLines lines of the viewer from line on (at most kPreviewLineLimit).
+    void FillPreview(int32_t line);
+
+    // Event handlers.
+    void FormShow();
+    void CurrentsClick();
+    void GoToBMKClick();
+    void NewBMKClick();
+    void DelBMKClick();
+    void SaveAsClick();
+    void CloseMeClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The buttons that act on the selected item are usable only while one is selected.
+    void UpdateSelectionButtons();
+    // Deletes (inUse 0) or replaces (1) the selected bookmark and refills the list.
+    void RewriteSelectedBookmark(uint8_t inUse);
 };
+
+// The most lines a preview shows, whatever number HowLines holds.
+constexpr int32_t kPreviewLineLimit = 1000;
+
+// A list item: "Строка [" + line + "] в " + the title of the stored path.
+QString BookmarkItemText(int32_t line, const std::string& fileName);
 
 extern TManageBRMK* ManageBRMK;

@@ -1,0 +1,60 @@
+#include "ui/DialogParts.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/MainWindow.h"
+
+namespace {
+constexpr int kListItemHeight = 13;
+}  // namespace
+
+void SetUpFixedDialog(QDialog& dialog, Qt::WindowType kind, const QString& caption, int width, int height) {
+    dialog.setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(caption);
+    dialog.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    dialog.setFixedSize(width, height);
+}
+
+void CentreOnScreen(QWidget& window) {
+    QScreen* screen = App ? App->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // Before the first showing the frame is not known yet; the client area stands for it.
+    const QSize frame = window.frameGeometry().size().expandedTo(window.size());
+    window.move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QListWidget* MakeSingleSelectionList(QWidget* parent, const QRect& geometry) {
+    auto* list = new QListWidget(parent);
+    list->setGeometry(geometry);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+void AddListItem(QListWidget& list, const QString& text) {
+    auto* item = new QListWidgetItem(text, &list);
+    item->setSizeHint(QSize(0, kListItemHeight));
+}
+
+void ForgetSelection(QListWidget& list) {
+    list.clearSelection();
+    list.setCurrentRow(-1);
+}
+
+int SelectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.first());
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces that the bookmarks dialog and the book shelf share: the fixed window with its
+// font, its place in the middle of the screen, and a single-selection list whose refill
+// leaves nothing selected.
+
+#include <QString>
+#include <Qt>
+
+class QDialog;
+class QListWidget;
+class QPushButton;
+class QRect;
+class QWidget;
+
+// A window of fixed client size with a caption, a close box and the dialog font
+// ("MS Sans Serif", 8 points, the font the fixed layouts are made for); kind is Qt::Tool
+// for a tool window with a small caption bar, Qt::Dialog for a normal one.
+void SetUpFixedDialog(QDialog& dialog, Qt::WindowType kind, const QString& caption, int width, int height);
+// Moves the window so that it stands in the middle of the work area of the main window's
+// screen.
+void CentreOnScreen(QWidget& window);
+
+// A push button at geometry. The dialogs have no default button: Enter in a list never
+// presses one (it would delete a bookmark).
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
+// A list box with single selection at geometry.
+QListWidget* MakeSingleSelectionList(QWidget* parent, const QRect& geometry);
+// Adds an item of the list boxes' item height, 13 pixels.
+void AddListItem(QListWidget& list, const QString& text);
+// Neither a selected nor a current item afterwards, so that the first key press in the
+// list selects its first item.
+void ForgetSelection(QListWidget& list);
+// The row of the selected item, -1 when none is selected.
+int SelectedRow(const QListWidget& list);
