@@ -95,8 +95,11 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateCentralArea();
+    void CreateDialogs();
+    void WireSignals();
 
     bool shown_ = false;
+    int sessionCount_ = 0;  // the command table's session count (usage data of the menus)
     CaptionMode captionMode_ = CaptionMode::Selective;
 };
 

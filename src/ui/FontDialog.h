@@ -1,0 +1,33 @@
+#pragma once
+// The font dialog FontDlg: face, style, size, underline, strike-out and colour. Each use
+// starts from the font and colour set before it; a confirmed Execute leaves the chosen ones
+// there. Tests answer it through SetAnswerer instead of showing a real dialog.
+
+#include <QColor>
+#include <QFont>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+struct FontChoice {
+    QFont font;
+    QColor color;  // invalid: the automatic (window-text) colour
+};
+
+class FontDialog {
+public:
+    explicit FontDialog(QWidget* owner);
+
+    QFont Font;
+    QColor Color;
+
+    // Shows the dialog modally; true when the user confirmed a font.
+    bool Execute();
+
+    using Answerer = std::function<std::optional<FontChoice>(const FontDialog& dialog)>;
+    static void SetAnswerer(Answerer answerer);
+
+private:
+    QWidget* owner_;
+};

@@ -1,0 +1,289 @@
+#include "ui/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "ui/AccessKeys.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/ColorDialog.h"
+#include "ui/CommandIcons.h"
+#include "ui/CommandMenu.h"
+#include "ui/FindDialog.h"
+#include "ui/FontDialog.h"
+#include "ui/MenuUsage.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/StatusPanels.h"
+#include "viewer/BookViewer.h"
+
+TApp* App = nullptr;
+
+namespace {
+const char* const kProductCaption = "(Folivant) Читальня электронных книг";
+constexpr int kWidth = 630;
+constexpr int kHeight = 360;
+const char* const kWindowFontName = "MS Sans Serif";
+const char* const kMenuFontName = "Tahoma";
+constexpr int kFontPointSize = 8;
+constexpr int kToolBarHeight = 26;
+
+const char* const kBookFilter = "Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf";
+const char* const kDatabaseFilter = "БД закладок (*.trdb)|*.trdb";
+
+// The command table, in the order it holds the commands.
+struct CommandSpec {
+    QAction* TApp::*action;
+    const char* name;
+    const char* category;
+    const char* caption;
+    QKeyCombination shortcut;  // none when default-constructed
+    int icon;                  // index into the image list
+    bool enabledAtStart;
+    void (TApp::*handler)();
+};
+const CommandSpec kCommands[] = {
+    {&TApp::OpenTextFile, "OpenTextFile", "Файл", "Новая книга", Qt::Key_F2, 2, true, &TApp::OpenTextFileExecute},
+    {&TApp::NewDatabase, "NewDatabase", "Файл", "Новая БД закладок", Qt::Key_F3, 0, true, &TApp::NewDatabaseExecute},
+    {&TApp::NewBkColor, "NewBkColor", "Текст", "Фон", Qt::CTRL | Qt::Key_B, 4, false, &TApp::NewBkColorExecute},
+    {&TApp::ShowOptions, "ShowOptions", "?", "Опции", Qt::Key_F1, 7, true, &TApp::ShowOptionsExecute},
+    {&TApp::OpenDatabase, "OpenDatabase", "Файл", "Открыть БД закладок", Qt::Key_F4, 1, true, &TApp::OpenDatabaseExecute},
+    {&TApp::FindWords, "FindWords", "Текст", "Поиск", Qt::CTRL | Qt::Key_S, 6, false, &TApp::FindWordsExecute},
+    {&TApp::Bookmarks, "Bookmarks", "Закладки", "Закладки", Qt::CTRL | Qt::Key_Insert, 5, false, &TApp::BookmarksExecute},
+    {&TApp::FontOptions, "FontOptions", "Текст", "Шрифт", Qt::CTRL | Qt::Key_F, 3, false, &TApp::FontOptionsExecute},
+    {&TApp::AllMyBooks, "AllMyBooks", "Закладки", "Книжный шкаф", Qt::CTRL | Qt::Key_A, 8, true, &TApp::AllMyBooksExecute},
+    {&TApp::GrowFont, "GrowFont", "Текст", "Увеличить шрифт", QKeyCombination(), 10, false, &TApp::GrowFontExecute},
+    {&TApp::ShrinkFont, "ShrinkFont", "Текст", "Уменьшить шрифт", QKeyCombination(), 9, false, &TApp::ShrinkFontExecute},
+    {&TApp::OpEdittt, "OpEdittt", "Текст", "Открыть в редактор", QKeyCombination(), 11, true, &TApp::OpEditttExecute},
+};
+
+// The toolbar's items from the left; a null command is a separator. showCaption: the item
+// shows its caption beside its icon in the selective caption mode.
+struct ToolBarItemSpec {
+    QAction* TApp::*command;
+    bool showCaption;
+};
+const ToolBarItemSpec kToolBarItems[] = {
+    {&TApp::NewDatabase, false}, {&TApp::OpenDatabase, false}, {nullptr, false},
+    {&TApp::OpenTextFile, true}, {&TApp::Bookmarks, true},     {&TApp::AllMyBooks, false},
+    {nullptr, false},            {&TApp::FindWords, false},    {nullptr, false},
+    {&TApp::OpEdittt, false},    {&TApp::GrowFont, false},     {&TApp::ShrinkFont, false},
+    {&TApp::FontOptions, true},  {&TApp::NewBkColor, true},    {nullptr, false},
+    {&TApp::ShowOptions, true},
+};
+const char* const kShowCaptionProperty = "showCaption";
+
+// The menus and their entries with the usage values stored with the command table; a null
+// command is a separator.
+struct MenuEntrySpec {
+    QAction* TApp::*command;
+    int lastSession;
+    bool showCaption;
+};
+struct MenuSpec {
+    const char* title;
+    std::vector<MenuEntrySpec> entries;
+};
+const MenuSpec kMenus[] = {
+    {"Файл", {{&TApp::OpenTextFile, 0, true}, {&TApp::NewDatabase, 0, true}, {&TApp::OpenDatabase, 0, true}}},
+    {"Закладки", {{&TApp::Bookmarks, 0, true}, {&TApp::AllMyBooks, 0, true}}},
+    {"Текст",
+     {{&TApp::NewBkColor, 0, true},
+      {&TApp::FindWords, 0, true},
+      {&TApp::FontOptions, 0, true},
+      {&TApp::GrowFont, 6, true},
+      {&TApp::ShrinkFont, 6, true},
+      {nullptr, 6, false},
+      {&TApp::OpEdittt, 6, false}}},
+    {"?", {{&TApp::ShowOptions, 0, true}}},
+};
+
+// The colour map of the bars: hovered items in the highlight colour, a pressed button in
+// the button face; each bar ends in a line at its bottom.
+const char* const kToolBarStyle =
+    "QToolBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; padding: 0px; }"
+    "QToolButton { border: 1px solid transparent; padding: 2px; margin: 0px; }"
+    "QToolButton:hover { background-color: rgb(226, 225, 219); border-color: palette(mid); }"
+    "QToolButton:pressed { background-color: palette(button); }";
+const char* const kMenuBarStyle =
+    "QMenuBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; }"
+    "QMenuBar::item { padding: 3px 6px; background: transparent; }"
+    "QMenuBar::item:selected { background-color: rgb(226, 225, 219); }";
+const QColor kHighlightColor(226, 225, 219);
+}  // namespace
+
+TApp::TApp(QWidget* parent) : QMainWindow(parent) {
+    App = this;  // the window logic that runs from here on refers to App
+    sessionCount_ = kStoredSessionCount + 1;
+
+    setWindowTitle(QString::fromUtf8(kProductCaption));
+    setWindowIcon(ProgramIcon());
+    setWindowIconText(ApplicationTitle());
+    setFont(QFont(QString::fromLatin1(kWindowFontName), kFontPointSize));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
+    resize(kWidth, kHeight);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateCentralArea();
+    CreateDialogs();
+    WireSignals();
+
+    FormCreate();
+}
+
+TApp::~TApp() {
+    delete OpenTXTDlg;
+    delete OpenBRDlg;
+    delete NewBRDlg;
+    delete FontDlg;
+    delete ColorDlg;
+    if (App == this) App = nullptr;
+}
+
+void TApp::CreateActions() {
+    for (const CommandSpec& spec : kCommands) {
+        auto* action = new QAction(CommandIcon(spec.icon), QString::fromUtf8(spec.caption), this);
+        action->setObjectName(QString::fromLatin1(spec.name));
+        action->setProperty("category", QString::fromUtf8(spec.category));
+        if (spec.shortcut != QKeyCombination()) action->setShortcut(QKeySequence(spec.shortcut));
+        action->setEnabled(spec.enabledAtStart);
+        // Added to the window itself, the shortcuts work whether or not the bars are shown.
+        addAction(action);
+        this->*spec.action = action;
+    }
+}
+
+void TApp::CreateMenus() {
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    MenuBar->setNativeMenuBar(false);  // it is shown and hidden with the window's options
+    MenuBar->setFont(QFont(QString::fromLatin1(kMenuFontName), kFontPointSize));
+    MenuBar->setStyleSheet(QString::fromLatin1(kMenuBarStyle));
+    setMenuBar(MenuBar);
+
+    QStringList titles;
+    for (const MenuSpec& spec : kMenus) titles << QString::fromUtf8(spec.title);
+    const QStringList markedTitles = WithAccessKeys(titles);
+    for (std::size_t i = 0; i < std::size(kMenus); ++i) {
+        auto* menu = new CommandMenu(markedTitles[int(i)], sessionCount_, this);
+        menu->setFont(MenuBar->font());
+        QPalette highlight = menu->palette();
+        highlight.setColor(QPalette::Highlight, kHighlightColor);
+        highlight.setColor(QPalette::HighlightedText, highlight.color(QPalette::Text));
+        menu->setPalette(highlight);
+        for (const MenuEntrySpec& entry : kMenus[i].entries) {
+            if (entry.command)
+                menu->AddCommand(this->*entry.command, entry.lastSession, entry.showCaption);
+            else
+                menu->AddSeparatorEntry(entry.lastSession);
+        }
+        MenuBar->addMenu(menu);
+    }
+}
+
+void TApp::CreateToolBar() {
+    SBar = new QToolBar(this);
+    SBar->setObjectName(QStringLiteral("SBar"));
+    SBar->setMovable(false);
+    SBar->setFloatable(false);
+    SBar->setIconSize(QSize(kCommandIconSize, kCommandIconSize));
+    SBar->setFixedHeight(kToolBarHeight);
+    SBar->setStyleSheet(QString::fromLatin1(kToolBarStyle));
+    for (const ToolBarItemSpec& item : kToolBarItems) {
+        if (!item.command) {
+            SBar->addSeparator();
+            continue;
+        }
+        SBar->addAction(this->*item.command);
+        SBar->widgetForAction(this->*item.command)->setProperty(kShowCaptionProperty, item.showCaption);
+    }
+    addToolBar(Qt::TopToolBarArea, SBar);
+    SetToolBarCaptionMode(CaptionMode::Selective);
+}
+
+void TApp::SetToolBarCaptionMode(CaptionMode mode) {
+    captionMode_ = mode;
+    for (QAction* action : SBar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(SBar->widgetForAction(action));
+        if (!button) continue;
+        const bool showsCaption = mode == CaptionMode::Selective && button->property(kShowCaptionProperty).toBool();
+        button->setToolButtonStyle(showsCaption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    }
+}
+
+CaptionMode TApp::ToolBarCaptionMode() const { return captionMode_; }
+
+void TApp::CreateStatusBar() {
+    Stat = new StatusPanels(this);
+    Stat->setObjectName(QStringLiteral("Stat"));
+    setStatusBar(Stat);
+}
+
+void TApp::CreateCentralArea() {
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Viewer = new BookViewer(central);
+    Viewer->setObjectName(QStringLiteral("Viewer"));
+    Viewer->setEnabled(false);
+    Viewer->setCursor(Qt::ArrowCursor);
+    Viewer->SetBackgroundColor(palette().color(QPalette::Button));
+    Viewer->SetTextFont(font());  // the window's font until the saved one is applied
+
+    ScView = new PositionScrollBar(central);
+    ScView->setObjectName(QStringLiteral("ScView"));
+    ScView->setEnabled(false);
+
+    layout->addWidget(Viewer, 1);
+    layout->addWidget(ScView);
+    setCentralWidget(central);
+}
+
+void TApp::CreateDialogs() {
+    FindDlg = new FindDialog(this);
+    OpenTXTDlg = new OpenFileDialog(this, QString::fromUtf8(kBookFilter), true);
+    OpenBRDlg = new OpenFileDialog(this, QString::fromUtf8(kDatabaseFilter), true);
+    NewBRDlg = new OpenFileDialog(this, QString::fromUtf8(kDatabaseFilter), false);
+    FontDlg = new FontDialog(this);
+    FontDlg->Font = QFont(QString::fromLatin1(kWindowFontName), kFontPointSize);
+    ColorDlg = new ColorDialog(this);
+}
+
+void TApp::WireSignals() {
+    for (const CommandSpec& spec : kCommands) {
+        const auto handler = spec.handler;
+        connect(this->*spec.action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+    connect(ScView, &PositionScrollBar::Scrolled, this, &TApp::ScViewScroll);
+    connect(Viewer, &BookViewer::Entered, this, &TApp::ViewerEnter);
+    connect(Viewer, &BookViewer::Relaid, this, &TApp::ViewerRelaid);
+    // The wheel over the viewer scrolls as that many line steps of the scroll bar.
+    connect(Viewer, &BookViewer::WheelStepped, this, [this](int steps) {
+        if (!ScView->isEnabled()) return;
+        const auto step = steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+        for (int i = 0; i < std::abs(steps); ++i) ScView->triggerAction(step);
+    });
+    connect(FindDlg, &FindDialog::Find, this, &TApp::FindDlgFind);
+}
+
+void TApp::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TApp::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
