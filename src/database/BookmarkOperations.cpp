@@ -1,0 +1,25 @@
+#include "database/BookmarkOperations.h"
+
+#include "database/BookmarkRecords.h"
+#include "database/DatabaseState.h"
+#include "database/ViewHeaderOperations.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+int32_t ReadingPosition() { return App->ScView->Position(); }
+
+}  // namespace
+
+void AddBookmark() { AddBookmarkRecord(DatabasePath, CurrentBook, ReadingPosition(), CurrentViewHeader()); }
+
+void RewriteBookmark(uint32_t ordinal, uint8_t inUse) {
+    RewriteBookmarkRecord(DatabasePath, CurrentBook, ordinal, inUse, ReadingPosition(), CurrentViewHeader());
+}
+
+void ListBookmarks(const std::function<void(int32_t line, const std::string& fileName)>& yield) {
+    ListBookmarkRecords(DatabasePath, CurrentBook.FileName,
+                        [&](const BookRecord& record) { yield(record.Line, record.FileName); });
+}
+
+void ListBooks(const std::function<void(const std::string& fileName)>& yield) { ListBookRecords(DatabasePath, yield); }

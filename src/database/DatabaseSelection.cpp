@@ -1,0 +1,65 @@
+// The two commands that change the database in use.
+
+#include <QFile>
+
+#include "core/BookOpening.h"
+#include "core/Miscella.h"
+#include "database/DatabaseState.h"
+#include "database/ViewHeaderOperations.h"
+#include "ui/MainWindow.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/StatusPanels.h"
+#include "viewer/BookViewer.h"
+
+namespace {
+
+const char kDatabaseExtension[] = ".trdb";
+
+// Shows the dialog in the documents folder; the chosen path cut to the database path's
+// limit, or nothing when the user cancelled.
+std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
+    dialog.InitialDir = QFile::decodeName(QByteArray::fromStdString(Miscella::DocumentsDir()));
+    if (!dialog.Execute()) return std::nullopt;
+    return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
+}
+
+// ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
+std::string WithDatabaseExtension(const std::string& path) {
+    if (path.find(kDatabaseExtension) != std::string::npos) return path;
+    return path + std::string(kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
+}
+
+QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+void EnableReading(bool enabled) {
+    App->Viewer->setEnabled(enabled);
+    App->ScView->setEnabled(enabled);
+}
+
+}  // namespace
+
+void TApp::NewDatabaseExecute() {
+    std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
+    if (!chosen) return;
+    SaveViewHeader();
+    DatabasePath = WithDatabaseExtension(*chosen);
+    Viewer->Clear();
+    EnableReading(false);
+    Stat->SetPanelText(0, QString());
+    Stat->SetPanelText(1, QString());
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + DisplayPath(DatabasePath) + QStringLiteral("]"));
+    setWindowTitle(QStringLiteral("Теперь откройте книгу для чтения..."));
+    CurrentBook.FileName.clear();
+    // The command ends only once a book is open against the new database.
+    while (CurrentBook.FileName.empty()) ChooseBook();
+    EnableReading(true);
+}
+
+void TApp::OpenDatabaseExecute() {
+    std::optional<std::string> chosen = ChooseDatabase(*OpenBRDlg);
+    if (!chosen) return;
+    SaveViewHeader();
+    DatabasePath = *chosen;
+    Stat->SetPanelText(2, DisplayPath(DatabasePath));
+    LoadViewHeader();
+}
