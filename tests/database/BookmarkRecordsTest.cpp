@@ -3,9 +3,9 @@
 #include "database/BookmarkRecords.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "../platform/HeldByAnotherProcess.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
 #include "platform/File.h"
@@ -289,21 +289,8 @@ TEST_F(BookmarkRecordsTest, RewriteThatCanNeitherOpenNorCreateSaysSoAndKeepsTheB
 TEST_F(BookmarkRecordsTest, WhileAnotherProcessHoldsTheFileEveryOperationFailsAsReported) {
     const Bytes start = Concat({kZeroHeader, RecordByHand(kTale, 1, 1)});
     WriteFileBytes(path_, start);
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        platform::File holder;
-        char signal = holder.OpenExisting(path_, platform::FileAccess::ReadWrite) ? 'y' : 'n';
-        (void)!write(ready[1], &signal, 1);
-        (void)!read(release[0], &signal, 1);
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
-    ASSERT_EQ(signal, 'y');
+    HeldByAnotherProcess holder(path_);
+    ASSERT_TRUE(holder.Holding());
 
     Add(2);
     Rewrite(0, 1, 3);
@@ -311,9 +298,7 @@ TEST_F(BookmarkRecordsTest, WhileAnotherProcessHoldsTheFileEveryOperationFailsAs
     EXPECT_TRUE(Books().empty());
     EXPECT_EQ(errors_.shown, (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
 
-    (void)!write(release[1], &signal, 1);
-    waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    holder.Release();
     EXPECT_EQ(ReadFileBytes(path_), start);
 
     Add(4);

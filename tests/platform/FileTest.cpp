@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "HeldByAnotherProcess.h"
 #include "TestEnvironment.h"
 
 namespace {
@@ -69,28 +70,13 @@ TEST_F(FileTest, AnOpenFileCannotBeOpenedByAnotherProcess) {
 
 TEST_F(FileTest, AFileHeldByAnotherProcessCannotBeOpened) {
     WriteFileBytes(path_, content_);
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        File holder;
-        char signal = holder.OpenExisting(path_, FileAccess::ReadWrite) ? 'y' : 'n';
-        (void)!write(ready[1], &signal, 1);
-        (void)!read(release[0], &signal, 1);
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
-    ASSERT_EQ(signal, 'y');
+    HeldByAnotherProcess holder(path_);
+    ASSERT_TRUE(holder.Holding());
     File other;
     EXPECT_FALSE(other.OpenExisting(path_, FileAccess::ReadOnly));
     EXPECT_FALSE(other.CreateNew(path_));
-    (void)!write(release[1], &signal, 1);
-    waitpid(child, nullptr, 0);
+    holder.Release();
     EXPECT_TRUE(other.OpenExisting(path_, FileAccess::ReadOnly));
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(FileTest, CreateNeverTouchesAnExistingFile) {
