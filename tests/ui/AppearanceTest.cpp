@@ -1,0 +1,178 @@
+// The text appearance commands: background colour, font dialog, font size steps, the busy
+// caption, and the reader keeping its place when the font lays the book out anew.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "WindowFixture.h"
+#include "ui/StatusPanels.h"
+#include "viewer/BookViewer.h"
+
+namespace {
+const QString kBusyCaption = QStringLiteral("Меняю шрифт, не трогайте меня! ");
+
+int ViewerFontSize() { return App->Viewer->TextFont().pointSize(); }
+
+TEST_F(WindowTest, FontSizeStepsOfTwoPointsFromTheDesignFont) {
+    ASSERT_EQ(ViewerFontSize(), 8);
+    App->GrowFontExecute();
+    EXPECT_EQ(ViewerFontSize(), 10);
+    App->GrowFontExecute();
+    EXPECT_EQ(ViewerFontSize(), 12);
+
+    App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    std::vector<int> sizes;
+    for (int i = 0; i < 5; ++i) {
+        App->ShrinkFontExecute();
+        sizes.push_back(ViewerFontSize());
+    }
+    // Never 0 or below: the smallest step stays.
+    EXPECT_EQ(sizes, (std::vector<int>{6, 4, 2, 2, 2}));
+    EXPECT_EQ(App->Viewer->TextFont().family(), QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(WindowTest, SizeStepShowsTheBusyCaptionAndPutsTheOldOneBack) {
+    OpenBookOf({"Строка"});
+    const QString caption = App->windowTitle();
+    QStringList captions;
+    QObject::connect(App, &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+    App->GrowFontExecute();
+    App->ShrinkFontExecute();
+    EXPECT_EQ(captions, (QStringList{kBusyCaption, caption, kBusyCaption, caption}));
+    EXPECT_EQ(App->windowTitle(), caption);
+}
+
+struct ControlStates {
+    bool viewer, scrollBar, toolBar, menuBar;
+};
+ControlStates States() {
+    return {App->Viewer->isEnabled(), App->ScView->isEnabled(), App->SBar->isEnabled(), App->MenuBar->isEnabled()};
+}
+
+TEST_F(WindowTest, CancelledFontDialogChangesNothingAndReleasesTheControls) {
+    OpenBookOf({"Строка"});
+    const QFont before = App->Viewer->TextFont();
+    const QString caption = App->windowTitle();
+    ControlStates during{};
+    int startSize = 0;
+    FontDialog::SetAnswerer([&](const FontDialog& dialog) -> std::optional<FontChoice> {
+        during = States();
+        startSize = dialog.Font.pointSize();
+        return std::nullopt;
+    });
+    App->FontOptionsExecute();
+
+    EXPECT_EQ(startSize, 8) << "the dialog starts from the viewer's font";
+    EXPECT_FALSE(during.viewer);
+    EXPECT_FALSE(during.scrollBar);
+    EXPECT_FALSE(during.toolBar);
+    EXPECT_TRUE(during.menuBar);
+    const ControlStates after = States();
+    EXPECT_TRUE(after.viewer && after.scrollBar && after.toolBar);
+    EXPECT_EQ(App->Viewer->TextFont(), before);
+    EXPECT_EQ(App->windowTitle(), caption);
+    EXPECT_EQ(QApplication::focusWidget(), App->ScView);
+    EXPECT_EQ(App->ScView->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(WindowTest, ConfirmedFontDialogSetsFontAndColourWithTheBusyCaption) {
+    OpenBookOf({"Строка"});
+    const QString caption = App->windowTitle();
+    QStringList captions;
+    QObject::connect(App, &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+    QFont chosen(QStringLiteral("DejaVu Sans"), 14);
+    chosen.setBold(true);
+    chosen.setUnderline(true);
+    FontDialog::SetAnswerer([&](const FontDialog&) { return FontChoice{chosen, QColor(Qt::red)}; });
+    App->FontOptionsExecute();
+
+    EXPECT_EQ(App->Viewer->TextFont().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(App->Viewer->TextFont().pointSize(), 14);
+    EXPECT_TRUE(App->Viewer->TextFont().bold());
+    EXPECT_TRUE(App->Viewer->TextFont().underline());
+    EXPECT_EQ(App->Viewer->TextColor(), QColor(Qt::red));
+    EXPECT_EQ(captions, (QStringList{kBusyCaption, caption}));
+    // All three show the arrow afterwards: the scroll bar loses its hand.
+    EXPECT_EQ(App->ScView->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(App->SBar->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(App->Viewer->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::focusWidget(), App->ScView);
+}
+
+// The real dialog: its effects part offers underline, strike-out and colour.
+TEST_F(WindowTest, RealFontDialogReturnsWhatWasChosen) {
+    App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shown = true;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            box->setChecked(box->text() == QStringLiteral("Подчёркнутый"));
+        for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+            if (combo->isEditable() && combo->currentText() == QStringLiteral("11")) combo->setEditText(QStringLiteral("20"));
+            const int red = combo->findText(QStringLiteral("Красный"));
+            if (red >= 0) combo->setCurrentIndex(red);
+        }
+        dialog->accept();
+    });
+    App->FontOptionsExecute();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(App->Viewer->TextFont().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(App->Viewer->TextFont().pointSize(), 20);
+    EXPECT_TRUE(App->Viewer->TextFont().underline());
+    EXPECT_FALSE(App->Viewer->TextFont().strikeOut());
+    EXPECT_EQ(App->Viewer->TextColor(), QColor(255, 0, 0));
+}
+
+TEST_F(WindowTest, BackgroundColourDialog) {
+    const QColor design = App->Viewer->BackgroundColor();
+    QColor offered;
+    ColorDialog::SetAnswerer([&](const ColorDialog& dialog) -> std::optional<QColor> {
+        offered = dialog.Color;
+        return std::nullopt;
+    });
+    App->NewBkColorExecute();
+    EXPECT_EQ(offered, design);
+    EXPECT_EQ(App->Viewer->BackgroundColor(), design);
+
+    ColorDialog::SetAnswerer([](const ColorDialog&) { return QColor(255, 242, 122); });
+    App->NewBkColorExecute();
+    EXPECT_EQ(App->Viewer->BackgroundColor(), QColor(255, 242, 122));
+}
+
+// A bigger font wraps the book into more display lines: the line that held the first
+// character shown stays on top, and the range and both panels follow the new count.
+TEST_F(WindowTest, FontChangeKeepsTheReadingPlace) {
+    App->resize(500, 400);
+    App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    std::vector<std::string> paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        std::string paragraph = "Абзац " + std::to_string(i) + ":";
+        for (int w = 0; w < 30; ++w) paragraph += " слово";
+        paragraphs.push_back(paragraph);
+    }
+    OpenBookOf(paragraphs);
+    int line = 0;
+    while (line < App->Viewer->LineCount() && !App->Viewer->LineText(line).startsWith(QStringLiteral("Абзац 20:"))) ++line;
+    ASSERT_LT(line, App->Viewer->LineCount());
+    App->ScView->setSliderPosition(line);  // the user drags the thumb there
+    ASSERT_EQ(App->Viewer->TopLine(), line);
+    const int countBefore = App->Viewer->LineCount();
+
+    App->GrowFontExecute();
+    App->GrowFontExecute();
+
+    const int count = App->Viewer->LineCount();
+    EXPECT_GT(count, countBefore);
+    EXPECT_TRUE(App->Viewer->LineText(App->Viewer->TopLine()).startsWith(QStringLiteral("Абзац 20:")));
+    EXPECT_EQ(App->ScView->Position(), App->Viewer->TopLine());
+    EXPECT_EQ(App->ScView->maximum(), count - 1);
+    EXPECT_EQ(App->Stat->PanelText(1), QStringLiteral("Строк: %1").arg(count));
+    EXPECT_EQ(App->Stat->PanelText(0), QString::fromStdString(PositionPercent(App->ScView->Position())));
+}
+}  // namespace

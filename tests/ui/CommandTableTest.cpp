@@ -1,0 +1,160 @@
+// The command table: captions, categories, shortcuts, icons, enabled states; the shortcuts
+// of the whole window; the toolbar's items and its caption modes.
+
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "WindowFixture.h"
+#include "ui/CommandIcons.h"
+#include "ui/FindDialog.h"
+#include "ui/StatusPanels.h"
+#include "viewer/BookViewer.h"
+
+namespace {
+struct CommandRow {
+    QAction* TApp::*action;
+    const char* name;
+    const char* category;
+    const char* caption;
+    const char* shortcut;  // portable text
+    int icon;
+    bool enabledAtStart;
+};
+const CommandRow kTable[] = {
+    {&TApp::OpenTextFile, "OpenTextFile", "Файл", "Новая книга", "F2", 2, true},
+    {&TApp::NewDatabase, "NewDatabase", "Файл", "Новая БД закладок", "F3", 0, true},
+    {&TApp::NewBkColor, "NewBkColor", "Текст", "Фон", "Ctrl+B", 4, false},
+    {&TApp::ShowOptions, "ShowOptions", "?", "Опции", "F1", 7, true},
+    {&TApp::OpenDatabase, "OpenDatabase", "Файл", "Открыть БД закладок", "F4", 1, true},
+    {&TApp::FindWords, "FindWords", "Текст", "Поиск", "Ctrl+S", 6, false},
+    {&TApp::Bookmarks, "Bookmarks", "Закладки", "Закладки", "Ctrl+Ins", 5, false},
+    {&TApp::FontOptions, "FontOptions", "Текст", "Шрифт", "Ctrl+F", 3, false},
+    {&TApp::AllMyBooks, "AllMyBooks", "Закладки", "Книжный шкаф", "Ctrl+A", 8, true},
+    {&TApp::GrowFont, "GrowFont", "Текст", "Увеличить шрифт", "", 10, false},
+    {&TApp::ShrinkFont, "ShrinkFont", "Текст", "Уменьшить шрифт", "", 9, false},
+    {&TApp::OpEdittt, "OpEdittt", "Текст", "Открыть в редактор", "", 11, true},
+};
+
+QImage IconImage(const QIcon& icon) { return icon.pixmap(kCommandIconSize, kCommandIconSize).toImage(); }
+
+TEST_F(WindowTest, CommandTableAsDesigned) {
+    ASSERT_EQ(App->actions().size(), static_cast<int>(std::size(kTable)));
+    for (int i = 0; i < static_cast<int>(std::size(kTable)); ++i) {
+        const CommandRow& row = kTable[i];
+        QAction* action = App->*row.action;
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(App->actions()[i], action) << "order of the table";
+        EXPECT_EQ(action->objectName(), QString::fromLatin1(row.name));
+        EXPECT_EQ(action->property("category").toString(), QString::fromUtf8(row.category));
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(row.shortcut));
+        EXPECT_EQ(IconImage(action->icon()), IconImage(CommandIcon(row.icon)));
+        EXPECT_EQ(action->isEnabled(), row.enabledAtStart);
+    }
+}
+
+TEST_F(WindowTest, OpeningABookEnablesTheSixCommandsForGood) {
+    OpenBookOf({"Первая строка", "Вторая строка"});
+    for (const CommandRow& row : kTable) EXPECT_TRUE((App->*row.action)->isEnabled()) << row.name;
+}
+
+TEST(CommandIcons, TwelveDistinctPicturesAtSixteenPixels) {
+    std::vector<QImage> images;
+    for (int i = 0; i < kCommandIconCount; ++i) {
+        const QImage image = IconImage(CommandIcon(i));
+        ASSERT_EQ(image.size(), QSize(16, 16)) << i;
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(opaque, 25) << "icon " << i << " is almost empty";
+        for (std::size_t j = 0; j < images.size(); ++j) EXPECT_NE(image, images[j]) << i << " and " << j;
+        images.push_back(image);
+    }
+    EXPECT_TRUE(CommandIcon(kCommandIconCount).isNull());
+    EXPECT_FALSE(ProgramIcon().isNull());
+}
+
+TEST_F(WindowTest, WindowAtStart) {
+    EXPECT_EQ(App->windowTitle(), QStringLiteral("(Folivant) Читальня электронных книг"));
+    EXPECT_EQ(App->windowIconText(), QStringLiteral("Просмотр"));
+    EXPECT_EQ(App->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(App->font().pointSize(), 8);
+    EXPECT_EQ(App->Viewer->TextFont().pointSize(), 8);
+    EXPECT_EQ(App->Viewer->BackgroundColor(), App->palette().color(QPalette::Button));
+    EXPECT_FALSE(App->Viewer->isEnabled());
+    EXPECT_FALSE(App->ScView->isEnabled());
+    EXPECT_EQ(App->ScView->maximum(), 10);
+    EXPECT_EQ(App->Stat->PanelText(2), QString::fromStdString("База данных [" + home_.File("base.trdb") + "]"));
+    // The scroll bar at the right edge between the toolbar and the status bar.
+    const QRect bar = App->ScView->geometry();
+    EXPECT_EQ(App->ScView->mapTo(App, QPoint(bar.width(), 0)).x(), App->width());
+    EXPECT_LT(App->Viewer->mapTo(App, QPoint(0, 0)).x(), App->ScView->mapTo(App, QPoint(0, 0)).x());
+}
+
+// Shortcuts belong to the whole window: they work with both bars hidden, and a disabled
+// command's shortcut does nothing.
+TEST_F(WindowTest, ShortcutsWorkWithoutTheBarsAndOnlyForEnabledCommands) {
+    int opened = 0;
+    int searched = 0;
+    QObject::connect(App->OpenTextFile, &QAction::triggered, [&] { ++opened; });
+    QObject::connect(App->FindWords, &QAction::triggered, [&] { ++searched; });
+    App->MenuBar->hide();
+    App->SBar->hide();
+    QApplication::processEvents();
+
+    QTest::keyClick(App, Qt::Key_F2);
+    QTest::keyClick(App, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(searched, 0);
+
+    App->FindWords->setEnabled(true);
+    QTest::keyClick(App, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(searched, 1);
+    App->FindDlg->hide();
+}
+
+TEST_F(WindowTest, F1OpensTheOptionsDialog) {
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activeModalWidget();
+        if (shown) shown->close();
+    });
+    QTest::keyClick(App, Qt::Key_F1);
+    EXPECT_EQ(shown, Opt);
+}
+
+QStringList ToolBarItems() {
+    QStringList items;
+    for (QAction* action : App->SBar->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return items;
+}
+
+QStringList CaptionedButtons() {
+    QStringList captions;
+    for (QAction* action : App->SBar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(App->SBar->widgetForAction(action));
+        if (button && button->toolButtonStyle() != Qt::ToolButtonIconOnly) captions << button->text();
+    }
+    return captions;
+}
+
+TEST_F(WindowTest, ToolBarItemsInOrderAndBothCaptionModes) {
+    EXPECT_EQ(ToolBarItems(), (QStringList{"NewDatabase", "OpenDatabase", "-", "OpenTextFile", "Bookmarks",
+                                           "AllMyBooks", "-", "FindWords", "-", "OpEdittt", "GrowFont",
+                                           "ShrinkFont", "FontOptions", "NewBkColor", "-", "ShowOptions"}));
+    const QStringList selective{"Новая книга", "Закладки", "Шрифт", "Фон", "Опции"};
+    App->SetToolBarCaptionMode(CaptionMode::Selective);
+    EXPECT_EQ(CaptionedButtons(), selective);
+    App->SetToolBarCaptionMode(CaptionMode::None);
+    EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::None);
+    EXPECT_EQ(CaptionedButtons(), QStringList());
+    App->SetToolBarCaptionMode(CaptionMode::Selective);
+    EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::Selective);
+    EXPECT_EQ(CaptionedButtons(), selective);
+}
+}  // namespace
