@@ -26,13 +26,15 @@ bool IsZeroHeader(const ViewHeader& header) {
            header.BackColor == 0;
 }
 
-// Places the main window's outer bounds; a size of 0 or below is not applied.
+// Places the main window's outer bounds; a width or height of 0 or below is not applied.
 void PlaceWindow(const ViewHeader& header) {
     App->setWindowState(Qt::WindowNoState);
     App->move(header.Left, header.Top);
-    if (header.Width <= 0 || header.Height <= 0) return;
-    QSize frameExtra = App->frameGeometry().size() - App->geometry().size();
-    App->resize(header.Width - frameExtra.width(), header.Height - frameExtra.height());
+    QSize outer = App->frameGeometry().size();
+    QSize frameExtra = outer - App->geometry().size();
+    if (header.Width > 0) outer.setWidth(header.Width);
+    if (header.Height > 0) outer.setHeight(header.Height);
+    App->resize(outer - frameExtra);
 }
 
 }  // namespace
