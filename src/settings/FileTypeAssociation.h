@@ -5,3 +5,6 @@
 void RegisterFileType();
 // The check at the main window's creation: registers when ".trdb" is missing.
 void RegisterFileTypeIfMissing();
+// Registers the type whether or not it is registered (the options dialog's button).
+// Both callers leave RegRoot at HKEY_CURRENT_USER, whatever happens in between.
+void ReregisterFileType();

@@ -1,0 +1,133 @@
+#include "EditorWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace {
+const char* const kProgramName = "mervix";
+const char* const kErrorCaption = "mervix: ошибка";
+}  // namespace
+
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
+    editor_ = new QPlainTextEdit(this);
+    editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setCentralWidget(editor_);
+    resize(800, 600);
+
+    QMenu* fileMenu = menuBar()->addMenu("&Файл");
+    QAction* save = fileMenu->addAction("&Сохранить", this, &EditorWindow::Save);
+    save->setShortcut(QKeySequence::Save);
+    fileMenu->addAction("Сохранить &как...", this, &EditorWindow::SaveAs);
+    fileMenu->addSeparator();
+    QAction* quit = fileMenu->addAction("В&ыход", this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    connect(editor_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    UpdateCaption();
+}
+
+bool EditorWindow::OpenFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        path_ = path;
+        UpdateCaption();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportError(QString("Не могу открыть файл %1:\n%2").arg(path, file.errorString()));
+        return false;
+    }
+    const DecodedText decoded = DecodeText(file.readAll());
+    editor_->setPlainText(decoded.text);
+    editor_->document()->setModified(false);
+    path_ = path;
+    encoding_ = decoded.encoding;
+    crlf_ = decoded.crlf;
+    UpdateCaption();
+    return true;
+}
+
+bool EditorWindow::Save() { return path_.isEmpty() ? SaveAs() : WriteTo(path_); }
+
+bool EditorWindow::SaveAs() {
+    const QString path = AskForFileName();
+    if (path.isEmpty() || !WriteTo(path)) return false;
+    path_ = path;
+    UpdateCaption();
+    return true;
+}
+
+// The document's own text: toPlainText() would turn no-break spaces into blanks.
+QString EditorWindow::CurrentText() const {
+    QString text = editor_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, '\n');
+    return text;
+}
+
+bool EditorWindow::WriteTo(const QString& path) {
+    std::optional<QByteArray> bytes = EncodeText(CurrentText(), encoding_, crlf_);
+    if (!bytes) {
+        if (!AskToSaveAsUtf8()) return false;
+        encoding_ = TextEncoding::Utf8;
+        bytes = EncodeText(CurrentText(), encoding_, crlf_);
+    }
+    QSaveFile file(path);
+    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        ReportError(QString("Не могу сохранить файл %1:\n%2").arg(path, file.errorString()));
+        return false;
+    }
+    editor_->document()->setModified(false);
+    return true;
+}
+
+void EditorWindow::UpdateCaption() {
+    const QString name = path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName();
+    setWindowTitle(QString("%1[*] - %2").arg(name, kProgramName));
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!editor_->document()->isModified()) {
+        event->accept();
+        return;
+    }
+    switch (AskBeforeClosing()) {
+        case CloseAnswer::Save:
+            if (Save()) event->accept();
+            else event->ignore();
+            return;
+        case CloseAnswer::Discard: event->accept(); return;
+        case CloseAnswer::Cancel: event->ignore(); return;
+    }
+}
+
+EditorWindow::CloseAnswer EditorWindow::AskBeforeClosing() {
+    const QString name = path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName();
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, kProgramName, QString("Сохранить изменения в файле «%1»?").arg(name),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return CloseAnswer::Save;
+    if (answer == QMessageBox::Discard) return CloseAnswer::Discard;
+    return CloseAnswer::Cancel;
+}
+
+bool EditorWindow::AskToSaveAsUtf8() {
+    return QMessageBox::question(this, kProgramName,
+                                 "Некоторые символы нельзя сохранить в кодировке Windows-1251.\n"
+                                 "Сохранить файл в кодировке UTF-8?",
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString EditorWindow::AskForFileName() {
+    return QFileDialog::getSaveFileName(this, "Сохранить как", path_, "Текст (*.txt);;Все файлы (*)");
+}
+
+void EditorWindow::ReportError(const QString& text) { QMessageBox::warning(this, kErrorCaption, text); }

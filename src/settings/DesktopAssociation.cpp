@@ -1,0 +1,173 @@
+#include "settings/DesktopAssociation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+const char* const kTrdbMimeType = "application/x-folivant-trdb";
+const char* const kDesktopEntryName = "folivant.desktop";
+
+namespace {
+
+const char* const kMimePackageName = "folivant.xml";
+const char* const kIconName = "folivant";
+const char* const kIconResource = ":/icons/folivant.svg";
+const char* const kDefaultApplicationsSection = "[Default Applications]";
+const char* const kAddedAssociationsSection = "[Added Associations]";
+const int kToolTimeoutMs = 15000;
+
+QString XdgFolder(const char* variable, const QString& fallbackBelowHome) {
+    const QString folder = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(folder)) return folder;
+    return QDir::homePath() + "/" + fallbackBelowHome;
+}
+
+QString DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+QString ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+// Replaces the file at once (temporary file, then rename), creating its folder.
+bool WriteWholeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(content);
+    return file.commit();
+}
+
+QByteArray MimePackage() {
+    return QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"") +
+           kTrdbMimeType +
+           "\">\n"
+           "    <comment>Folivant bookmark database</comment>\n"
+           "    <comment xml:lang=\"ru\">База данных Folivant</comment>\n"
+           "    <icon name=\"" +
+           kIconName +
+           "\"/>\n"
+           "    <glob pattern=\"*.trdb\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+// A value of type string in a desktop entry: backslash, newline, tab and return escaped.
+std::string EscapeDesktopString(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '\\': escaped += "\\\\"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\r': escaped += "\\r"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QByteArray DesktopEntry(const std::string& executablePath) {
+    const std::string exec = EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f";
+    return QByteArray(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Version=1.0\n"
+               "Name=Folivant\n"
+               "GenericName=Читальня книг\n"
+               "Comment=Чтение книг с закладками\n"
+               "Exec=") +
+           QByteArray::fromStdString(exec) + "\nIcon=" + kIconName +
+           "\n"
+           "Terminal=false\n"
+           "MimeType=" +
+           kTrdbMimeType +
+           ";\n"
+           "Categories=Office;Viewer;\n";
+}
+
+// Sets "type=entry" in the given section of a mimeapps.list text, adding the section
+// when it is missing; every other line stays as it was.
+QByteArray WithMimeAppsEntry(const QByteArray& text, const QByteArray& section, const QByteArray& entry) {
+    const QByteArray key = QByteArray(kTrdbMimeType) + "=";
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    qsizetype sectionStart = -1;
+    qsizetype sectionEnd = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (!line.startsWith('[')) continue;
+        if (sectionStart >= 0) {
+            sectionEnd = i;
+            break;
+        }
+        if (line == section) sectionStart = i;
+    }
+    const QByteArray newLine = key + entry + ";";
+    if (sectionStart < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QByteArray());
+        lines.append(section);
+        lines.append(newLine);
+    } else {
+        qsizetype existing = -1;
+        for (qsizetype i = sectionStart + 1; i < sectionEnd; ++i) {
+            if (lines[i].trimmed().startsWith(key)) existing = i;
+        }
+        if (existing >= 0) lines[existing] = newLine;
+        else lines.insert(sectionStart + 1, newLine);
+    }
+    return lines.join('\n') + "\n";
+}
+
+void SetDefaultApplication() {
+    const QString path = ConfigHome() + "/mimeapps.list";
+    QByteArray text;
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly)) text = existing.readAll();
+    text = WithMimeAppsEntry(text, kDefaultApplicationsSection, kDesktopEntryName);
+    text = WithMimeAppsEntry(text, kAddedAssociationsSection, kDesktopEntryName);
+    WriteWholeFile(path, text);
+}
+
+void InstallIcon() {
+    QFile picture(kIconResource);
+    if (!picture.open(QIODevice::ReadOnly)) return;
+    WriteWholeFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", picture.readAll());
+}
+
+// Runs a refresh tool, when it is installed, with an argument list; it never blocks for long.
+void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(kToolTimeoutMs)) process.kill();
+    process.waitForFinished(1000);
+}
+
+}  // namespace
+
+std::string DesktopExecProgram(const std::string& executablePath) {
+    std::string quoted = "\"";
+    for (char c : executablePath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+        if (c == '%') quoted += '%';
+    }
+    return quoted + "\"";
+}
+
+void InstallDesktopAssociation(const std::string& executablePath) {
+    const QString dataHome = DataHome();
+    WriteWholeFile(dataHome + "/mime/packages/" + kMimePackageName, MimePackage());
+    WriteWholeFile(dataHome + "/applications/" + kDesktopEntryName, DesktopEntry(executablePath));
+    InstallIcon();
+    SetDefaultApplication();
+    RunToolIfPresent("update-mime-database", {dataHome + "/mime"});
+    RunToolIfPresent("update-desktop-database", {dataHome + "/applications"});
+}

@@ -1,0 +1,58 @@
+#include "settings/OutsidePrograms.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include "core/Miscella.h"
+#include "database/DatabaseState.h"
+#include "settings/SettingsStore.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+const char* const kReadMeFileName = "ReadMe.txt";
+const char* const kEditorFileName = "mervix";
+const char* const kSiteValue = "Сайт";
+const char* const kBuiltInSite = "https://folivant.example/index.html";
+
+QString NativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+bool IsWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
+}  // namespace
+
+void OpenReadMe() {
+    const QUrl readMe = QUrl::fromLocalFile(NativePath(Miscella::ProgramDir() + kReadMeFileName));
+    if (!QDesktopServices::openUrl(readMe)) {
+        ShowMessage("Не могу найти Блокнот!!!", "Ошибка запуска :", MessageIcon::Warning);
+    }
+}
+
+QString WebSiteAddress() {
+    const QString stored = QString::fromStdString(Miscella::ReadRegText(SettingsKey, kSiteValue)).trimmed();
+    const QUrl url(stored, QUrl::StrictMode);
+    return IsWebAddress(url) ? url.toString() : QString(kBuiltInSite);
+}
+
+void OpenWebSite() {
+    const QUrl url(WebSiteAddress());
+    if (IsWebAddress(url)) QDesktopServices::openUrl(url);
+}
+
+// The book path goes to the editor as one argument of a list (no shell), so blanks and
+// quotes in it arrive whole; an empty book name gives no argument.
+void TApp::OpEditttExecute() {
+    const std::string programDir = Miscella::ProgramDir();
+    QStringList arguments;
+    if (!CurrentBook.FileName.empty()) arguments << NativePath(CurrentBook.FileName);
+    if (!QProcess::startDetached(NativePath(programDir + kEditorFileName), arguments, NativePath(programDir))) {
+        ShowMessage("Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.",
+                    "Ошибка редактирования текста:", MessageIcon::Warning);
+    }
+}

@@ -1,0 +1,173 @@
+// Work handed to outside programs: the companion editor with the open book, the read-me
+// file in the desktop's viewer, the web site in the browser.
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUrl>
+#include <filesystem>
+
+#include "SettingsFixture.h"
+#include "database/DatabaseState.h"
+#include "settings/OutsidePrograms.h"
+
+namespace {
+
+// Stands in for the desktop: records every address handed to it.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlRecorder(const QStringList& schemes) : schemes_(schemes) {
+        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~UrlRecorder() override {
+        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+
+private:
+    QStringList schemes_;
+};
+
+// What the stand-in editor recorded: its working folder, then its arguments.
+std::vector<std::string> WaitForRecord(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!std::filesystem::exists(path) && timer.elapsed() < 10000) QThread::msleep(10);
+    std::vector<std::string> record;
+    if (!std::filesystem::exists(path)) return record;
+    const std::string text = ReadFileText(path);
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        record.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return record;
+}
+
+}  // namespace
+
+class OutsideProgramsTest : public SettingsFixture {
+protected:
+    // The program in a folder whose name holds blanks, with the stand-in editor beside it.
+    std::string InstallStandInEditor() {
+        const std::string folder = home_.File("Мои программы/Folivant 1.0");
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(RECORD_ARGUMENTS_PROGRAM, folder + "/mervix");
+        platform::SetCommandLine({folder + "/folivant"});
+        return folder;
+    }
+};
+
+struct EditorArgumentCase {
+    const char* name;
+    std::string bookFileName;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const EditorArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+class EditorArgumentTest : public OutsideProgramsTest, public ::testing::WithParamInterface<EditorArgumentCase> {};
+
+TEST_P(EditorArgumentTest, TheEditorStartsInTheProgramFolderWithTheBookAsOneArgument) {
+    StartWindows();
+    const std::string folder = InstallStandInEditor();
+    CurrentBook.FileName = GetParam().bookFileName;
+
+    App->OpEditttExecute();
+
+    std::vector<std::string> expected = {folder};
+    expected.insert(expected.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    EXPECT_EQ(WaitForRecord(folder + "/arguments.txt"), expected);
+    EXPECT_TRUE(messages_.empty());
+}
+
+const std::string kBookWithBlanksAndQuotes = "/home/u/Мои книги/война и \"мир\" 'т.1'.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, EditorArgumentTest,
+    ::testing::Values(EditorArgumentCase{"BlanksAndQuotes", kBookWithBlanksAndQuotes, {kBookWithBlanksAndQuotes}},
+                      EditorArgumentCase{"EmptyName", "", {}}),
+    [](const ::testing::TestParamInfo<EditorArgumentCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OutsideProgramsTest, BeforeAnyBookTheEditorGetsNoname) {
+    StartWindows();
+    const std::string folder = InstallStandInEditor();
+
+    App->OpEditttExecute();
+
+    EXPECT_EQ(WaitForRecord(folder + "/arguments.txt"), (std::vector<std::string>{folder, "noname.txt"}));
+}
+
+TEST_F(OutsideProgramsTest, AMissingEditorIsReported) {
+    StartWindows();
+    platform::SetCommandLine({home_.File("empty folder/folivant")});
+
+    App->OpEditttExecute();
+
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.");
+    EXPECT_EQ(messages_[0].caption, "Ошибка редактирования текста:");
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(OutsideProgramsTest, TheReadMeFileBesideTheProgramIsHandedToTheDesktop) {
+    platform::SetCommandLine({home_.File("my programs/folivant")});
+    UrlRecorder desktop({"file"});
+
+    OpenReadMe();
+
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile().toStdString(), home_.File("my programs/ReadMe.txt"));
+    EXPECT_TRUE(messages_.empty());
+}
+
+// The offscreen platform has no desktop to open files with.
+TEST_F(OutsideProgramsTest, WithoutAViewerForTheReadMeFileTheUserIsTold) {
+    OpenReadMe();
+
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Не могу найти Блокнот!!!");
+    EXPECT_EQ(messages_[0].caption, "Ошибка запуска :");
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
+}
+
+struct SiteCase {
+    const char* name;
+    std::optional<std::string> stored;
+    bool storedIsUsed;
+};
+
+void PrintTo(const SiteCase& c, std::ostream* out) { *out << c.name; }
+
+class SiteAddressTest : public OutsideProgramsTest, public ::testing::WithParamInterface<SiteCase> {};
+
+TEST_P(SiteAddressTest, OnlyAWebAddressIsOpened) {
+    const std::string builtIn = WebSiteAddress().toStdString();
+    ASSERT_EQ(builtIn.rfind("https://", 0), 0u);
+    if (GetParam().stored) StoreSettings({{"Сайт", *GetParam().stored}});
+    UrlRecorder desktop({"http", "https", "file", "javascript", "ftp"});
+
+    OpenWebSite();
+
+    const std::string expected = GetParam().storedIsUsed ? *GetParam().stored : builtIn;
+    EXPECT_EQ(WebSiteAddress().toStdString(), expected);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toString().toStdString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SiteAddressTest,
+    ::testing::Values(SiteCase{"BuiltIn", std::nullopt, false},
+                      SiteCase{"StoredHttp", "http://mirror.example.org/index.html", true},
+                      SiteCase{"StoredHttps", "https://folivant.example.net/index.html", true},
+                      SiteCase{"LocalFile", "file:///etc/passwd", false},
+                      SiteCase{"Script", "javascript:alert(1)", false},
+                      SiteCase{"Ftp", "ftp://example.org/index.html", false},
+                      SiteCase{"NoHost", "https:///index.html", false}),
+    [](const ::testing::TestParamInfo<SiteCase>& info) { return std::string(info.param.name); });
+
+#include "OutsideProgramsTest.moc"
