@@ -25,4 +25,9 @@ public:
 signals:
     // The find-next button was pressed.
     void Find();
+
+private:
+    QLineEdit* textEdit_ = nullptr;
+    QRadioButton* upButton_ = nullptr;
+    QRadioButton* downButton_ = nullptr;
 };

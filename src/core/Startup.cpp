@@ -1,0 +1,73 @@
+#include "core/Startup.h"
+
+#include <string>
+
+#include "core/Miscella.h"
+#include "database/DatabaseState.h"
+#include "database/ViewHeaderOperations.h"
+#include "platform/Desktop.h"
+#include "settings/FileTypeAssociation.h"
+#include "settings/SettingsStore.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/BookShelfDialog.h"
+#include "ui/BookmarksDialog.h"
+#include "ui/FolivantApplication.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/OptionsDialog.h"
+#include "ui/StatusPanels.h"
+
+namespace {
+
+// The command line's database, or the user's own one in the documents folder.
+std::string StartupDatabasePath() {
+    if (platform::CommandLine().size() > 1) return Miscella::JoinParams();
+    return Miscella::DocumentsDir() + "/" + Miscella::UserNameOrDefault() + ".trdb";
+}
+
+}  // namespace
+
+void InstallErrorBox() {
+    Miscella::SetErrorBox([](const std::string& text, const std::string& caption) {
+        ShowMessage(QString::fromStdString(text), QString::fromStdString(caption), MessageIcon::Warning);
+    });
+}
+
+int RunProgram(int argc, char** argv) {
+    platform::SetCommandLine(argc, argv);
+    WriteFirstRunSettings();
+
+    FolivantApplication application(argc, argv);
+    InstallErrorBox();
+    SetApplicationTitle(QStringLiteral("Просмотр"));
+
+    App = new TApp;
+    Opt = new TOpt(App);
+    ManageBRMK = new TManageBRMK(App);
+    BookSh = new TBookSh(App);
+
+    App->show();
+    const int exitCode = application.exec();
+
+    delete App;  // the dialogs with it
+    App = nullptr;
+    Opt = nullptr;
+    ManageBRMK = nullptr;
+    BookSh = nullptr;
+    return exitCode;
+}
+
+void TApp::FormCreate() {
+    RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
+    DatabasePath = Miscella::CutToBytes(StartupDatabasePath(), trdb::kFileNameCapacity);
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + QString::fromStdString(DatabasePath) + QStringLiteral("]"));
+    CurrentBook.Line = 0;
+    CurrentBook.FileName = "noname.txt";
+}
+
+void TApp::FormShow() {
+    LoadSettings();
+    LoadViewHeader();
+}
+
+void TApp::FormClose() { SaveViewHeader(); }

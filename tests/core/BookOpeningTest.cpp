@@ -1,0 +1,289 @@
+// Opening a book: resuming at the database's first live bookmark, the caption, the title,
+// the panels, the commands, and what a failed load leaves on the screen.
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "TrdbBytes.h"
+#include "core/BookOpening.h"
+#include "core/Miscella.h"
+#include "database/DatabaseState.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/PositionScrollBar.h"
+
+namespace {
+
+std::vector<QAction*> SixBookCommands() {
+    return {App->NewBkColor, App->FindWords, App->FontOptions, App->GrowFont, App->ShrinkFont, App->Bookmarks};
+}
+
+std::vector<QWidget*> LockedControls() { return {App->Viewer, App->ScView, App->SBar, App->MenuBar}; }
+
+bool CanOpenExclusively(const std::string& path) {
+    platform::File file;
+    return file.OpenExisting(path, platform::FileAccess::ReadWrite);
+}
+
+class BookOpeningTest : public AppFixture {
+protected:
+    BookOpeningTest() : bookPath_(WriteBook(home_, "Книга.txt", NumberedLines(100))) {}
+
+    std::string bookPath_;
+};
+
+TEST_F(BookOpeningTest, WithoutDatabaseCreatesAnEmptyOneAndOpensAtTheTop) {
+    ASSERT_FALSE(std::filesystem::exists(DatabasePath));
+
+    OpenBook(bookPath_);
+
+    EXPECT_TRUE(ReadFileBytes(DatabasePath).empty());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(TopLineText(), "Строка 0");
+    EXPECT_EQ(App->ScView->Position(), 0);
+    EXPECT_EQ(App->ScView->minimum(), 0);
+    EXPECT_EQ(App->ScView->maximum(), 99);
+    EXPECT_EQ(CurrentBook.FileName, bookPath_);
+    EXPECT_EQ(CurrentBook.Line, 0);
+    EXPECT_EQ(CurrentBook.InUse, 1);
+    EXPECT_EQ(PanelText(0), "0%");
+    EXPECT_EQ(PanelText(1), "Строк: 100");
+}
+
+TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameName) {
+    std::string otherCase = bookPath_;
+    otherCase.replace(otherCase.find(".txt"), 4, ".TXT");
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> records;
+        int32_t line;        // CurrentBook.Line
+        uint8_t inUse;       // CurrentBook.InUse
+        int position;        // ScView.Position and the viewer's top line
+        const char* percent;
+    };
+    const std::vector<uint8_t> cutRecord = [&] {
+        std::vector<uint8_t> record = RecordBytesOf(bookPath_, 1, 30);
+        record.pop_back();
+        return record;
+    }();
+    const Case cases[] = {
+        {"free 50, live 80, live 10",
+         {RecordBytesOf(bookPath_, 0, 50), RecordBytesOf(bookPath_, 7, 80), RecordBytesOf(bookPath_, 1, 10)},
+         80, 7, 80, "80%"},
+        {"another book's record first",
+         {RecordBytesOf(home_.File("Другая.txt"), 1, 5), RecordBytesOf(bookPath_, 1, 12)}, 12, 1, 12, "12%"},
+        {"only the letter case differs", {RecordBytesOf(otherCase, 1, 30)}, 0, 1, 0, "0%"},
+        {"a line beyond the end", {RecordBytesOf(bookPath_, 1, 500)}, 500, 1, 99, "100%"},
+        {"a negative line", {RecordBytesOf(bookPath_, 1, -5)}, -5, 1, 0, "0%"},
+        {"a cut record at the end", {RecordBytesOf(bookPath_, 0, 40), cutRecord}, 0, 1, 0, "0%"},
+        {"a header without records", {}, 0, 1, 0, "0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = EmptyHeaderBytes();
+        for (const auto& record : c.records) Append(bytes, record);
+        WriteFileBytes(DatabasePath, bytes);
+
+        OpenBook(bookPath_);
+
+        EXPECT_EQ(CurrentBook.Line, c.line);
+        EXPECT_EQ(CurrentBook.InUse, c.inUse);
+        EXPECT_EQ(App->ScView->Position(), c.position);
+        EXPECT_EQ(App->Viewer->TopLine(), c.position);
+        EXPECT_EQ(TopLineText(), "Строка " + std::to_string(c.position));
+        EXPECT_EQ(PanelText(0), c.percent);
+        EXPECT_EQ(ReadFileBytes(DatabasePath), bytes) << "opening a book never writes the database";
+        EXPECT_TRUE(CanOpenExclusively(DatabasePath));
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(BookOpeningTest, ShortDatabaseHoldsNoRecords) {
+    WriteFileBytes(DatabasePath, std::vector<uint8_t>(50, 0));
+    OpenBook(bookPath_);
+    EXPECT_EQ(CurrentBook.Line, 0);
+    EXPECT_EQ(TopLineText(), "Строка 0");
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(BookOpeningTest, SetsCaptionTitlePanelsAndEnablesTheBookCommands) {
+    std::filesystem::create_directories(home_.File("Мои документы"));
+    DatabasePath = home_.File("Мои документы/ivan.trdb");
+    for (QAction* command : SixBookCommands()) ASSERT_FALSE(command->isEnabled()) << command->text().toStdString();
+    const std::string panel2 = PanelText(2);
+
+    OpenBook(bookPath_);
+
+    EXPECT_EQ(App->windowTitle().toStdString(), "[" + bookPath_ + "] - ivan");
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Книга"));
+    EXPECT_EQ(App->windowIconText(), QStringLiteral("Книга"));
+    EXPECT_EQ(PanelText(0), "0%");
+    EXPECT_EQ(PanelText(1), "Строк: 100");
+    EXPECT_EQ(PanelText(2), panel2);
+    for (QAction* command : SixBookCommands()) EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+    for (QWidget* control : LockedControls()) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+TEST_F(BookOpeningTest, ShowsTheLoadingStateBeforeTheDatabaseIsOpened) {
+    bool sawDatabaseOpen = false;
+    platform::File::SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        if (operation == platform::FileOperation::Open && path == DatabasePath && !sawDatabaseOpen) {
+            sawDatabaseOpen = true;
+            EXPECT_EQ(ApplicationTitle(), QStringLiteral("Загрузка..."));
+            for (QWidget* control : LockedControls()) EXPECT_FALSE(control->isEnabled());
+        }
+        return false;
+    });
+    OpenBook(bookPath_);
+    EXPECT_TRUE(sawDatabaseOpen);
+}
+
+TEST_F(BookOpeningTest, LongPathIsCutForTheBookButShownWholeInTheCaption) {
+    std::string folder = home_.Path();
+    while (folder.size() < 280) folder += "/" + std::string(60, 'd');
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/book.txt";
+    WriteFileText(path, "Первая\nВторая\nТретья\nЧетвёртая\nПятая\nШестая\nСедьмая\n");
+    ASSERT_GT(path.size(), 300u);
+    const std::string cut = path.substr(0, 222);
+    std::vector<uint8_t> bytes = EmptyHeaderBytes();
+    Append(bytes, RecordBytesOf(cut, 1, 5));
+    WriteFileBytes(DatabasePath, bytes);
+
+    OpenBook(path);
+
+    EXPECT_EQ(CurrentBook.FileName, cut);
+    EXPECT_EQ(CurrentBook.Line, 5);
+    EXPECT_EQ(TopLineText(), "Шестая");
+    EXPECT_EQ(App->windowTitle().toStdString(), "[" + path + "] - base");
+    EXPECT_EQ(ApplicationTitle().toStdString(), cut.substr(cut.rfind('/') + 1));
+}
+
+TEST_F(BookOpeningTest, EmptyBookOpensWithNoLines) {
+    const std::string empty = home_.File("empty.txt");
+    WriteFileText(empty, "");
+
+    OpenBook(empty);
+
+    EXPECT_EQ(App->Viewer->LineCount(), 0);
+    EXPECT_EQ(App->ScView->minimum(), 0);
+    EXPECT_EQ(App->ScView->maximum(), 0);
+    EXPECT_EQ(App->ScView->Position(), 0);
+    EXPECT_EQ(PanelText(0), "0%");
+    EXPECT_EQ(PanelText(1), "Строк: 0");
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("empty"));
+    for (QAction* command : SixBookCommands()) EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(BookOpeningTest, FailedLoadLeavesTheOpenBookAsItWas) {
+    std::vector<uint8_t> bytes = EmptyHeaderBytes();
+    Append(bytes, RecordBytesOf(bookPath_, 1, 80));
+    WriteFileBytes(DatabasePath, bytes);
+    OpenBook(bookPath_);
+    const QString caption = App->windowTitle();
+    const BookRecord book = CurrentBook;
+    const std::string missing = home_.File("Пропавшая книга.txt");
+
+    try {
+        OpenBook(missing);
+        ADD_FAILURE() << "a missing book must raise an error";
+    } catch (const BookLoadError& error) {
+        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
+
+    EXPECT_EQ(TopLineText(), "Строка 80");
+    EXPECT_EQ(App->Viewer->LineCount(), 100);
+    EXPECT_EQ(App->ScView->Position(), 80);
+    EXPECT_EQ(App->ScView->maximum(), 99);
+    EXPECT_EQ(App->windowTitle(), caption);
+    EXPECT_EQ(CurrentBook.FileName, book.FileName);
+    EXPECT_EQ(CurrentBook.Line, book.Line);
+    EXPECT_EQ(PanelText(0), "80%");
+    EXPECT_EQ(PanelText(1), "Строк: 100");
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Книга"));
+    for (QWidget* control : LockedControls()) EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(CanOpenExclusively(DatabasePath));
+}
+
+TEST_F(BookOpeningTest, FailedFirstLoadKeepsTheWindowAsAtStart) {
+    const QString caption = App->windowTitle();
+
+    EXPECT_THROW(OpenBook(home_.File("нет.txt")), BookLoadError);
+
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
+    EXPECT_EQ(App->windowTitle(), caption);
+    EXPECT_EQ(CurrentBook.FileName, "noname.txt");
+    EXPECT_FALSE(App->Viewer->isEnabled());
+    EXPECT_FALSE(App->ScView->isEnabled());
+    EXPECT_TRUE(App->SBar->isEnabled());
+    EXPECT_TRUE(App->MenuBar->isEnabled());
+    for (QAction* command : SixBookCommands()) EXPECT_FALSE(command->isEnabled());
+    EXPECT_TRUE(CanOpenExclusively(DatabasePath)) << "the database created for the lookup is closed again";
+}
+
+TEST_F(BookOpeningTest, DatabaseReadFailureIsReportedAndTheBookOpensAtTheTop) {
+    std::vector<uint8_t> bytes = EmptyHeaderBytes();
+    Append(bytes, RecordBytesOf(bookPath_, 1, 80));
+    WriteFileBytes(DatabasePath, bytes);
+    platform::File::SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        return operation == platform::FileOperation::Read && path == DatabasePath;
+    });
+
+    OpenBook(bookPath_);
+
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, QStringLiteral("Сбой чтения файла данных"));
+    EXPECT_EQ(messages_[0].caption, QStringLiteral("Ошибка :"));
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(TopLineText(), "Строка 0");
+    EXPECT_EQ(CurrentBook.Line, 0);
+}
+
+TEST_F(BookOpeningTest, DatabaseThatCannotBeCreatedIsSkippedSilently) {
+    DatabasePath = home_.File("нет такой папки/base.trdb");
+    OpenBook(bookPath_);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(TopLineText(), "Строка 0");
+    EXPECT_EQ(App->ScView->maximum(), 99);
+    EXPECT_FALSE(std::filesystem::exists(DatabasePath));
+}
+
+TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
+    std::vector<QString> initialDirs;
+    std::optional<QString> answer;
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) {
+        initialDirs.push_back(dialog.InitialDir);
+        return answer;
+    });
+
+    App->OpenTextFileExecute();  // cancelled
+    EXPECT_EQ(CurrentBook.FileName, "noname.txt");
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
+
+    App->OpenTXTDlg->InitialDir = QStringLiteral("/elsewhere");
+    answer = QString::fromStdString(bookPath_);
+    App->OpenTextFileExecute();
+    OpenFileDialog::SetAnswerer({});
+
+    EXPECT_EQ(CurrentBook.FileName, bookPath_);
+    ASSERT_EQ(initialDirs.size(), 2u);
+    for (const QString& dir : initialDirs) EXPECT_EQ(dir.toStdString(), home_.Documents());
+}
+
+TEST_F(BookOpeningTest, PositionPercentDividesByTheScrollBarMaximum) {
+    const struct {
+        int max;
+        int32_t line;
+        const char* text;
+    } cases[] = {{10, 5, "50%"}, {3, 1, "33%"}, {3, 2, "66%"}, {3, 3, "100%"}, {0, 7, "0%"}, {99, 80, "80%"},
+                 {40000000, 30000000, "75%"}};
+    for (const auto& c : cases) {
+        App->ScView->SetParams(0, 0, c.max);
+        EXPECT_EQ(PositionPercent(c.line), c.text) << "max " << c.max << ", line " << c.line;
+    }
+}
+
+}  // namespace
