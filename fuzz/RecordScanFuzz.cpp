@@ -1,0 +1,162 @@
+// The record operations over a database file of any bytes: the resume lookup, both lists,
+// adding and rewriting a bookmark. Each result is checked against the file's bytes read
+// here by the layout alone: the records are the complete 228-byte pieces from offset 104,
+// a write lands in the first free slot or at 104 + 228·n, and nothing else changes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "core/Miscella.h"
+#include "database/BookmarkRecords.h"
+#include "database/TrdbLayout.h"
+#include "platform/File.h"
+
+namespace {
+
+using trdb::kHeaderSize;
+using trdb::kRecordSize;
+using trdb::kRecordsOffset;
+
+const char kDefaultBook[] = "/home/читатель/Книги/Повесть.txt";
+
+struct StoredRecord {
+    BookRecord record;
+    size_t offset;
+};
+
+std::vector<StoredRecord> CompleteRecords(const std::string& file) {
+    std::vector<StoredRecord> records;
+    for (size_t offset = kRecordsOffset; offset + kRecordSize <= file.size(); offset += kRecordSize) {
+        RecordBytes bytes{};
+        std::copy(file.begin() + offset, file.begin() + offset + kRecordSize, bytes.begin());
+        records.push_back({DecodeBookRecord(bytes), offset});
+    }
+    return records;
+}
+
+std::string Encoded(const BookRecord& record) {
+    RecordBytes bytes = EncodeBookRecord(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string Encoded(const ViewHeader& header) {
+    HeaderBytes bytes = EncodeViewHeader(header);
+    return {bytes.begin(), bytes.end()};
+}
+
+bool SameRecord(const BookRecord& a, const BookRecord& b) {
+    return a.FileName == b.FileName && a.InUse == b.InUse && a.Line == b.Line;
+}
+
+// The file after a record write at offset into before: the header when before was shorter
+// than a header, the bytes up to the record, the record, and whatever followed it.
+std::string ExpectedAfterWrite(const std::string& before, size_t offset, const BookRecord& record,
+                               const ViewHeader& header) {
+    std::string expected = before.size() < static_cast<size_t>(kHeaderSize) ? Encoded(header) : before.substr(0, offset);
+    expected.resize(offset, '\0');
+    expected += Encoded(record);
+    if (before.size() > offset + kRecordSize) expected += before.substr(offset + kRecordSize);
+    return expected;
+}
+
+// A length of 0 or 104 + 228·n.
+bool HasWholeLayout(const std::string& file) {
+    return file.empty() || (file.size() >= static_cast<size_t>(kHeaderSize) && (file.size() - kHeaderSize) % kRecordSize == 0);
+}
+
+size_t AppendOffset(const std::vector<StoredRecord>& records) {
+    return kRecordsOffset + records.size() * kRecordSize;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = ScratchFolder() + "/book-marks.trdb";
+    static int messages = 0;
+    static const bool boxInstalled = (Miscella::SetErrorBox([](const std::string&, const std::string&) { ++messages; }), true);
+    (void)boxInstalled;
+    messages = 0;
+
+    WriteWholeFile(path, data, size);
+    const std::string before(reinterpret_cast<const char*>(data), size);
+    const std::vector<StoredRecord> records = CompleteRecords(before);
+    const std::string bookName = records.empty() ? kDefaultBook : records.front().record.FileName;
+
+    // The resume lookup: the first complete live record with the very same name.
+    {
+        platform::File database;
+        FUZZ_REQUIRE(database.OpenExisting(path, platform::FileAccess::ReadWrite));
+        BookRecord book{bookName, 1, 0};
+        LookUpResumeLine(database, book);
+        std::optional<BookRecord> expected;
+        for (const StoredRecord& stored : records)
+            if (stored.record.InUse != 0 && stored.record.FileName == bookName) {
+                expected = stored.record;
+                break;
+            }
+        FUZZ_REQUIRE(SameRecord(book, expected.value_or(BookRecord{bookName, 1, 0})));
+    }
+
+    // The book's bookmarks, in file order.
+    std::vector<size_t> bookmarkOffsets;
+    for (const StoredRecord& stored : records)
+        if (stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName))
+            bookmarkOffsets.push_back(stored.offset);
+    size_t listed = 0;
+    ListBookmarkRecords(path, bookName, [&](const BookRecord& record) {
+        FUZZ_REQUIRE(listed < bookmarkOffsets.size());
+        FUZZ_REQUIRE(record.FileName.size() <= static_cast<size_t>(trdb::kFileNameCapacity));
+        ++listed;
+    });
+    FUZZ_REQUIRE(listed == bookmarkOffsets.size());
+
+    // The books: each live name once, no two that match ignoring case.
+    std::vector<std::string> books;
+    ListBookRecords(path, [&](const std::string& name) {
+        for (const std::string& earlier : books) FUZZ_REQUIRE(!NamesMatchIgnoringCase(earlier, name));
+        books.push_back(name);
+    });
+    for (const StoredRecord& stored : records) {
+        if (stored.record.InUse == 0) continue;
+        size_t matches = 0;
+        for (const std::string& name : books) matches += NamesMatchIgnoringCase(name, stored.record.FileName);
+        FUZZ_REQUIRE(matches == 1);
+    }
+    FUZZ_REQUIRE(ReadWholeFile(path) == before);
+
+    // Adding: into the first free slot, else appended at 104 + 228·n.
+    ViewHeader view;
+    view.FontName = "DejaVu Sans";
+    view.FontSize = 12;
+    size_t addOffset = AppendOffset(records);
+    for (const StoredRecord& stored : records)
+        if (stored.record.InUse == 0) {
+            addOffset = stored.offset;
+            break;
+        }
+    const int32_t position = size > 0 ? static_cast<int32_t>(data[size - 1]) * 7 - 300 : 0;
+    BookRecord book{bookName, 0, 0};
+    AddBookmarkRecord(path, book, position, view);
+    FUZZ_REQUIRE(SameRecord(book, BookRecord{bookName, 1, position}));
+    const std::string afterAdd = ReadWholeFile(path);
+    FUZZ_REQUIRE(afterAdd == ExpectedAfterWrite(before, addOffset, book, view));
+    if (HasWholeLayout(before)) FUZZ_REQUIRE(HasWholeLayout(afterAdd));
+
+    // Rewriting bookmark number ordinal (or one past the last: appended).
+    const std::vector<StoredRecord> recordsNow = CompleteRecords(afterAdd);
+    std::vector<size_t> offsetsNow;
+    for (const StoredRecord& stored : recordsNow)
+        if (stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName))
+            offsetsNow.push_back(stored.offset);
+    const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
+    const uint8_t inUse = size > 1 ? data[1] % 2 : 0;
+    const size_t rewriteOffset = ordinal < offsetsNow.size() ? offsetsNow[ordinal] : AppendOffset(recordsNow);
+    RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view);
+    FUZZ_REQUIRE(SameRecord(book, BookRecord{bookName, inUse, position + 1}));
+    FUZZ_REQUIRE(ReadWholeFile(path) == ExpectedAfterWrite(afterAdd, rewriteOffset, book, view));
+
+    FUZZ_REQUIRE(messages == 0);
+    return 0;
+}

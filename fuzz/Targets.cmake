@@ -1,0 +1,8 @@
+# The fuzz targets: a name (its seed corpus is corpus/<name>), the file that defines
+# LLVMFuzzerTestOneInput, and the library whose reader of outside bytes it feeds. The
+# includer defines folivant_fuzz_target(): a libFuzzer executable in the fuzz build, a
+# replay of the corpus under CTest in the normal build.
+folivant_fuzz_target(record_scan RecordScanFuzz.cpp folivant_database)
+folivant_fuzz_target(view_header ViewHeaderFuzz.cpp folivant_database)
+folivant_fuzz_target(registry_store RegistryStoreFuzz.cpp folivant_platform)
+folivant_fuzz_target(text_to_int TextToIntFuzz.cpp folivant_core)

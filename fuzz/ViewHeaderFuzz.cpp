@@ -1,0 +1,50 @@
+// The view header of a database file of any bytes: decoding and encoding round trips,
+// reading it from the file, and writing it back, which replaces the first 104 bytes only.
+// The font name is also taken from the input, to cut texts that are not valid UTF-8.
+
+#include <string>
+
+#include "FuzzSupport.h"
+#include "database/TrdbLayout.h"
+#include "database/ViewHeaderFile.h"
+
+namespace {
+
+using trdb::kHeaderSize;
+
+std::string Encoded(const ViewHeader& header) {
+    HeaderBytes bytes = EncodeViewHeader(header);
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = ScratchFolder() + "/look.trdb";
+    const std::string before(reinterpret_cast<const char*>(data), size);
+
+    HeaderBytes bytes{};
+    std::copy(before.begin(), before.begin() + std::min<size_t>(size, kHeaderSize), bytes.begin());
+    const ViewHeader decoded = DecodeViewHeader(bytes);
+    FUZZ_REQUIRE(decoded.FontName.size() <= static_cast<size_t>(trdb::kFontNameCapacity));
+    const std::string encoded = Encoded(decoded);
+    FUZZ_REQUIRE(Encoded(DecodeViewHeader(EncodeViewHeader(decoded))) == encoded);
+
+    // A name of any bytes is cut to a prefix of at most 64 bytes.
+    ViewHeader named = decoded;
+    named.FontName = before;
+    const ViewHeader cut = DecodeViewHeader(EncodeViewHeader(named));
+    FUZZ_REQUIRE(cut.FontName.size() <= static_cast<size_t>(trdb::kFontNameCapacity));
+    FUZZ_REQUIRE(before.compare(0, cut.FontName.size(), cut.FontName) == 0);
+
+    WriteWholeFile(path, data, size);
+    const std::optional<ViewHeader> read = ReadViewHeaderFile(path);
+    FUZZ_REQUIRE(read.has_value() == (size >= static_cast<size_t>(kHeaderSize)));
+    if (read) FUZZ_REQUIRE(Encoded(*read) == encoded);
+
+    WriteViewHeaderFile(path, named);
+    std::string expected = Encoded(named);
+    if (size > static_cast<size_t>(kHeaderSize)) expected += before.substr(kHeaderSize);
+    FUZZ_REQUIRE(ReadWholeFile(path) == expected);
+    return 0;
+}

@@ -1,0 +1,230 @@
+// Every database operation at byte level under every single failing open, create, seek,
+// read and write of the database file: the message it must show (or none), its result,
+// and the file afterwards byte for byte, either as it was or with exactly the writes that
+// succeeded; never of a length other than 0 or 104 + 228·n.
+
+#include <gtest/gtest.h>
+
+#include "FaultSweep.h"
+#include "TestEnvironment.h"
+#include "TrdbBytes.h"
+#include "database/BookmarkRecords.h"
+#include "database/ViewHeaderFile.h"
+
+namespace {
+
+using platform::FileOperation;
+
+const std::string kWar = "/home/ivan/Книги/Война и мир.txt";
+const std::string kWarUpper = "/HOME/IVAN/КНИГИ/ВОЙНА И МИР.TXT";
+const std::string kTales = "/home/ivan/Книги/Сказки.rtf";
+const std::string kStories = "/media/usb/stories.txt";
+
+const HeaderFields kStoredLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
+const HeaderFields kCurrentLook{1, 0, 0, 1920, 1080, "DejaVu Serif", 14, 1, 0x000080, 0xE0F0FF};
+
+ViewHeader CurrentLook() {
+    ViewHeader look;
+    look.Maximized = 1;
+    look.Width = 1920;
+    look.Height = 1080;
+    look.FontName = "DejaVu Serif";
+    look.FontSize = 14;
+    look.FontBold = 1;
+    look.FontColor = 0x000080;
+    look.BackColor = 0xE0F0FF;
+    return look;
+}
+
+// The database of every case: the war has two bookmarks (the second spelt in capitals)
+// around a free slot, then the stories have one.
+const Bytes kHeader = HeaderByHand(kStoredLook);
+const Bytes kWar10 = RecordByHand(kWar, 1, 10);
+const Bytes kTalesFree = RecordByHand(kTales, 0, 5);
+const Bytes kWar20 = RecordByHand(kWarUpper, 1, 20);
+const Bytes kStories30 = RecordByHand(kStories, 1, 30);
+const Bytes kDatabase = Concat({kHeader, kWar10, kTalesFree, kWar20, kStories30});
+
+struct Expected {
+    std::vector<std::string> messages;
+    std::string result;
+    std::optional<Bytes> file;
+};
+
+// One operation from one starting file, and what each fault must give.
+struct Scenario {
+    const char* name;
+    std::optional<Bytes> initial;
+    std::function<std::string(const std::string& path)> operation;
+    std::function<Expected(const std::optional<Fault>&)> expect;
+};
+
+std::string Text(const BookRecord& book) {
+    return book.FileName + " " + std::to_string(book.InUse) + " " + std::to_string(book.Line);
+}
+
+// The operations, each on the book kWar at reading position 77 where it needs one.
+std::string Add(const std::string& path) {
+    BookRecord book{kWar, 0, 0};
+    AddBookmarkRecord(path, book, 77, CurrentLook());
+    return Text(book);
+}
+std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t inUse) {
+    return [=](const std::string& path) {
+        BookRecord book{kWar, 1, 0};
+        RewriteBookmarkRecord(path, book, ordinal, inUse, 77, CurrentLook());
+        return Text(book);
+    };
+}
+std::string ListWar(const std::string& path) {
+    std::string lines;
+    ListBookmarkRecords(path, kWar, [&](const BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
+    return lines;
+}
+std::string ListAllBooks(const std::string& path) {
+    std::string books;
+    ListBookRecords(path, [&](const std::string& name) { books += name + ";"; });
+    return books;
+}
+std::string SaveLook(const std::string& path) {
+    WriteViewHeaderFile(path, CurrentLook());
+    return "";
+}
+std::string LoadLook(const std::string& path) {
+    std::optional<ViewHeader> look = ReadViewHeaderFile(path);
+    return look ? look->FontName + " " + std::to_string(look->FontSize) : "none";
+}
+std::string ResumeLine(const std::string& path) {
+    platform::File database;
+    if (!database.OpenExisting(path, platform::FileAccess::ReadWrite)) return "not opened";
+    BookRecord book{kWar, 1, 0};
+    LookUpResumeLine(database, book);
+    return Text(book);
+}
+
+// kDatabase with the record at index replaced (index 4: appended).
+Bytes DatabaseWith(size_t index, const Bytes& record) {
+    Bytes file = kDatabase;
+    file.resize(std::max(file.size(), 104 + 228 * (index + 1)));
+    std::copy(record.begin(), record.end(), file.begin() + 104 + 228 * index);
+    return file;
+}
+
+bool Is(const std::optional<Fault>& fault, FileOperation kind, int occurrence = -1) {
+    return fault && fault->kind == kind && (occurrence < 0 || fault->occurrence == occurrence);
+}
+
+const std::string kAdded = kWar + " 1 77";
+const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), RecordByHand(kWar, 1, 77)});
+
+// A rewrite of kWar to inUse at 77: an open that fails (the create finds the file there)
+// keeps the book as it was; a failing scan or write keeps the file as it was.
+std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inUse, const Bytes& written) {
+    return [=](const std::optional<Fault>& fault) -> Expected {
+        const std::string book = kWar + " " + std::to_string(inUse) + " 77";
+        if (!fault) return {{}, book, written};
+        if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, kWar + " 1 0", kDatabase};
+        if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, book, kDatabase};
+        return {{kWriteFailureShown}, book, kDatabase};
+    };
+}
+
+const Scenario kScenarios[] = {
+    {"AddIntoTheFreeSlot", kDatabase, Add,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault) return {{}, kAdded, DatabaseWith(1, RecordByHand(kWar, 1, 77))};
+         // A failing scan (its seek or a read) says so too: a bookmark not added is not
+         // passed over in silence. The open fails with the file there, so the create fails.
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
+             return {{kReadFailureShown}, kAdded, kDatabase};
+         return {{kWriteFailureShown}, kAdded, kDatabase};
+     }},
+    {"AddToAMissingFile", std::nullopt, Add,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault || Is(fault, FileOperation::Open)) return {{}, kAdded, kNewFile};
+         if (Is(fault, FileOperation::Create)) return {{kWriteFailureShown}, kAdded, std::nullopt};
+         return {{kWriteFailureShown}, kAdded, Bytes{}};  // created, then put back to empty
+     }},
+    {"AddToAnEmptyFile", Bytes{}, Add,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault) return {{}, kAdded, kNewFile};
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
+             return {{kReadFailureShown}, kAdded, Bytes{}};
+         return {{kWriteFailureShown}, kAdded, Bytes{}};
+     }},
+    {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1), RewriteOutcomes(1, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
+    {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0), RewriteOutcomes(0, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
+    {"DeleteWithNothingSelectedAppendsAFreeSlot", kDatabase, Rewrite(UINT32_MAX, 0),
+     RewriteOutcomes(0, DatabaseWith(4, RecordByHand(kWar, 0, 77)))},
+    {"ListTheBookmarks", kDatabase, ListWar,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault) return {{}, "10;20;", kDatabase};
+         if (Is(fault, FileOperation::Open)) return {{}, "", kDatabase};
+         // What came before the failing read stays listed: reads 0..4 are the four records
+         // and the end of the file.
+         const char* const listedBefore[] = {"", "10;", "10;", "10;20;", "10;20;"};
+         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
+     }},
+    {"ListTheBooks", kDatabase, ListAllBooks,
+     [](const std::optional<Fault>& fault) -> Expected {
+         const std::string all = kWar + ";" + kStories + ";";
+         if (!fault) return {{}, all, kDatabase};
+         if (Is(fault, FileOperation::Open)) return {{}, "", kDatabase};
+         const std::string listedBefore[] = {"", kWar + ";", kWar + ";", kWar + ";", all};
+         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
+     }},
+    {"SaveTheHeader", kDatabase, SaveLook,
+     [](const std::optional<Fault>& fault) -> Expected {
+         Bytes saved = kDatabase;
+         Bytes look = HeaderByHand(kCurrentLook);
+         std::copy(look.begin(), look.end(), saved.begin());
+         return {{}, "", fault ? kDatabase : saved};
+     }},
+    {"SaveTheHeaderIntoAMissingFile", std::nullopt, SaveLook,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault || Is(fault, FileOperation::Open)) return {{}, "", HeaderByHand(kCurrentLook)};
+         if (Is(fault, FileOperation::Create)) return {{}, "", std::nullopt};
+         return {{}, "", Bytes{}};
+     }},
+    {"LoadTheHeader", kDatabase, LoadLook,
+     [](const std::optional<Fault>& fault) -> Expected { return {{}, fault ? "none" : "DejaVu Sans 12", kDatabase}; }},
+    {"LookUpTheResumeLine", kDatabase, ResumeLine,
+     [](const std::optional<Fault>& fault) -> Expected {
+         if (!fault) return {{}, kWar + " 1 10", kDatabase};
+         if (Is(fault, FileOperation::Open)) return {{}, "not opened", kDatabase};
+         return {{kReadFailureShown}, kWar + " 1 0", kDatabase};
+     }},
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class ByteLevelFaultTest : public testing::TestWithParam<Scenario> {
+protected:
+    void TearDown() override { platform::File::SetFaultHook(nullptr); }
+    TempHome home_;
+    ErrorRecorder errors_;
+};
+
+TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
+    const Scenario& scenario = GetParam();
+    const std::string path = home_.File("ivan.trdb");
+    std::vector<FaultCase> cases = SweepFaults(path, scenario.initial, errors_.shown,
+                                               [&] { return scenario.operation(path); });
+    ASSERT_GT(cases.size(), 1u);
+    for (const FaultCase& done : cases) {
+        SCOPED_TRACE(Describe(done.fault));
+        Expected expected = scenario.expect(done.fault);
+        EXPECT_EQ(done.run.messages, expected.messages);
+        EXPECT_EQ(done.run.result, expected.result);
+        EXPECT_EQ(done.run.file.has_value(), expected.file.has_value());
+        if (done.run.file && expected.file) {
+            EXPECT_TRUE(*done.run.file == *expected.file) << done.run.file->size() << " bytes";
+            EXPECT_TRUE(HasWholeLayout(*done.run.file)) << done.run.file->size() << " bytes";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, ByteLevelFaultTest, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "FaultSweep.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "TestEnvironment.h"
+
+using platform::File;
+using platform::FileOperation;
+
+namespace {
+
+const FileOperation kOperations[] = {FileOperation::Open, FileOperation::Create, FileOperation::Seek,
+                                     FileOperation::Read, FileOperation::Write};
+
+void PutInPlace(const std::string& path, const std::optional<Bytes>& initial) {
+    std::filesystem::remove(path);
+    if (initial) WriteFileBytes(path, *initial);
+}
+
+std::optional<Bytes> FileNow(const std::string& path) {
+    if (access(path.c_str(), F_OK) != 0) return std::nullopt;
+    return ReadFileBytes(path);
+}
+
+}  // namespace
+
+const char* OperationName(FileOperation kind) {
+    switch (kind) {
+        case FileOperation::Open: return "open";
+        case FileOperation::Create: return "create";
+        case FileOperation::Seek: return "seek";
+        case FileOperation::Read: return "read";
+        case FileOperation::Write: return "write";
+    }
+    return "?";
+}
+
+std::string Describe(const std::optional<Fault>& fault) {
+    if (!fault) return "no fault";
+    return std::string(OperationName(fault->kind)) + " #" + std::to_string(fault->occurrence) + " fails";
+}
+
+bool HasWholeLayout(const Bytes& file) { return file.empty() || (file.size() >= 104 && (file.size() - 104) % 228 == 0); }
+
+std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
+                                   std::vector<std::string>& messages, const std::function<std::string()>& operation) {
+    std::map<FileOperation, int> calls;
+    std::optional<Fault> fault;
+    File::SetFaultHook([&](FileOperation kind, const std::string& path) {
+        if (path != databasePath) return false;
+        int occurrence = calls[kind]++;
+        return fault && fault->kind == kind && fault->occurrence == occurrence;
+    });
+    auto run = [&] {
+        PutInPlace(databasePath, initial);
+        calls.clear();
+        messages.clear();
+        FaultCase done{fault, {}};
+        done.run.result = operation();
+        done.run.messages = messages;
+        done.run.file = FileNow(databasePath);
+        return done;
+    };
+
+    std::vector<FaultCase> cases{run()};
+    const std::map<FileOperation, int> counted = calls;
+    for (FileOperation kind : kOperations) {
+        auto found = counted.find(kind);
+        int count = found == counted.end() ? 0 : found->second;
+        for (int occurrence = 0; occurrence < count; ++occurrence) {
+            fault = Fault{kind, occurrence};
+            cases.push_back(run());
+        }
+    }
+    File::SetFaultHook(nullptr);
+    return cases;
+}
