@@ -18,10 +18,11 @@ std::optional<std::vector<std::string>>& CommandLineSlot() {
     return arguments;
 }
 
-std::string Home() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return {};
+// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + fallback;
 }
 
 bool IsFolder(const std::string& path) {
@@ -37,9 +38,7 @@ std::string WithoutTrailingSlash(std::string path) {
 // XDG_DOCUMENTS_DIR as user-dirs.dirs sets it: a line XDG_DOCUMENTS_DIR="$HOME/..." or
 // XDG_DOCUMENTS_DIR="/absolute/path".
 std::string DocumentsFolderFromUserDirs(const std::string& home) {
-    std::string config;
-    if (const char* value = std::getenv("XDG_CONFIG_HOME"); value && value[0] == '/') config = value;
-    else if (!home.empty()) config = home + "/.config";
+    std::string config = XdgConfigHome();
     if (config.empty()) return {};
     std::ifstream in(config + "/user-dirs.dirs");
     std::string line;
@@ -78,13 +77,23 @@ std::vector<std::string> ReadProcessCommandLine() {
 
 }  // namespace
 
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string XdgDataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
 std::string CurrentUserName() {
     const passwd* entry = getpwuid(geteuid());
     return entry && entry->pw_name ? entry->pw_name : std::string();
 }
 
 std::string DocumentsFolder() {
-    std::string home = Home();
+    std::string home = HomeFolder();
     std::string folder = DocumentsFolderFromUserDirs(home);
     if (folder.empty()) {
         if (const char* value = std::getenv("XDG_DOCUMENTS_DIR"); value && value[0] == '/') folder = value;

@@ -9,6 +9,13 @@ namespace platform {
 
 // The name of the user running the process; empty when it cannot be had.
 std::string CurrentUserName();
+// $HOME, else the home folder of the user's account; empty when neither is known.
+std::string HomeFolder();
+// The XDG base folders: $XDG_CONFIG_HOME and $XDG_DATA_HOME when they hold an absolute
+// path, else HomeFolder() + "/.config" and "/.local/share"; empty without a home folder.
+std::string XdgConfigHome();
+std::string XdgDataHome();
+
 // The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents when it
 // exists, else $HOME), without a trailing '/'; empty when none can be found.
 std::string DocumentsFolder();

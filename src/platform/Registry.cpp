@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Desktop.h"
 #include "platform/TextCase.h"
 
 namespace platform {
@@ -45,19 +45,6 @@ struct Store {
 
 const char* RootName(RegistryRoot root) {
     return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT";
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return {};
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
-std::string XdgFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
-    std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + fallback;
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -308,8 +295,7 @@ bool ModifyStore(RegistryRoot root, Change change) {
 }  // namespace
 
 std::string RegistryFilePath(RegistryRoot root) {
-    std::string base = root == RegistryRoot::CurrentUser ? XdgFolder("XDG_CONFIG_HOME", "/.config")
-                                                         : XdgFolder("XDG_DATA_HOME", "/.local/share");
+    std::string base = root == RegistryRoot::CurrentUser ? XdgConfigHome() : XdgDataHome();
     if (base.empty()) return {};
     return base + "/" + kStoreFolder + "/" + RootName(root) + ".reg";
 }
