@@ -1,0 +1,361 @@
+// The database as the windows use it: the view header taken from and applied to the main
+// window and the viewer, the bookmarks of the open book, and the two database commands.
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "../core/AppFixture.h"
+#include "TrdbBytes.h"
+#include "core/BookOpening.h"
+#include "core/Navigation.h"
+#include "database/BookmarkOperations.h"
+#include "database/DatabaseState.h"
+#include "database/ViewHeaderFile.h"
+#include "database/ViewHeaderOperations.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/PositionScrollBar.h"
+#include "viewer/WindowsColor.h"
+
+namespace {
+
+const char kNewDatabaseCaption[] = "Теперь откройте книгу для чтения...";
+
+QColor ButtonFace() { return QGuiApplication::palette().color(QPalette::Button); }
+
+class DatabaseWindowTest : public AppFixture {
+protected:
+    ~DatabaseWindowTest() override { OpenFileDialog::SetAnswerer({}); }
+
+    // A normal window at a known place with a known look.
+    void SetLook(const QRect& bounds, const QFont& font, const QColor& text, const QColor& background) {
+        App->setWindowState(Qt::WindowNoState);
+        App->move(bounds.topLeft());
+        QSize frameExtra = App->frameGeometry().size() - App->geometry().size();
+        App->resize(bounds.size() - frameExtra);
+        App->Viewer->SetTextFont(font);
+        App->Viewer->SetTextColor(text);
+        App->Viewer->SetBackgroundColor(background);
+        QApplication::processEvents();
+    }
+    void ExpectLook(const QRect& bounds, const QFont& font, const QColor& text, const QColor& background) {
+        EXPECT_EQ(App->frameGeometry(), bounds);
+        EXPECT_EQ(App->Viewer->TextFont().family(), font.family());
+        EXPECT_EQ(App->Viewer->TextFont().pointSize(), font.pointSize());
+        EXPECT_EQ(App->Viewer->TextFont().bold(), font.bold());
+        EXPECT_EQ(App->Viewer->TextFont().italic(), font.italic());
+        EXPECT_EQ(App->Viewer->TextColor(), text);
+        EXPECT_EQ(App->Viewer->BackgroundColor(), background);
+    }
+    std::vector<std::string> ErrorTexts() const {
+        std::vector<std::string> texts;
+        for (const RecordedMessage& m : messages_)
+            texts.push_back(m.caption.toStdString() + " " + m.text.toStdString());
+        return texts;
+    }
+
+    const QRect bounds_{40, 50, 700, 500};
+    const QFont serif_{QStringLiteral("DejaVu Serif"), 13, QFont::Bold};
+};
+
+TEST_F(DatabaseWindowTest, SaveViewHeaderWritesEveryFieldAtItsOffset) {
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    SaveViewHeader();
+    EXPECT_EQ(ReadFileBytes(databasePath_),
+              HeaderByHand({0, 40, 50, 700, 500, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}));
+}
+
+TEST_F(DatabaseWindowTest, TheLookRoundTripsThroughTheHeader) {
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    SaveViewHeader();
+    SetLook({10, 10, 500, 400}, QFont(QStringLiteral("DejaVu Sans"), 9), QColor(), ButtonFace());
+    LoadViewHeader();
+    ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+}
+
+TEST_F(DatabaseWindowTest, BoldAndItalicComeBackBoldOnly) {
+    QFont boldItalic = serif_;
+    boldItalic.setItalic(true);
+    boldItalic.setUnderline(true);
+    SetLook(bounds_, boldItalic, QColor(), ButtonFace());
+    SaveViewHeader();
+    LoadViewHeader();
+    EXPECT_TRUE(App->Viewer->TextFont().bold());
+    EXPECT_FALSE(App->Viewer->TextFont().italic());
+    EXPECT_FALSE(App->Viewer->TextFont().underline());
+}
+
+TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
+    SetLook(bounds_, QFont(QString(70, QChar('F')), 12), QColor(), ButtonFace());
+    SaveViewHeader();
+    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->FontName, std::string(64, 'F'));
+}
+
+TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
+    SetLook(bounds_, serif_, QColor(), ButtonFace());
+    SaveViewHeader();
+    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->FontColor, -16777208);
+    EXPECT_EQ(header->BackColor, -16777201);
+    App->Viewer->SetTextColor(Qt::green);
+    App->Viewer->SetBackgroundColor(Qt::yellow);
+    LoadViewHeader();
+    EXPECT_FALSE(App->Viewer->TextColor().isValid());  // the automatic window-text colour
+    EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
+}
+
+TEST_F(DatabaseWindowTest, AMaximizedWindowComesBackMaximizedWithItsNormalBounds) {
+    SetLook(bounds_, serif_, QColor(), ButtonFace());
+    App->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    SaveViewHeader();
+    EXPECT_EQ(ReadFileBytes(databasePath_)[0], 1);
+
+    const QRect normal{70, 80, 600, 420};
+    SetLook(normal, serif_, QColor(), ButtonFace());
+    LoadViewHeader();
+    QApplication::processEvents();
+    EXPECT_TRUE(App->windowState().testFlag(Qt::WindowMaximized));
+    App->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(App->frameGeometry(), normal);
+}
+
+TEST_F(DatabaseWindowTest, AHeaderOfZerosAppliesNothing) {
+    WriteFileBytes(databasePath_, Concat({Bytes(104, 0), RecordByHand("/b/tale.txt", 1, 3)}));
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    LoadViewHeader();
+    ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+}
+
+TEST_F(DatabaseWindowTest, NoSizeOfZeroOrBelowAndNoEmptyFontNameIsApplied) {
+    QFont expected = serif_;
+    expected.setBold(false);
+    WriteFileBytes(databasePath_, HeaderByHand({0, 30, 35, 0, 450, "", 0, 0, 0x0000FF00, 0x00000000}));
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    LoadViewHeader();
+    ExpectLook({30, 35, 700, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
+
+    WriteFileBytes(databasePath_, HeaderByHand({0, 60, 65, 640, -5, "", -3, 0, 0x0000FF00, 0x00000000}));
+    LoadViewHeader();
+    ExpectLook({60, 65, 640, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
+}
+
+TEST_F(DatabaseWindowTest, AFileWithoutHeaderAppliesNothingAndGetsOneAtTheNextSave) {
+    WriteFileBytes(databasePath_, {});
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    LoadViewHeader();
+    ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    SaveViewHeader();
+    EXPECT_EQ(ReadFileBytes(databasePath_).size(), 104u);
+}
+
+// A book of many short lines opened against the database; the reading position set.
+class OpenBookTest : public DatabaseWindowTest {
+protected:
+    void SetUp() override {
+        book_ = WriteBook(home_, "tale.txt", NumberedLines(40));
+        OpenBook(book_);
+        ASSERT_EQ(CurrentBook.FileName, book_);
+        ASSERT_TRUE(messages_.empty());
+    }
+    std::vector<std::pair<int32_t, std::string>> Bookmarks() {
+        std::vector<std::pair<int32_t, std::string>> found;
+        ListBookmarks([&](int32_t line, const std::string& name) { found.emplace_back(line, name); });
+        return found;
+    }
+    std::string book_;
+};
+
+TEST_F(OpenBookTest, AddBookmarkStoresTheReadingPositionBehindARealHeader) {
+    ASSERT_EQ(ReadFileBytes(databasePath_).size(), 0u);  // opening the book created it empty
+    App->ScView->SetPosition(7);
+    AddBookmark();
+    Bytes content = ReadFileBytes(databasePath_);
+    ASSERT_EQ(content.size(), 332u);
+    EXPECT_EQ(Bytes(content.begin() + 104, content.end()), RecordByHand(book_, 1, 7));
+    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->FontName, "DejaVu Sans");
+    EXPECT_EQ(header->Width, App->frameGeometry().width());
+    EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{7, book_}}));
+}
+
+TEST_F(OpenBookTest, RewriteReplacesAndDeletesTheSelectedBookmark) {
+    App->ScView->SetPosition(3);
+    AddBookmark();
+    App->ScView->SetPosition(9);
+    AddBookmark();
+    App->ScView->SetPosition(12);
+    RewriteBookmark(0, 1);
+    EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}, {9, book_}}));
+    RewriteBookmark(1, 0);
+    EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}}));
+    std::vector<std::string> books;
+    ListBooks([&](const std::string& name) { books.push_back(name); });
+    EXPECT_EQ(books, std::vector<std::string>{book_});
+}
+
+TEST_F(OpenBookTest, FailuresShowTheirMessageInTheErrorBox) {
+    platform::File holder;
+    ASSERT_TRUE(holder.OpenExisting(databasePath_, platform::FileAccess::ReadOnly));
+    AddBookmark();
+    RewriteBookmark(4294967295u, 1);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
+}
+
+// Answers the database dialogs and the book dialog, and counts how often each is shown.
+class SelectionTest : public DatabaseWindowTest {
+protected:
+    void SetUp() override {
+        book_ = WriteBook(home_, "tale.txt", NumberedLines(40));
+        OpenBook(book_);
+        ScrollViewerTo(5);
+        OpenFileDialog::SetAnswerer([this](const OpenFileDialog& dialog) -> std::optional<QString> {
+            if (&dialog == App->OpenTXTDlg) {
+                ++bookDialogs_;
+                viewerEnabledInDialog_ = App->Viewer->isEnabled();
+                if (bookCancels_ > 0) {
+                    --bookCancels_;
+                    return std::nullopt;
+                }
+                return QString::fromStdString(book_);
+            }
+            initialDir_ = dialog.InitialDir.toStdString();
+            ++databaseDialogs_;
+            if (!databaseAnswer_) return std::nullopt;
+            return QString::fromStdString(*databaseAnswer_);
+        });
+    }
+
+    std::string book_;
+    std::optional<std::string> databaseAnswer_;
+    int bookCancels_ = 0;
+    int bookDialogs_ = 0;
+    int databaseDialogs_ = 0;
+    bool viewerEnabledInDialog_ = true;
+    std::string initialDir_;
+};
+
+TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
+    const std::string documents = home_.Documents();
+    const std::string longFolder = home_.File(std::string(200, 'd'));
+    const struct {
+        std::string chosen;
+        std::string databasePath;
+    } cases[] = {
+        {documents + "/base", documents + "/base.trdb"},
+        {documents + "/base.TRDB", documents + "/base.TRDB.trdb"},
+        {documents + "/x.trdb.files/base", documents + "/x.trdb.files/base"},
+        {documents + "/base.trdb", documents + "/base.trdb"},
+    };
+    for (const auto& c : cases) {
+        databaseAnswer_ = c.chosen;
+        App->NewDatabaseExecute();
+        EXPECT_EQ(DatabasePath, c.databasePath) << c.chosen;
+        EXPECT_EQ(PanelText(2), "База данных [" + c.databasePath + "]");
+    }
+    EXPECT_EQ(initialDir_, documents);
+}
+
+TEST_F(SelectionTest, ANewDatabasePathIsCutTo222AndGetsWhatStillFits) {
+    const std::string folder = home_.Path() + "/";
+    std::string chosen225 = folder + std::string(225 - folder.size(), 'p');
+    databaseAnswer_ = chosen225;
+    App->NewDatabaseExecute();
+    EXPECT_EQ(DatabasePath, chosen225.substr(0, 222));
+
+    std::string chosen219 = folder + std::string(219 - folder.size(), 'q');
+    databaseAnswer_ = chosen219;
+    App->NewDatabaseExecute();
+    EXPECT_EQ(DatabasePath, chosen219 + ".tr");
+}
+
+TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    databaseAnswer_ = home_.Documents() + "/base";
+    bookCancels_ = 3;
+    App->NewDatabaseExecute();
+    EXPECT_EQ(bookDialogs_, 4);
+    EXPECT_FALSE(viewerEnabledInDialog_);
+    EXPECT_TRUE(App->Viewer->isEnabled());
+    EXPECT_TRUE(App->ScView->isEnabled());
+    EXPECT_EQ(CurrentBook.FileName, book_);
+    EXPECT_EQ(App->windowTitle().toStdString(), "[" + book_ + "] - base");
+    // The database left holds the look; the new one is created empty by opening the book.
+    EXPECT_EQ(ReadFileBytes(databasePath_),
+              HeaderByHand({0, 40, 50, 700, 500, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}));
+    EXPECT_EQ(ReadFileBytes(home_.Documents() + "/base.trdb").size(), 0u);
+    ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+}
+
+TEST_F(SelectionTest, TheNewDatabaseCaptionStandsWhileTheBookDialogIsShown) {
+    std::string caption;
+    std::string panels;
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
+        if (&dialog != App->OpenTXTDlg) return QString::fromStdString(home_.File("other"));
+        caption = App->windowTitle().toStdString();
+        panels = PanelText(0) + "|" + PanelText(1);
+        return QString::fromStdString(book_);
+    });
+    App->NewDatabaseExecute();
+    EXPECT_EQ(caption, kNewDatabaseCaption);
+    EXPECT_EQ(panels, "|");
+}
+
+TEST_F(SelectionTest, CancellingADatabaseDialogChangesNothing) {
+    const std::string before = DatabasePath;
+    const std::string panel = PanelText(2);
+    const std::string caption = App->windowTitle().toStdString();
+    App->NewDatabaseExecute();
+    App->OpenDatabaseExecute();
+    EXPECT_EQ(databaseDialogs_, 2);
+    EXPECT_EQ(bookDialogs_, 0);
+    EXPECT_EQ(DatabasePath, before);
+    EXPECT_EQ(PanelText(2), panel);
+    EXPECT_EQ(App->windowTitle().toStdString(), caption);
+    EXPECT_EQ(ReadFileBytes(databasePath_).size(), 0u);  // no header saved either
+}
+
+TEST_F(SelectionTest, OpeningADatabaseAppliesItsHeaderAndKeepsTheBook) {
+    const std::string other = home_.Documents() + "/other.trdb";
+    WriteFileBytes(other, HeaderByHand({0, 30, 35, 610, 450, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}));
+    const std::string caption = App->windowTitle().toStdString();
+    databaseAnswer_ = other;
+    App->OpenDatabaseExecute();
+    EXPECT_EQ(DatabasePath, other);
+    EXPECT_EQ(PanelText(2), other);
+    EXPECT_EQ(App->windowTitle().toStdString(), caption);
+    EXPECT_EQ(App->ScView->Position(), 5);
+    ExpectLook({30, 35, 610, 450}, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(ReadFileBytes(databasePath_).size(), 104u);  // the database left got the look
+}
+
+TEST_F(SelectionTest, OpeningAnEmptyDatabaseKeepsTheLook) {
+    const std::string other = home_.Documents() + "/empty.trdb";
+    WriteFileBytes(other, {});
+    SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+    databaseAnswer_ = other;
+    App->OpenDatabaseExecute();
+    EXPECT_EQ(PanelText(2), other);
+    ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
+}
+
+TEST(WindowsColor, ConvertsExplicitAndSystemColours) {
+    EXPECT_EQ(ColorToWindows(QColor(0x12, 0x34, 0x56)), 0x00563412);
+    EXPECT_EQ(ColorFromWindows(0x00563412), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(ColorToWindows(QColor()), kWindowTextColor);
+    EXPECT_EQ(ColorToWindows(ButtonFace()), kButtonFaceColor);
+    EXPECT_EQ(ColorFromWindows(kButtonFaceColor), ButtonFace());
+    EXPECT_EQ(ColorFromWindows(kWindowTextColor), QGuiApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(ColorToWindows(QGuiApplication::palette().color(QPalette::WindowText)), kWindowTextColor);
+    EXPECT_EQ(ColorFromWindows(static_cast<int32_t>(0xFF0000FFu)), QColor(Qt::black));
+}
+
+}  // namespace
