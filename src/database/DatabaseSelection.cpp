@@ -1,6 +1,8 @@
 // The two commands that change the database in use.
 
 #include <QFile>
+#include <optional>
+#include <string>
 
 #include "core/BookOpening.h"
 #include "core/Miscella.h"

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <cstdint>
 
-constexpr int32_t kSystemColorFlag = static_cast<int32_t>(0xFF000000u);
 constexpr int32_t kButtonFaceColor = static_cast<int32_t>(0xFF00000Fu);
 constexpr int32_t kWindowTextColor = static_cast<int32_t>(0xFF000008u);
 
