@@ -104,7 +104,8 @@ const MenuSpec kMenus[] = {
 // the button face; each bar ends in a line at its bottom.
 const char* const kToolBarStyle =
     "QToolBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; padding: 0px; }"
-    "QToolButton { border: 1px solid transparent; padding: 2px; margin: 0px; }"
+    "QToolBar::separator { width: 1px; margin: 3px 3px; background: palette(mid); }"
+    "QToolButton { border: 1px solid transparent; padding: 1px; margin: 0px; }"
     "QToolButton:hover { background-color: rgb(226, 225, 219); border-color: palette(mid); }"
     "QToolButton:pressed { background-color: palette(button); }";
 const char* const kMenuBarStyle =
