@@ -1,0 +1,88 @@
+#include "QStringPrinting.h"
+#include "TestEnvironment.h"
+#include "viewer/BookText.h"
+#include "viewer/CodePages.h"
+#include "viewer/PlainTextDecoding.h"
+
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Fixture(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QString StoryText() {
+    return QString::fromUtf8(Fixture("story.txt"));
+}
+
+// KOI8-R and code page 866 have no dash and no angle quotes; the samples carry stand-ins.
+QString StoryWithoutDashesAndAngleQuotes() {
+    return StoryText().replace("—", "--").replace("«", "<<").replace("»", ">>");
+}
+
+struct SampleCase {
+    const char* file;
+    bool standIns;
+};
+
+class SampleDecoding : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleDecoding, GivesTheStoryText) {
+    const QString expected = GetParam().standIns ? StoryWithoutDashesAndAngleQuotes() : StoryText();
+    EXPECT_EQ(DecodePlainText(Fixture(GetParam().file)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleDecoding,
+                         testing::Values(SampleCase{"story.txt", false}, SampleCase{"story-utf8-bom.txt", false},
+                                         SampleCase{"story-utf16le-bom.txt", false},
+                                         SampleCase{"story-cp1251.txt", false}, SampleCase{"story-koi8r.txt", true},
+                                         SampleCase{"story-cp866.txt", true}));
+
+TEST(PlainTextDecoding, Utf16BigEndianWithItsMark) {
+    EXPECT_EQ(DecodePlainText(QByteArray("\xFE\xFF\x04\x14\x00\x61", 6)), QString("Дa"));
+}
+
+TEST(PlainTextDecoding, Windows1251WhenDetectionIsUnsureOrNamesAPageWithoutTable) {
+    EXPECT_EQ(DecodePlainText(QByteArray("\x80\x81\x82")), QString("ЂЃ‚"));  // the detector names nothing
+    EXPECT_EQ(DecodePlainText(QByteArray("\xE4\xC1")), QString("дБ"));       // the detector says TIS-620
+}
+
+TEST(PlainTextDecoding, EveryPageDecodesItsUpperHalf) {
+    struct Case {
+        int page;
+        char byte;
+        char16_t character;
+    };
+    for (const Case& c : {Case{1251, '\xB8', u'ё'}, Case{20866, '\xA3', u'ё'}, Case{866, '\xF1', u'ё'},
+                          Case{28595, '\xF1', u'ё'}, Case{1252, '\x80', u'€'}, Case{10007, '\xDE', u'ё'},
+                          Case{1250, '\x8A', u'Š'}, Case{28591, '\xE9', u'é'}, Case{21866, '\xA4', u'є'}}) {
+        const SingleByteCodePage* page = CodePageByNumber(c.page);
+        ASSERT_NE(page, nullptr) << c.page;
+        EXPECT_EQ(DecodeSingleByte(QByteArray(1, c.byte), *page), QString(QChar(c.character))) << c.page;
+    }
+    EXPECT_EQ(CodePageByNumber(932), nullptr);
+    EXPECT_EQ(CodePageByName("koi8-r"), CodePageByNumber(20866));
+}
+
+TEST(PlainBookText, EveryKindOfLineBreakEndsAParagraph) {
+    struct Case {
+        const char16_t* text;
+        std::vector<QString> paragraphs;
+    };
+    for (const Case& c : {Case{u"", {""}}, Case{u"a", {"a"}}, Case{u"a\r\nb", {"a", "b"}}, Case{u"a\nb", {"a", "b"}},
+                          Case{u"a\rb", {"a", "b"}}, Case{u"a\n\r\nb\r", {"a", "", "b", ""}},
+                          Case{u"\r\r\n\n", {"", "", "", ""}}}) {
+        const BookText book = PlainBookText(QString::fromUtf16(c.text));
+        std::vector<QString> paragraphs;
+        for (const Paragraph& p : book.paragraphs)
+            paragraphs.push_back(book.text.mid(p.start, p.length));
+        EXPECT_EQ(paragraphs, c.paragraphs) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_TRUE(book.runs.empty());
+    }
+}
+
+}  // namespace
