@@ -160,3 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecQuotingCase{"/a$b`c/d", R"("/a\$b\`c/d")"},
                       ExecQuotingCase{R"(/a\b)", R"("/a\\b")"},
                       ExecQuotingCase{"/100%/f", R"("/100%%/f")"}));
+
+// The whole road: the desktop, asked to open a .trdb file, starts the registered program
+// with the file's path as its one argument.
+TEST_F(FileTypeAssociationTest, OpeningADatabaseFromTheDesktopStartsTheProgramWithItsPath) {
+    if (QStandardPaths::findExecutable("gio").isEmpty()) GTEST_SKIP() << "no gio to open files with";
+    const std::string folder = home_.File("Мои программы");
+    InstallStandIn(folder + "/folivant");
+    InstallDesktopAssociation(folder + "/folivant");
+    const std::string database = home_.File("закладки \"мои\".trdb");
+    WriteFileText(database, std::string(104, '\0'));  // an empty view header
+
+    QProcess open;
+    open.start("gio", {"open", QString::fromStdString(database)});
+    ASSERT_TRUE(open.waitForFinished(30000));
+
+    const std::vector<std::string> record = WaitForRecord(folder);
+    ASSERT_EQ(record.size(), 2u);
+    EXPECT_EQ(record[1], database);
+}

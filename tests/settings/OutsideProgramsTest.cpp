@@ -2,10 +2,7 @@
 // file in the desktop's viewer, the web site in the browser.
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QUrl>
-#include <filesystem>
 
 #include "SettingsFixture.h"
 #include "database/DatabaseState.h"
@@ -32,22 +29,6 @@ private:
     QStringList schemes_;
 };
 
-// What the stand-in editor recorded: its working folder, then its arguments.
-std::vector<std::string> WaitForRecord(const std::string& path) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!std::filesystem::exists(path) && timer.elapsed() < 10000) QThread::msleep(10);
-    std::vector<std::string> record;
-    if (!std::filesystem::exists(path)) return record;
-    const std::string text = ReadFileText(path);
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\0', start);
-        record.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return record;
-}
-
 }  // namespace
 
 class OutsideProgramsTest : public SettingsFixture {
@@ -55,8 +36,7 @@ protected:
     // The program in a folder whose name holds blanks, with the stand-in editor beside it.
     std::string InstallStandInEditor() {
         const std::string folder = home_.File("Мои программы/Folivant 1.0");
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(RECORD_ARGUMENTS_PROGRAM, folder + "/mervix");
+        InstallStandIn(folder + "/mervix");
         platform::SetCommandLine({folder + "/folivant"});
         return folder;
     }
@@ -81,7 +61,7 @@ TEST_P(EditorArgumentTest, TheEditorStartsInTheProgramFolderWithTheBookAsOneArgu
 
     std::vector<std::string> expected = {folder};
     expected.insert(expected.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    EXPECT_EQ(WaitForRecord(folder + "/arguments.txt"), expected);
+    EXPECT_EQ(WaitForRecord(folder), expected);
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -99,7 +79,7 @@ TEST_F(OutsideProgramsTest, BeforeAnyBookTheEditorGetsNoname) {
 
     App->OpEditttExecute();
 
-    EXPECT_EQ(WaitForRecord(folder + "/arguments.txt"), (std::vector<std::string>{folder, "noname.txt"}));
+    EXPECT_EQ(WaitForRecord(folder), (std::vector<std::string>{folder, "noname.txt"}));
 }
 
 TEST_F(OutsideProgramsTest, AMissingEditorIsReported) {

@@ -4,7 +4,10 @@
 // first, then starts the windows.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QString>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -27,6 +30,31 @@ struct RecordedMessage {
 };
 
 using RegistryValues = std::vector<std::pair<std::string, std::string>>;
+
+// A copy of the stand-in program, which records how it was started in "arguments.txt"
+// beside itself.
+inline void InstallStandIn(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file(RECORD_ARGUMENTS_PROGRAM, path);
+}
+
+// What the stand-in recorded in its folder: its working folder, then its arguments;
+// empty when it did not run within ten seconds.
+inline std::vector<std::string> WaitForRecord(const std::string& folder) {
+    const std::string path = folder + "/arguments.txt";
+    QElapsedTimer timer;
+    timer.start();
+    while (!std::filesystem::exists(path) && timer.elapsed() < 10000) QThread::msleep(10);
+    std::vector<std::string> record;
+    if (!std::filesystem::exists(path)) return record;
+    const std::string text = ReadFileText(path);
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        record.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return record;
+}
 
 class SettingsFixture : public ::testing::Test {
 protected:
