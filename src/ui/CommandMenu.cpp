@@ -17,16 +17,29 @@ constexpr int kExpandDelayMs = 4000;
 const QColor kNotRecentColumnColor(226, 225, 219);
 constexpr int kIconColumnMargin = 8;
 
-// Paints the icon column of the entries shown only by expanding in the colour of the
-// bars' colour map, under the item the base style draws.
-class NotRecentColumnStyle : public QProxyStyle {
+// Draws the expand button as a chevron across the middle of the list, and paints the icon
+// column of the entries shown only by expanding in the colour of the bars' colour map,
+// under the item the base style draws.
+class CommandMenuStyle : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* menu = qobject_cast<const CommandMenu*>(widget);
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (element == CE_MenuItem && menu && item && !(item->state & State_Selected) &&
-            menu->ShowsAsNotRecent(menu->actionAt(item->rect.center()))) {
+        if (element != CE_MenuItem || !menu || !item) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QAction* action = menu->actionAt(item->rect.center());
+        const bool selected = item->state & State_Selected;
+        if (action && action == menu->ExpandButton()) {
+            if (selected) painter->fillRect(item->rect, item->palette.highlight());
+            QRect chevron(0, 0, kCommandIconSize, kCommandIconSize);
+            chevron.moveCenter(item->rect.center());
+            action->icon().paint(painter, chevron);
+            return;
+        }
+        if (!selected && menu->ShowsAsNotRecent(action)) {
             const int width = std::max(item->maxIconWidth, kCommandIconSize) + kIconColumnMargin;
             painter->fillRect(QRect(item->rect.left(), item->rect.top(), width, item->rect.height()),
                               kNotRecentColumnColor);
@@ -38,7 +51,7 @@ public:
 
 CommandMenu::CommandMenu(const QString& title, const int& sessionCount, QWidget* parent)
     : QMenu(title, parent), sessionCount_(sessionCount) {
-    auto* style = new NotRecentColumnStyle;
+    auto* style = new CommandMenuStyle;
     style->setParent(this);
     setStyle(style);
 
