@@ -1,45 +1,41 @@
 #include "TextCodec.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <algorithm>
-#include <array>
+
+#include "viewer/CodePages.h"
 
 namespace {
-
-// Windows-1251, bytes 0x80..0xFF; the one unassigned byte, 0x98, stands for U+0098 so
-// that every byte of a file comes back unchanged when it is saved again.
-constexpr std::array<char16_t, 128> kWindows1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom("\xFF\xFE");
 const QByteArray kUtf16BeBom("\xFE\xFF");
 
+// The character of a byte in Windows-1251. The one byte the page leaves unassigned, 0x98,
+// stands for U+0098, so that every byte of a file comes back unchanged when it is saved.
+QChar Windows1251Character(unsigned char byte) {
+    const QChar c = DecodeByte(byte, RussianWindowsCodePage());
+    return c == QChar::ReplacementCharacter ? QChar(byte) : c;
+}
+
 QString DecodeWindows1251(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        text += value < 0x80 ? QChar(value) : QChar(kWindows1251High[value - 0x80]);
-    }
+    for (char byte : bytes) text += Windows1251Character(static_cast<unsigned char>(byte));
     return text;
+}
+
+// The byte of each character that Windows-1251 holds above ASCII.
+const QHash<char16_t, char>& Windows1251Bytes() {
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> table;
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            table.insert(Windows1251Character(static_cast<unsigned char>(byte)).unicode(), static_cast<char>(byte));
+        }
+        return table;
+    }();
+    return bytes;
 }
 
 std::optional<QByteArray> EncodeWindows1251(const QString& text) {
@@ -50,9 +46,9 @@ std::optional<QByteArray> EncodeWindows1251(const QString& text) {
             bytes += static_cast<char>(c.unicode());
             continue;
         }
-        auto found = std::find(kWindows1251High.begin(), kWindows1251High.end(), c.unicode());
-        if (found == kWindows1251High.end()) return std::nullopt;
-        bytes += static_cast<char>(0x80 + (found - kWindows1251High.begin()));
+        const auto found = Windows1251Bytes().constFind(c.unicode());
+        if (found == Windows1251Bytes().constEnd()) return std::nullopt;
+        bytes += *found;
     }
     return bytes;
 }
