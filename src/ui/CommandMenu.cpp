@@ -68,6 +68,10 @@ CommandMenu::CommandMenu(const QString& title, const int& sessionCount, QWidget*
     connect(this, &QMenu::aboutToHide, &expandTimer_, &QTimer::stop);
 }
 
+// The menu's own style is one of its children: the menu lets go of it while it is still
+// whole, so that nothing of the menu's destruction reaches a deleted style.
+CommandMenu::~CommandMenu() { setStyle(nullptr); }
+
 void CommandMenu::AddCommand(QAction* command, int lastSession, bool showCaption) {
     auto* item = new QAction(this);
     insertAction(expandButton_, item);
@@ -152,7 +156,7 @@ bool CommandMenu::ShowsAsNotRecent(const QAction* entry) const {
 
 void CommandMenu::Choose(Entry& entry) {
     MarkUsed(entry.usage, sessionCount_);
-    MenuUsage.lastSession = sessionCount_;
+    ownUsage_.lastSession = sessionCount_;
     if (entry.command->isEnabled()) entry.command->trigger();
 }
 

@@ -16,6 +16,7 @@ class CommandMenu : public QMenu {
 public:
     // sessionCount is the command table's, read whenever the menu opens or an entry is chosen.
     CommandMenu(const QString& title, const int& sessionCount, QWidget* parent);
+    ~CommandMenu() override;
 
     // An entry for the command: its icon, caption and shortcut text, or its icon alone.
     void AddCommand(QAction* command, int lastSession, bool showCaption = true);
@@ -32,7 +33,7 @@ public:
     bool ShowsAsNotRecent(const QAction* entry) const;
 
     // The menu's own usage: its last session follows the entries chosen from it.
-    UsageData MenuUsage;
+    const UsageData& OwnUsage() const { return ownUsage_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -57,4 +58,5 @@ private:
     QAction* expandButton_;
     QTimer expandTimer_;
     bool expandedFromCollapsed_ = false;
+    UsageData ownUsage_;
 };

@@ -91,7 +91,7 @@ TEST_F(WindowTest, EntryChosenFromAMenuIsShownAtOnceForTheRestOfTheRun) {
     App->FindDlg->hide();
     EXPECT_EQ(ShownWhenOpened("Текст"),
               (QStringList{"Поиск", "Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
-    EXPECT_EQ(Menu("Текст")->MenuUsage.lastSession, 7);
+    EXPECT_EQ(Menu("Текст")->OwnUsage().lastSession, 7);
 
     // A list that had nothing recent opens collapsed once one of its entries was chosen.
     Menu("Файл")->EntryOf(App->OpenTextFile)->trigger();
