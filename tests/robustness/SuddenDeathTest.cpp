@@ -1,0 +1,99 @@
+// A process killed (SIGKILL) in the middle of a stream of bookmark writes, many times over
+// on one database: after every death the file is readable, its length is 104 + 228·n, the
+// header is as it was, no record is half-written, every write reported done is there and
+// at most the one write in flight may or may not have landed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "BookmarkStream.h"
+#include "FaultSweep.h"
+#include "StoredRecords.h"
+#include "TestEnvironment.h"
+#include "TrdbBytes.h"
+
+namespace {
+
+const int kDeaths = 40;
+const int kLinesPerRound = 1000000;
+const std::string kBook = "/home/ivan/Книги/Долгая книга.txt";
+const HeaderFields kLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
+
+// The child: runs the stream of round until it is killed, writing the index of each step
+// done to done before it starts the next one.
+[[noreturn]] void RunUntilKilled(const std::string& database, int round, int startLive, int done) {
+    BookmarkStream stream(static_cast<uint32_t>(round), round * kLinesPerRound);
+    for (int live = startLive, index = 0;; ++index) {
+        StreamStep step = stream.Next(live);
+        if (!RunStep(step, database, kBook)) _exit(1);  // alone on the file, nothing may fail
+        live = LiveCountAfter(step, live);
+        if (write(done, &index, sizeof index) != sizeof index) _exit(2);
+    }
+}
+
+TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReportedDone) {
+    TempHome home;
+    const std::string database = home.File("ivan.trdb");
+    const Bytes header = HeaderByHand(kLook);
+    WriteFileBytes(database, header);
+    std::mt19937 random(20261219);
+    std::map<int32_t, uint8_t> written;  // line -> InUse of every step that may have landed
+    int stepsDone = 0;
+
+    for (int round = 1; round <= kDeaths; ++round) {
+        SCOPED_TRACE("death " + std::to_string(round));
+        const int startLive = CountBookmarks(database, kBook);
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(channel[0]);
+            RunUntilKilled(database, round, startLive, channel[1]);
+        }
+        close(channel[1]);
+        usleep(2000 + random() % 30000);
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the stream stopped by itself";
+        int reported = 0;
+        for (int index; read(channel[0], &index, sizeof index) == sizeof index;) reported = index + 1;
+        close(channel[0]);
+
+        // The same stream without the file: the steps reported done, and the one in flight.
+        BookmarkStream stream(static_cast<uint32_t>(round), round * kLinesPerRound);
+        int live = startLive;
+        for (int index = 0; index < reported; ++index) {
+            StreamStep step = stream.Next(live);
+            written[step.line] = InUseWritten(step);
+            live = LiveCountAfter(step, live);
+        }
+        StreamStep inFlight = stream.Next(live);
+        written[inFlight.line] = InUseWritten(inFlight);
+        stepsDone += reported;
+
+        const Bytes file = ReadFileBytes(database);
+        ASSERT_TRUE(HasWholeLayout(file) && file.size() >= 104) << file.size() << " bytes";
+        ASSERT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+        for (const StoredRecord& record : StoredRecordsOf(file)) {
+            ASSERT_EQ(record.name, kBook) << "a half-written record";
+            auto step = written.find(record.line);
+            ASSERT_NE(step, written.end()) << "line " << record.line << " was never written";
+            ASSERT_EQ(record.inUse, step->second) << "line " << record.line;
+        }
+        const int liveNow = CountBookmarks(database, kBook);
+        ASSERT_TRUE(liveNow == live || liveNow == LiveCountAfter(inFlight, live))
+            << liveNow << " live bookmarks, " << live << " reported";
+    }
+    std::printf("%d steps done across %d deaths\n", stepsDone, kDeaths);
+    EXPECT_GT(stepsDone, kDeaths);
+}
+
+}  // namespace
