@@ -82,9 +82,15 @@ TEST_F(OutsideProgramsTest, BeforeAnyBookTheEditorGetsNoname) {
     EXPECT_EQ(WaitForRecord(folder), (std::vector<std::string>{folder, "noname.txt"}));
 }
 
-TEST_F(OutsideProgramsTest, AMissingEditorIsReported) {
+// Nothing at the editor's place, or a file there that cannot be run.
+class EditorFailureTest : public OutsideProgramsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorFailureTest, AnEditorThatCannotStartIsReported) {
     StartWindows();
-    platform::SetCommandLine({home_.File("empty folder/folivant")});
+    const std::string folder = home_.File("program folder");
+    std::filesystem::create_directories(folder);
+    if (GetParam()) WriteFileText(folder + "/mervix", "not a program");
+    platform::SetCommandLine({folder + "/folivant"});
 
     App->OpEditttExecute();
 
@@ -93,6 +99,11 @@ TEST_F(OutsideProgramsTest, AMissingEditorIsReported) {
     EXPECT_EQ(messages_[0].caption, "Ошибка редактирования текста:");
     EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "NotAProgram" : "Missing");
+                         });
 
 TEST_F(OutsideProgramsTest, TheReadMeFileBesideTheProgramIsHandedToTheDesktop) {
     platform::SetCommandLine({home_.File("my programs/folivant")});
