@@ -1,0 +1,8 @@
+#pragma once
+// The toolkit's own texts (file dialogs, colour dialog, standard buttons) in Russian, so
+// that every window of the program speaks the same language.
+
+class QCoreApplication;
+
+// Loads Qt's Russian translation when it is installed; English stays otherwise.
+void InstallRussianTranslation(QCoreApplication& application);
