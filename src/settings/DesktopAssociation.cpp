@@ -8,11 +8,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-const char* const kTrdbMimeType = "application/x-folivant-trdb";
-const char* const kDesktopEntryName = "folivant.desktop";
-
 namespace {
 
+const char* const kTrdbMimeType = "application/x-folivant-trdb";
+const char* const kDesktopEntryName = "folivant.desktop";
 const char* const kMimePackageName = "folivant.xml";
 const char* const kIconName = "folivant";
 const char* const kIconResource = ":/icons/folivant.svg";
@@ -30,29 +29,27 @@ QString DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 QString ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 // Replaces the file at once (temporary file, then rename), creating its folder.
-bool WriteWholeFile(const QString& path, const QByteArray& content) {
+void WriteWholeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) return;
     file.write(content);
-    return file.commit();
+    file.commit();
 }
 
 QByteArray MimePackage() {
-    return QByteArray(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-               "  <mime-type type=\"") +
-           kTrdbMimeType +
-           "\">\n"
-           "    <comment>Folivant bookmark database</comment>\n"
-           "    <comment xml:lang=\"ru\">База данных Folivant</comment>\n"
-           "    <icon name=\"" +
-           kIconName +
-           "\"/>\n"
-           "    <glob pattern=\"*.trdb\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="%1">
+    <comment>Folivant bookmark database</comment>
+    <comment xml:lang="ru">База данных Folivant</comment>
+    <icon name="%2"/>
+    <glob pattern="*.trdb"/>
+  </mime-type>
+</mime-info>
+)")
+        .arg(kTrdbMimeType, kIconName)
+        .toUtf8();
 }
 
 // A value of type string in a desktop entry: backslash, newline, tab and return escaped.
@@ -72,21 +69,20 @@ std::string EscapeDesktopString(const std::string& text) {
 
 QByteArray DesktopEntry(const std::string& executablePath) {
     const std::string exec = EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f";
-    return QByteArray(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Version=1.0\n"
-               "Name=Folivant\n"
-               "GenericName=Читальня книг\n"
-               "Comment=Чтение книг с закладками\n"
-               "Exec=") +
-           QByteArray::fromStdString(exec) + "\nIcon=" + kIconName +
-           "\n"
-           "Terminal=false\n"
-           "MimeType=" +
-           kTrdbMimeType +
-           ";\n"
-           "Categories=Office;Viewer;\n";
+    return QString(R"([Desktop Entry]
+Type=Application
+Version=1.0
+Name=Folivant
+GenericName=Читальня книг
+Comment=Чтение книг с закладками
+Exec=%1
+Icon=%2
+Terminal=false
+MimeType=%3;
+Categories=Office;Viewer;
+)")
+        .arg(QString::fromStdString(exec), kIconName, kTrdbMimeType)
+        .toUtf8();
 }
 
 // Sets "type=entry" in the given section of a mimeapps.list text, adding the section

@@ -6,9 +6,6 @@
 
 #include <string>
 
-extern const char* const kTrdbMimeType;
-extern const char* const kDesktopEntryName;
-
 void InstallDesktopAssociation(const std::string& executablePath);
 
 // The Exec line's program argument: quoted and escaped as desktop entries require.
