@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -84,6 +85,19 @@ TEST_F(NavigationTest, DraggingTheThumbScrollsTheViewerLive) {
     // The handler sees the old position and moves the viewer by the difference only.
     App->ScViewScroll(ScrollCode::EndScroll, 37);
     EXPECT_EQ(TopLineText(), "Строка 37");
+}
+
+TEST_F(NavigationTest, WheelOverTheViewerScrollsAsTheScrollBarDoes) {
+    StandAt(10);
+    const QPoint inside(App->Viewer->width() / 2, App->Viewer->height() / 2);
+    QWheelEvent down(inside, App->Viewer->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(App->Viewer, &down);
+
+    const int moved = 10 + QApplication::wheelScrollLines();
+    EXPECT_EQ(App->ScView->Position(), moved);
+    EXPECT_EQ(App->Viewer->TopLine(), moved);
+    EXPECT_EQ(PanelText(0), PositionPercent(moved));
 }
 
 TEST_F(NavigationTest, FocusGivenToTheViewerGoesOnToTheScrollBar) {
