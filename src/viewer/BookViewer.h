@@ -8,19 +8,18 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <stdexcept>
+
+#include "viewer/BookLoadError.h"
 
 class BookDocument;  // the loaded text with its formatting and its display lines
-
-// A book file that cannot be opened or read; what() holds the full path and the reason.
-class BookLoadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class BookViewer : public QWidget {
     Q_OBJECT
 public:
+    // Blank space between the widget's left and right edges and the text, in pixels: the
+    // text is laid out at the widget's width less twice this.
+    static constexpr int kSideMargin = 4;
+
     explicit BookViewer(QWidget* parent = nullptr);
     ~BookViewer() override;
 
@@ -68,10 +67,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Lays the text out again at the current width and font, keeping the line that holds
+    // the first character shown on top, and emits Relaid.
+    void Relayout();
+
     std::unique_ptr<BookDocument> document_;
     int topLine_ = 0;
     bool blank_ = false;
     QFont font_;
     QColor textColor_;
     QColor backgroundColor_;
+    int wheelRemainder_ = 0;  // angle delta not yet turned into line steps
 };

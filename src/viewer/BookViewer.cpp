@@ -1,0 +1,149 @@
+#include "BookViewer.h"
+
+#include "viewer/BookDocument.h"
+#include "viewer/BookFile.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTopMargin = 2;  // blank space above the top line, in pixels
+// One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
+constexpr int kWheelNotch = 120;
+
+LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
+    LayoutSettings settings;
+    settings.font = font;
+    settings.width = std::max(viewer.width() - 2 * BookViewer::kSideMargin, 1);
+    settings.dotsPerInch = viewer.logicalDpiX();
+    return settings;
+}
+
+}  // namespace
+
+BookViewer::BookViewer(QWidget* parent)
+    : QWidget(parent), font_(font()), backgroundColor_(palette().color(QPalette::Button)) {
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+BookViewer::~BookViewer() = default;
+
+void BookViewer::Clear() {
+    document_.reset();
+    topLine_ = 0;
+    update();
+}
+
+void BookViewer::SetBlank(bool blank) {
+    if (blank_ == blank)
+        return;
+    blank_ = blank;
+    update();
+}
+
+void BookViewer::LoadFromFile(const QString& path) {
+    auto document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(path)));
+    document->LayOut(LayoutSettingsOf(*this, font_));
+    document_ = std::move(document);
+    topLine_ = 0;
+    update();
+}
+
+int BookViewer::LineCount() const {
+    return document_ ? document_->LineCount() : 0;
+}
+
+QString BookViewer::LineText(int index) const {
+    return document_ ? document_->LineText(index) : QString();
+}
+
+int BookViewer::TopLine() const {
+    return topLine_;
+}
+
+void BookViewer::ScrollLines(int lines) {
+    const int64_t last = std::max(LineCount() - 1, 0);
+    const int top = int(std::clamp<int64_t>(int64_t(topLine_) + lines, 0, last));
+    if (top == topLine_)
+        return;
+    topLine_ = top;
+    update();
+}
+
+QFont BookViewer::TextFont() const {
+    return font_;
+}
+
+void BookViewer::SetTextFont(const QFont& font) {
+    if (font == font_)
+        return;
+    font_ = font;
+    Relayout();
+}
+
+QColor BookViewer::TextColor() const {
+    return textColor_;
+}
+
+void BookViewer::SetTextColor(const QColor& color) {
+    textColor_ = color;
+    update();
+}
+
+QColor BookViewer::BackgroundColor() const {
+    return backgroundColor_;
+}
+
+void BookViewer::SetBackgroundColor(const QColor& color) {
+    backgroundColor_ = color;
+    update();
+}
+
+void BookViewer::Relayout() {
+    if (!document_) {
+        update();
+        return;
+    }
+    const int32_t firstShown = topLine_ < document_->Lines().TotalCount() ? document_->Lines().LineStart(topLine_) : 0;
+    document_->LayOut(LayoutSettingsOf(*this, font_));
+    topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
+    update();
+    emit Relaid();
+}
+
+void BookViewer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button));
+    if (blank_ || !document_)
+        return;
+    painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
+    const QRect area = rect().adjusted(0, kTopMargin, 0, 0);
+    document_->Paint(painter, topLine_, area, BookViewer::kSideMargin);
+}
+
+void BookViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width)
+        Relayout();
+}
+
+void BookViewer::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    // High-resolution wheels send parts of a notch; they add up to whole line steps.
+    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheelRemainder_ / kWheelNotch;
+    if (notches == 0)
+        return;
+    wheelRemainder_ -= notches * kWheelNotch;
+    emit WheelStepped(-notches * QApplication::wheelScrollLines());
+}
+
+void BookViewer::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit Entered();
+}

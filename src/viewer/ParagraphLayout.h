@@ -1,0 +1,28 @@
+#pragma once
+// How one paragraph of a book is laid out: QTextLayout with word wrap (words too long for
+// the width are broken anywhere), the paragraph's indents and alignment, tab stops every
+// half inch. Line breaking and painting both go through here, so that the lines painted
+// are the lines counted. Paragraphs are laid out independently of each other.
+
+#include "viewer/BookText.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <vector>
+
+struct LayoutSettings {
+    QFont font;              // the viewer's font, for text without a font of its own
+    qreal width = 0;         // the width available to the text, in pixels
+    qreal dotsPerInch = 96;  // to turn points of indents into pixels
+};
+
+// The character formats of a book's runs, merged into the viewer's font at layout time.
+std::vector<QTextCharFormat> CharFormatsOf(const BookText& book);
+
+// Lays paragraph index of book out into layout: lines at their positions (y from 0 at the
+// top of the paragraph, after its space before).
+void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
+                     int index, const LayoutSettings& settings);
+// The height of a laid-out paragraph, its spacing included.
+qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings);
