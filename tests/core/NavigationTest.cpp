@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "AppFixture.h"
 #include "core/BookOpening.h"
