@@ -12,6 +12,7 @@
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
 #include "ui/FolivantApplication.h"
+#include "ui/RussianTranslation.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
@@ -38,6 +39,7 @@ int RunProgram(int argc, char** argv) {
     WriteFirstRunSettings();
 
     FolivantApplication application(argc, argv);
+    InstallRussianTranslation(application);
     InstallErrorBox();
     SetApplicationTitle(QStringLiteral("Просмотр"));
 
