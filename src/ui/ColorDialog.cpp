@@ -19,6 +19,7 @@ bool ColorDialog::Execute() {
         chosen = TheAnswerer()(*this);
     } else {
         QColorDialog dialog(Color, owner_);
+        dialog.setWindowTitle(QStringLiteral("Цвет"));
         if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedColor();
     }
     if (!chosen || !chosen->isValid()) return false;
