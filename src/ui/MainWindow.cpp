@@ -101,18 +101,20 @@ const MenuSpec kMenus[] = {
 };
 
 // The colour map of the bars: hovered items in the highlight colour, a pressed button in
-// the button face; each bar ends in a line at its bottom.
+// the button face; each bar ends in a line at its bottom. %1 is the highlight colour.
+const QColor kHighlightColor(226, 225, 219);
 const char* const kToolBarStyle =
     "QToolBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; padding: 0px; }"
     "QToolBar::separator { width: 1px; margin: 3px 3px; background: palette(mid); }"
     "QToolButton { border: 1px solid transparent; padding: 1px; margin: 0px; }"
-    "QToolButton:hover { background-color: rgb(226, 225, 219); border-color: palette(mid); }"
+    "QToolButton:hover { background-color: %1; border-color: palette(mid); }"
     "QToolButton:pressed { background-color: palette(button); }";
 const char* const kMenuBarStyle =
     "QMenuBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; }"
     "QMenuBar::item { padding: 3px 6px; background: transparent; }"
-    "QMenuBar::item:selected { background-color: rgb(226, 225, 219); }";
-const QColor kHighlightColor(226, 225, 219);
+    "QMenuBar::item:selected { background-color: %1; }";
+
+QString BarStyle(const char* style) { return QString::fromLatin1(style).arg(kHighlightColor.name()); }
 }  // namespace
 
 TApp::TApp(QWidget* parent) : QMainWindow(parent) {
@@ -167,7 +169,7 @@ void TApp::CreateMenus() {
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
     MenuBar->setNativeMenuBar(false);  // it is shown and hidden with the window's options
     MenuBar->setFont(QFont(QString::fromLatin1(kMenuFontName), kFontPointSize));
-    MenuBar->setStyleSheet(QString::fromLatin1(kMenuBarStyle));
+    MenuBar->setStyleSheet(BarStyle(kMenuBarStyle));
     setMenuBar(MenuBar);
 
     QStringList titles;
@@ -197,7 +199,7 @@ void TApp::CreateToolBar() {
     SBar->setFloatable(false);
     SBar->setIconSize(QSize(kCommandIconSize, kCommandIconSize));
     SBar->setFixedHeight(kToolBarHeight);
-    SBar->setStyleSheet(QString::fromLatin1(kToolBarStyle));
+    SBar->setStyleSheet(BarStyle(kToolBarStyle));
     for (const ToolBarItemSpec& item : kToolBarItems) {
         if (!item.command) {
             SBar->addSeparator();
