@@ -46,12 +46,14 @@ void OpenWebSite() {
 }
 
 // The book path goes to the editor as one argument of a list (no shell), so blanks and
-// quotes in it arrive whole; an empty book name gives no argument.
+// quotes in it arrive whole; an empty book name gives no argument. The editor is only ever
+// the one beside this program, never one found along PATH.
 void TApp::OpEditttExecute() {
     const std::string programDir = Miscella::ProgramDir();
     QStringList arguments;
     if (!CurrentBook.FileName.empty()) arguments << NativePath(CurrentBook.FileName);
-    if (!QProcess::startDetached(NativePath(programDir + kEditorFileName), arguments, NativePath(programDir))) {
+    if (programDir.empty() ||
+        !QProcess::startDetached(NativePath(programDir + kEditorFileName), arguments, NativePath(programDir))) {
         ShowMessage("Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.",
                     "Ошибка редактирования текста:", MessageIcon::Warning);
     }
