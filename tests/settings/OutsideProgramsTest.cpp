@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorFailureTest, ::testing::Values(false, tru
                              return std::string(info.param ? "NotAProgram" : "Missing");
                          });
 
+// Started by a bare name, the program has no folder of its own: an editor along PATH is
+// some other program and must not be started.
+TEST_F(OutsideProgramsTest, AnEditorAlongThePathIsNeverStarted) {
+    StartWindows();
+    const std::string folder = home_.File("bin");
+    InstallStandIn(folder + "/mervix");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (folder + ":" + path).c_str(), 1);
+    platform::SetCommandLine({"folivant"});
+
+    App->OpEditttExecute();
+
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].caption, "Ошибка редактирования текста:");
+}
+
 TEST_F(OutsideProgramsTest, TheReadMeFileBesideTheProgramIsHandedToTheDesktop) {
     platform::SetCommandLine({home_.File("my programs/folivant")});
     UrlRecorder desktop({"file"});
