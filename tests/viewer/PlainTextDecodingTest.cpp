@@ -46,6 +46,15 @@ TEST(PlainTextDecoding, Utf16BigEndianWithItsMark) {
     EXPECT_EQ(DecodePlainText(QByteArray("\xFE\xFF\x04\x14\x00\x61", 6)), QString("Дa"));
 }
 
+TEST(PlainTextDecoding, OnlyWellFormedUtf8IsUtf8) {
+    EXPECT_EQ(DecodePlainText(QByteArray("\xD0\x94" "a\xF0\x9F\x98\x80")), QString("Дa😀"));
+    // A cut sequence, an overlong form, a surrogate, a code point beyond U+10FFFF: one
+    // character a byte, as single-byte text.
+    for (const QByteArray& bytes : {QByteArray("\xD0\x94\xD0"), QByteArray("\xD0\x94\xC0\xAF"),
+                                    QByteArray("\xD0\x94\xED\xA0\x80"), QByteArray("\xF4\x90\x80\x80")})
+        EXPECT_EQ(DecodePlainText(bytes).size(), bytes.size()) << bytes.toHex().toStdString();
+}
+
 TEST(PlainTextDecoding, Windows1251WhenDetectionIsUnsureOrNamesAPageWithoutTable) {
     EXPECT_EQ(DecodePlainText(QByteArray("\x80\x81\x82")), QString("ЂЃ‚"));  // the detector names nothing
     EXPECT_EQ(DecodePlainText(QByteArray("\xE4\xC1")), QString("дБ"));       // the detector says TIS-620
