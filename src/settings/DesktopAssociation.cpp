@@ -12,8 +12,11 @@ namespace {
 
 const char* const kTrdbMimeType = "application/x-folivant-trdb";
 const char* const kDesktopEntryName = "folivant.desktop";
-const char* const kMimePackageName = "folivant.xml";
+const char* const kMimePackageName = "folivant-trdb.xml";
 const char* const kIconName = "folivant";
+// The files that an installation puts into the system's folders.
+const char* const kMimePackageResource = ":/desktop/folivant-trdb.xml";
+const char* const kDesktopEntryResource = ":/desktop/folivant.desktop";
 const char* const kIconResource = ":/icons/folivant.svg";
 const char* const kDefaultApplicationsSection = "[Default Applications]";
 const char* const kAddedAssociationsSection = "[Added Associations]";
@@ -28,28 +31,15 @@ QString XdgFolder(const char* variable, const QString& fallbackBelowHome) {
 QString DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 QString ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
-// Replaces the file at once (temporary file, then rename), creating its folder.
+// Replaces the file at once (temporary file, then rename), creating its folder; nothing
+// is written without content.
 void WriteWholeFile(const QString& path, const QByteArray& content) {
+    if (content.isEmpty()) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(content);
     file.commit();
-}
-
-QByteArray MimePackage() {
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
-  <mime-type type="%1">
-    <comment>Folivant bookmark database</comment>
-    <comment xml:lang="ru">База данных Folivant</comment>
-    <icon name="%2"/>
-    <glob pattern="*.trdb"/>
-  </mime-type>
-</mime-info>
-)")
-        .arg(kTrdbMimeType, kIconName)
-        .toUtf8();
 }
 
 // A value of type string in a desktop entry: backslash, newline, tab and return escaped.
@@ -67,22 +57,20 @@ std::string EscapeDesktopString(const std::string& text) {
     return escaped;
 }
 
+QByteArray Resource(const char* name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The installed desktop entry runs "folivant" from PATH; the user's own names this
+// executable by its full path.
 QByteArray DesktopEntry(const std::string& executablePath) {
-    const std::string exec = EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f";
-    return QString(R"([Desktop Entry]
-Type=Application
-Version=1.0
-Name=Folivant
-GenericName=Читальня книг
-Comment=Чтение книг с закладками
-Exec=%1
-Icon=%2
-Terminal=false
-MimeType=%3;
-Categories=Office;Viewer;
-)")
-        .arg(QString::fromStdString(exec), kIconName, kTrdbMimeType)
-        .toUtf8();
+    const std::string exec = "Exec=" + EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f";
+    QList<QByteArray> lines = Resource(kDesktopEntryResource).split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith("Exec=")) line = QByteArray::fromStdString(exec);
+    }
+    return lines.join('\n');
 }
 
 // Sets "type=entry" in the given section of a mimeapps.list text, adding the section
@@ -128,11 +116,6 @@ void SetDefaultApplication() {
     WriteWholeFile(path, text);
 }
 
-void InstallIcon() {
-    QFile picture(kIconResource);
-    if (!picture.open(QIODevice::ReadOnly)) return;
-    WriteWholeFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", picture.readAll());
-}
 
 // Runs a refresh tool, when it is installed, with an argument list; it never blocks for long.
 void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
@@ -160,9 +143,9 @@ std::string DesktopExecProgram(const std::string& executablePath) {
 
 void InstallDesktopAssociation(const std::string& executablePath) {
     const QString dataHome = DataHome();
-    WriteWholeFile(dataHome + "/mime/packages/" + kMimePackageName, MimePackage());
+    WriteWholeFile(dataHome + "/mime/packages/" + kMimePackageName, Resource(kMimePackageResource));
     WriteWholeFile(dataHome + "/applications/" + kDesktopEntryName, DesktopEntry(executablePath));
-    InstallIcon();
+    WriteWholeFile(dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", Resource(kIconResource));
     SetDefaultApplication();
     RunToolIfPresent("update-mime-database", {dataHome + "/mime"});
     RunToolIfPresent("update-desktop-database", {dataHome + "/applications"});

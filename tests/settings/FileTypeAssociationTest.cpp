@@ -91,7 +91,7 @@ TEST_F(FileTypeAssociationTest, AStoreThatCannotBeWrittenStillConfirmsAndRestore
 TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
     RegisterFileTypeIfMissing();
 
-    const std::string package = ReadFileText(DataHome() + "/mime/packages/folivant.xml");
+    const std::string package = ReadFileText(DataHome() + "/mime/packages/folivant-trdb.xml");
     EXPECT_NE(package.find("<mime-type type=\"application/x-folivant-trdb\">"), std::string::npos) << package;
     EXPECT_NE(package.find("<glob pattern=\"*.trdb\"/>"), std::string::npos) << package;
     const std::string entry = ReadFileText(DesktopEntryPath());
