@@ -22,6 +22,7 @@ else
 fi
 cmake --build "$build" -j"$parallel" --target "${targets[@]/#/fuzz_}" >"$build/build.log" || { tail -30 "$build/build.log"; exit 1; }
 
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
 mkdir -p "$build/logs"
 run_target() {
   local target=$1

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "FaultSweep.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
@@ -45,11 +47,7 @@ const Bytes kWar20 = RecordByHand(kWarUpper, 1, 20);
 const Bytes kStories30 = RecordByHand(kStories, 1, 30);
 const Bytes kDatabase = Concat({kHeader, kWar10, kTalesFree, kWar20, kStories30});
 
-struct Expected {
-    std::vector<std::string> messages;
-    std::string result;
-    std::optional<Bytes> file;
-};
+using Expected = RunResult;
 
 // One operation from one starting file, and what each fault must give.
 struct Scenario {
@@ -108,10 +106,6 @@ Bytes DatabaseWith(size_t index, const Bytes& record) {
     file.resize(std::max(file.size(), 104 + 228 * (index + 1)));
     std::copy(record.begin(), record.end(), file.begin() + 104 + 228 * index);
     return file;
-}
-
-bool Is(const std::optional<Fault>& fault, FileOperation kind, int occurrence = -1) {
-    return fault && fault->kind == kind && (occurrence < 0 || fault->occurrence == occurrence);
 }
 
 const std::string kAdded = kWar + " 1 77";
@@ -208,19 +202,12 @@ protected:
 TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
     const Scenario& scenario = GetParam();
     const std::string path = home_.File("ivan.trdb");
-    std::vector<FaultCase> cases = SweepFaults(path, scenario.initial, errors_.shown,
-                                               [&] { return scenario.operation(path); });
+    std::vector<FaultCase> cases = SweepFaults(
+        path, scenario.initial, [&] { return scenario.operation(path); }, [&] { return std::exchange(errors_.shown, {}); });
     ASSERT_GT(cases.size(), 1u);
     for (const FaultCase& done : cases) {
         SCOPED_TRACE(Describe(done.fault));
-        Expected expected = scenario.expect(done.fault);
-        EXPECT_EQ(done.run.messages, expected.messages);
-        EXPECT_EQ(done.run.result, expected.result);
-        EXPECT_EQ(done.run.file.has_value(), expected.file.has_value());
-        if (done.run.file && expected.file) {
-            EXPECT_TRUE(*done.run.file == *expected.file) << done.run.file->size() << " bytes";
-            EXPECT_TRUE(HasWholeLayout(*done.run.file)) << done.run.file->size() << " bytes";
-        }
+        ExpectRun(done.run, scenario.expect(done.fault));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "FaultSweep.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -41,10 +43,25 @@ std::string Describe(const std::optional<Fault>& fault) {
     return std::string(OperationName(fault->kind)) + " #" + std::to_string(fault->occurrence) + " fails";
 }
 
+void ExpectRun(const RunResult& actual, const RunResult& expected) {
+    EXPECT_EQ(actual.messages, expected.messages);
+    EXPECT_EQ(actual.result, expected.result);
+    EXPECT_EQ(actual.file.has_value(), expected.file.has_value());
+    if (actual.file && expected.file) {
+        EXPECT_TRUE(*actual.file == *expected.file) << actual.file->size() << " bytes";
+        EXPECT_TRUE(HasWholeLayout(*actual.file)) << actual.file->size() << " bytes";
+    }
+}
+
+bool Is(const std::optional<Fault>& fault, FileOperation kind, int occurrence) {
+    return fault && fault->kind == kind && (occurrence < 0 || fault->occurrence == occurrence);
+}
+
 bool HasWholeLayout(const Bytes& file) { return file.empty() || (file.size() >= 104 && (file.size() - 104) % 228 == 0); }
 
 std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
-                                   std::vector<std::string>& messages, const std::function<std::string()>& operation) {
+                                   const std::function<std::string()>& operation,
+                                   const std::function<std::vector<std::string>()>& takeMessages) {
     std::map<FileOperation, int> calls;
     std::optional<Fault> fault;
     File::SetFaultHook([&](FileOperation kind, const std::string& path) {
@@ -55,10 +72,10 @@ std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::o
     auto run = [&] {
         PutInPlace(databasePath, initial);
         calls.clear();
-        messages.clear();
+        takeMessages();
         FaultCase done{fault, {}};
         done.run.result = operation();
-        done.run.messages = messages;
+        done.run.messages = takeMessages();
         done.run.file = FileNow(databasePath);
         return done;
     };

@@ -31,14 +31,19 @@ struct FaultCase {
     RunResult run;
 };
 
+// Checks a run against what it must give, byte for byte, and the file's layout.
+void ExpectRun(const RunResult& actual, const RunResult& expected);
+
+bool Is(const std::optional<Fault>& fault, platform::FileOperation kind, int occurrence = -1);
+
 const char* OperationName(platform::FileOperation kind);
 std::string Describe(const std::optional<Fault>& fault);
 // 0 or 104 + 228·n.
 bool HasWholeLayout(const Bytes& file);
 
 // Runs operation from initial (nothing: no file at databasePath) without a fault and then
-// with each call in turn failing. operation returns its result as text; messages are the
-// ones that reached Miscella's error box, and the record of them is for the caller to
-// install (messages is cleared before every run).
+// with each call in turn failing. operation returns its result as text; takeMessages
+// gives the messages shown since it was last called (and is called before every run).
 std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
-                                   std::vector<std::string>& messages, const std::function<std::string()>& operation);
+                                   const std::function<std::string()>& operation,
+                                   const std::function<std::vector<std::string>()>& takeMessages);

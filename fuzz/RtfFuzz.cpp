@@ -1,0 +1,49 @@
+// The RTF reader on any bytes behind "{\rtf": it never crashes or hangs, its book text
+// holds what the viewer relies on, and the first paragraphs lay out at a window's width.
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTextLayout>
+#include <cstdlib>
+
+#include "BookTextChecks.h"
+#include "FuzzSupport.h"
+#include "viewer/BookFile.h"
+#include "viewer/ParagraphLayout.h"
+#include "viewer/RtfReader.h"
+
+namespace {
+
+const int kParagraphsLaidOut = 40;
+
+void StartGui() {
+    static int argc = 1;
+    static char name[] = "fuzz_rtf";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication application(argc, argv);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool started = (StartGui(), true);
+    (void)started;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!bytes.startsWith("{\\rtf")) bytes.prepend("{\\rtf1 ");
+    const BookText book = ReadRtf(bytes);
+    CheckBookText(book);
+    CheckBookText(ParseBook(bytes));
+
+    LayoutSettings settings;
+    settings.font = QFont("DejaVu Sans", 12);
+    settings.width = 600;
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
+    const int paragraphs = std::min<int>(int(book.paragraphs.size()), kParagraphsLaidOut);
+    for (int i = 0; i < paragraphs; ++i) {
+        QTextLayout layout;
+        LayOutParagraph(layout, book, formats, i, settings);
+        ParagraphHeight(layout, book, i, settings);
+    }
+    return 0;
+}

@@ -1,0 +1,241 @@
+// The window-facing database operations under every single failing open, create, seek,
+// read and write of the database file: opening a book, the bookmarks of the open book,
+// saving and applying the look, and the two database commands. Each shows its message in
+// the program's message box (or none), and leaves the file as it was or with exactly the
+// write that succeeded.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "../core/AppFixture.h"
+#include "FaultSweep.h"
+#include "../database/TrdbBytes.h"
+#include "core/BookOpening.h"
+#include "core/Navigation.h"
+#include "database/BookmarkOperations.h"
+#include "database/DatabaseState.h"
+#include "database/ViewHeaderOperations.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/PositionScrollBar.h"
+
+namespace {
+
+using platform::FileOperation;
+
+const HeaderFields kStoredLook{0, 30, 35, 610, 450, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633};
+
+// Where a scenario works: the open book and the database files.
+struct Places {
+    std::string book;
+    std::string database;  // the database in use, and the one swept unless a command chooses another
+    std::string chosen;    // the database that the selection commands choose
+};
+
+struct WindowScenario {
+    const char* name;
+    bool sweepsChosen;  // the faults hit Places::chosen instead of Places::database
+    std::function<std::optional<Bytes>(const Places&)> initial;
+    std::function<std::string(const Places&)> operation;
+    std::function<RunResult(const std::optional<Fault>&, const Places&)> expect;
+};
+
+void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+std::string Lines(const std::vector<int32_t>& lines) {
+    std::string text;
+    for (int32_t line : lines) text += std::to_string(line) + ";";
+    return text;
+}
+
+std::string ViewerFont() {
+    QFont font = App->Viewer->TextFont();
+    return font.family().toStdString() + " " + std::to_string(font.pointSize()) + (font.bold() ? " bold" : "");
+}
+
+// The open book at reading position 7, written as CurrentBook holds it.
+void AtLineSeven(const Places& places) {
+    CurrentBook = {places.book, 1, 0};
+    App->ScView->SetPosition(7);
+}
+
+Bytes WithLook(const Bytes& file) {
+    HeaderBytes look = EncodeViewHeader(CurrentViewHeader());
+    Bytes saved = file;
+    std::copy(look.begin(), look.end(), saved.begin());
+    return saved;
+}
+
+Bytes HeaderAndRecords(const std::vector<Bytes>& records) {
+    Bytes file = HeaderByHand(kStoredLook);
+    for (const Bytes& record : records) file.insert(file.end(), record.begin(), record.end());
+    return file;
+}
+
+const WindowScenario kScenarios[] = {
+    {"OpenBookResumesAtItsBookmark", false,
+     [](const Places& p) -> std::optional<Bytes> {
+         return HeaderAndRecords({RecordByHand(p.book + ".old", 1, 3), RecordByHand(p.book, 1, 12)});
+     },
+     [](const Places& p) {
+         OpenBook(p.book);
+         return TopLineText() + " / " + std::to_string(CurrentBook.Line);
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book + ".old", 1, 3), RecordByHand(p.book, 1, 12)});
+         if (!fault) return {{}, "Строка 12 / 12", file};
+         // An open that fails (the create finds the file there) opens the book at its top.
+         if (Is(fault, FileOperation::Open)) return {{}, "Строка 0 / 0", file};
+         return {{kReadFailureShown}, "Строка 0 / 0", file};
+     }},
+    {"OpenBookCreatesTheMissingDatabase", false, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
+     [](const Places& p) {
+         OpenBook(p.book);
+         return TopLineText();
+     },
+     [](const std::optional<Fault>& fault, const Places&) -> RunResult {
+         if (Is(fault, FileOperation::Create)) return {{}, "Строка 0", std::nullopt};
+         return {{}, "Строка 0", Bytes{}};
+     }},
+    {"AddBookmark", false,
+     [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 0, 2)}); },
+     [](const Places& p) {
+         AtLineSeven(p);
+         AddBookmark();
+         return std::to_string(CurrentBook.Line);
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 0, 2)});
+         if (!fault) return {{}, "7", HeaderAndRecords({RecordByHand(p.book, 1, 7)})};
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, "7", file};
+         return {{kWriteFailureShown}, "7", file};
+     }},
+    {"DeleteBookmark", false,
+     [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 1, 12)}); },
+     [](const Places& p) {
+         AtLineSeven(p);
+         RewriteBookmark(0, 0);
+         return std::to_string(CurrentBook.InUse);
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
+         if (!fault) return {{}, "0", HeaderAndRecords({RecordByHand(p.book, 0, 7)})};
+         if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, "1", file};
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, "0", file};
+         return {{kWriteFailureShown}, "0", file};
+     }},
+    {"ListBookmarks", false,
+     [](const Places& p) -> std::optional<Bytes> {
+         return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
+     },
+     [](const Places& p) {
+         AtLineSeven(p);
+         std::vector<int32_t> lines;
+         ListBookmarks([&](int32_t line, const std::string&) { lines.push_back(line); });
+         return Lines(lines);
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
+         if (!fault) return {{}, "12;30;", file};
+         if (Is(fault, FileOperation::Open)) return {{}, "", file};
+         const char* const listedBefore[] = {"", "12;", "12;30;"};
+         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", file};
+     }},
+    {"ListBooks", false,
+     [](const Places& p) -> std::optional<Bytes> {
+         return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book + ".old", 1, 30)});
+     },
+     [](const Places&) {
+         std::string books;
+         ListBooks([&](const std::string& name) { books += name.substr(name.rfind('/') + 1) + ";"; });
+         return books;
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book + ".old", 1, 30)});
+         if (!fault) return {{}, "tale.txt;tale.txt.old;", file};
+         if (Is(fault, FileOperation::Open)) return {{}, "", file};
+         const char* const listedBefore[] = {"", "tale.txt;", "tale.txt;tale.txt.old;"};
+         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", file};
+     }},
+    {"SaveViewHeader", false,
+     [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 1, 12)}); },
+     [](const Places&) {
+         SaveViewHeader();
+         return "";
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
+         return {{}, "", fault ? file : WithLook(file)};
+     }},
+    {"LoadViewHeader", false, [](const Places&) -> std::optional<Bytes> { return HeaderAndRecords({}); },
+     [](const Places&) {
+         App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+         LoadViewHeader();
+         return ViewerFont();
+     },
+     [](const std::optional<Fault>& fault, const Places&) -> RunResult {
+         return {{}, fault ? "DejaVu Sans 10" : "DejaVu Serif 13 bold", HeaderAndRecords({})};
+     }},
+    {"OpenDatabase", true, [](const Places&) -> std::optional<Bytes> { return HeaderAndRecords({}); },
+     [](const Places& p) {
+         DatabasePath = p.database;
+         App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+         App->OpenDatabaseExecute();
+         return ViewerFont() + " / " + PanelText(2);
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         return {{}, (fault ? "DejaVu Sans 10 / " : "DejaVu Serif 13 bold / ") + p.chosen, HeaderAndRecords({})};
+     }},
+    {"NewDatabase", true, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
+     [](const Places& p) {
+         DatabasePath = p.database;
+         App->NewDatabaseExecute();
+         return TopLineText() + " / " + DatabasePath;
+     },
+     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+         // The book opens against the new database, which it creates empty.
+         const std::string result = "Строка 0 / " + p.chosen;
+         if (Is(fault, FileOperation::Create)) return {{}, result, std::nullopt};
+         return {{}, result, Bytes{}};
+     }},
+};
+
+class WindowFaultTest : public AppFixture, public testing::WithParamInterface<WindowScenario> {
+protected:
+    ~WindowFaultTest() override { OpenFileDialog::SetAnswerer({}); }
+
+    std::vector<std::string> TakeMessages() {
+        std::vector<std::string> texts;
+        for (const RecordedMessage& m : std::exchange(messages_, {})) {
+            EXPECT_EQ(m.icon, MessageIcon::Warning);
+            texts.push_back(m.caption.toStdString() + " " + m.text.toStdString());
+        }
+        return texts;
+    }
+};
+
+TEST_P(WindowFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
+    const WindowScenario& scenario = GetParam();
+    const Places places{WriteBook(home_, "tale.txt", NumberedLines(40)), databasePath_,
+                        home_.Documents() + "/chosen.trdb"};
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
+        return QString::fromStdString(&dialog == App->OpenTXTDlg ? places.book : places.chosen);
+    });
+    OpenBook(places.book);  // a book is open before every scenario, at its top
+    if (scenario.sweepsChosen) WriteFileBytes(places.database, HeaderAndRecords({}));
+    TakeMessages();
+
+    const std::string swept = scenario.sweepsChosen ? places.chosen : places.database;
+    std::vector<FaultCase> cases = SweepFaults(
+        swept, scenario.initial(places), [&] { return scenario.operation(places); }, [&] { return TakeMessages(); });
+    ASSERT_GT(cases.size(), 1u);
+    for (const FaultCase& done : cases) {
+        SCOPED_TRACE(Describe(done.fault));
+        ExpectRun(done.run, scenario.expect(done.fault, places));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, WindowFaultTest, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<WindowScenario>& info) { return std::string(info.param.name); });
+
+}  // namespace
