@@ -110,12 +110,14 @@ void SetDefaultApplication() {
     const QString path = ConfigHome() + "/mimeapps.list";
     QByteArray text;
     QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly)) text = existing.readAll();
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) return;  // never replace associations we cannot read
+        text = existing.readAll();
+    }
     text = WithMimeAppsEntry(text, kDefaultApplicationsSection, kDesktopEntryName);
     text = WithMimeAppsEntry(text, kAddedAssociationsSection, kDesktopEntryName);
     WriteWholeFile(path, text);
 }
-
 
 // Runs a refresh tool, when it is installed, with an argument list; it never blocks for long.
 void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
