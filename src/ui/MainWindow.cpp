@@ -18,11 +18,11 @@
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
+#include "ui/ProductName.h"
 
 TApp* App = nullptr;
 
 namespace {
-const char* const kProductCaption = "(Folivant) Читальня электронных книг";
 constexpr int kWidth = 630;
 constexpr int kHeight = 360;
 const char* const kWindowFontName = "MS Sans Serif";
@@ -121,7 +121,7 @@ TApp::TApp(QWidget* parent) : QMainWindow(parent) {
     App = this;  // the window logic that runs from here on refers to App
     sessionCount_ = kStoredSessionCount + 1;
 
-    setWindowTitle(QString::fromUtf8(kProductCaption));
+    setWindowTitle(QStringLiteral("(%1) %2").arg(kProductName, QString::fromUtf8(kProductFullName)));
     setWindowIcon(ProgramIcon());
     setWindowIconText(ApplicationTitle());
     setFont(QFont(QString::fromLatin1(kWindowFontName), kFontPointSize));

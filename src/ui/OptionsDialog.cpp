@@ -20,6 +20,7 @@
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/ProductName.h"
 #include "ui/StatusPanels.h"
 
 TOpt* Opt = nullptr;
@@ -29,7 +30,6 @@ namespace {
 const char* const kProgramPicture = ":/options/program.svg";
 const char* const kGearIcon = ":/options/gear.svg";
 const char* const kDoorPicture = ":/options/door.svg";
-const char* const kProductTitle = "Читальня книг (Folivant)";
 const char* const kVersionText = "Версия 1.0\n© Folivant\nПрограмма для чтения книг";
 
 // Centres the dialog on the screen whenever it is shown, and turns a left click on the
@@ -107,7 +107,8 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
     image->setObjectName("Image1");
     image->setGeometry(22, 48, 34, 34);
     image->setPixmap(QIcon(kProgramPicture).pixmap(34, 34));
-    QLabel* title = MakeLabel(about, "Label2", kProductTitle, QRect(86, 38, 180, 60), 12, true);
+    const QString productTitle = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kProductFullName), kProductName);
+    QLabel* title = MakeLabel(about, "Label2", productTitle, QRect(86, 38, 180, 60), 12, true);
     title->setWordWrap(true);
     MakeLabel(about, "Label1", kVersionText, QRect(50, 112, 207, 48), 10);
     WidenToFit(MakeLabel(about, "Label3", "Сайт программы:", QRect(25, 170, 111, 16), 10));
