@@ -12,27 +12,29 @@ bool ParagraphFormat::operator==(const ParagraphFormat& other) const {
            spaceAfter == other.spaceAfter;
 }
 
-BookText PlainBookText(QStringView text) {
+BookText PlainBookText(QString text) {
     BookText book;
-    book.text.reserve(text.size());
+    // Every break becomes one '\n' in place: the text only ever shrinks behind the reading.
+    QChar* const begin = text.data();
+    const QChar* const end = begin + text.size();
+    QChar* out = begin;
     int32_t paragraphStart = 0;
-    const auto endParagraph = [&] {
-        book.paragraphs.push_back({paragraphStart, int32_t(book.text.size()) - paragraphStart});
-    };
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        book.text.append(text.sliced(lineStart, i - lineStart));
-        endParagraph();
-        book.text.append(u'\n');
-        paragraphStart = int32_t(book.text.size());
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        lineStart = i + 1;
+    for (const QChar* in = begin; in < end; ++in) {
+        QChar c = *in;
+        if (c == u'\r') {
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+            c = u'\n';
+        }
+        if (c == u'\n') {
+            const int32_t position = int32_t(out - begin);
+            book.paragraphs.push_back({paragraphStart, position - paragraphStart});
+            paragraphStart = position + 1;
+        }
+        *out++ = c;
     }
-    book.text.append(text.sliced(lineStart));
-    endParagraph();
+    text.truncate(out - begin);
+    book.paragraphs.push_back({paragraphStart, int32_t(text.size()) - paragraphStart});
+    book.text = std::move(text);
     return book;
 }

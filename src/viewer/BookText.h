@@ -59,4 +59,4 @@ struct BookText {
 };
 
 // A plain text with CRLF, LF or CR line breaks: one paragraph a line, no formatting.
-BookText PlainBookText(QStringView text);
+BookText PlainBookText(QString text);
