@@ -51,7 +51,9 @@ void AddListItem(QListWidget& list, const QString& text) {
 
 void ForgetSelection(QListWidget& list) {
     list.clearSelection();
-    list.setCurrentRow(-1);
+    // Through the view, so that it counts as set: else the list makes its first item
+    // current (unselected) when it gets the focus, and Down then passes over it.
+    list.setCurrentIndex(QModelIndex());
 }
 
 int SelectedRow(const QListWidget& list) {

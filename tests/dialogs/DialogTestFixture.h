@@ -1,0 +1,71 @@
+#pragma once
+// The program's four windows on the offscreen platform in a fresh home folder (the main
+// window as the core tests build it, plus the bookmarks dialog and the book shelf), and
+// databases written byte by byte, for the tests of the two dialogs.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "TrdbBytes.h"
+#include "core/BookOpening.h"
+#include "database/DatabaseState.h"
+#include "ui/BookShelfDialog.h"
+#include "ui/BookmarksDialog.h"
+
+namespace dialog_test {
+
+struct Record {
+    std::string fileName;
+    uint8_t inUse;
+    int32_t line;
+};
+
+// A header of zeros followed by the records.
+inline std::vector<uint8_t> DatabaseBytes(const std::vector<Record>& records) {
+    std::vector<uint8_t> bytes = EmptyHeaderBytes();
+    for (const Record& record : records) Append(bytes, RecordBytesOf(record.fileName, record.inUse, record.line));
+    return bytes;
+}
+
+inline std::string UpperCaseAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+inline QStringList ItemTexts(const QListWidget& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
+    return items;
+}
+
+class DialogTest : public AppFixture {
+protected:
+    DialogTest() {
+        ManageBRMK = new TManageBRMK(App);
+        BookSh = new TBookSh(App);
+    }
+    ~DialogTest() override {  // the dialogs go with the main window
+        ManageBRMK = nullptr;
+        BookSh = nullptr;
+    }
+
+    // A book of the lines "Строка 0" .. "Строка count-1".
+    std::string WriteNumberedBook(const std::string& name, int lineCount) {
+        return WriteBook(home_, name, NumberedLines(lineCount));
+    }
+    void WriteDatabase(const std::vector<Record>& records) { WriteFileBytes(databasePath_, DatabaseBytes(records)); }
+    std::vector<uint8_t> DatabaseOnDisk() const { return ReadFileBytes(databasePath_); }
+    // The boxes shown so far, each as its caption, a blank and its text.
+    QStringList Messages() const {
+        QStringList shown;
+        for (const RecordedMessage& message : messages_) shown << message.caption + " " + message.text;
+        return shown;
+    }
+};
+
+}  // namespace dialog_test
