@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ui/FolivantApplication.h"
+
 #include "DialogTestFixture.h"
 #include "core/Navigation.h"
 
@@ -14,13 +16,25 @@ protected:
     QStringList Items() const { return ItemTexts(*BookSh->BooksAre); }
 };
 
+TEST_F(BookShelfDialogTest, HasItsFixedLayout) {
+    EXPECT_EQ(BookSh->windowTitle(), QString::fromUtf8("Книги, которые открывались ранее :"));
+    EXPECT_EQ(BookSh->size(), QSize(571, 215));
+    EXPECT_EQ(BookSh->minimumSize(), BookSh->maximumSize());
+    EXPECT_EQ(BookSh->BooksAre->geometry(), QRect(0, 0, 571, 171));
+    EXPECT_EQ(BookSh->YesLoad->text(), QString::fromUtf8("Открыть книгу"));
+    EXPECT_EQ(BookSh->YesLoad->geometry(), QRect(5, 180, 146, 31));
+    EXPECT_EQ(BookSh->NoPlease->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(BookSh->NoPlease->geometry(), QRect(160, 180, 146, 31));
+    EXPECT_EQ(NextTabStop(BookSh->BooksAre), BookSh->YesLoad);
+    EXPECT_EQ(NextTabStop(BookSh->YesLoad), BookSh->NoPlease);
+}
+
 TEST_F(BookShelfDialogTest, ListsEachBookWithALiveBookmarkOnceAsFirstSpelled) {
     const std::string tale = home_.File("Tale.txt");
     const std::string freeOnly = home_.File("free.txt");
     const std::string other = home_.File("other.txt");
     WriteDatabase({{freeOnly, 0, 3}, {tale, 1, 1}, {UpperCaseAscii(tale), 1, 2}, {other, 1, 5}, {tale, 1, 9}});
     BookSh->show();
-    EXPECT_EQ(BookSh->windowTitle(), QString::fromUtf8("Книги, которые открывались ранее :"));
     EXPECT_EQ(Items(), QStringList({QString::fromStdString(tale), QString::fromStdString(other)}));
     EXPECT_FALSE(BookSh->YesLoad->isEnabled());  // until a book is selected
     BookSh->BooksAre->setCurrentRow(1);
@@ -74,6 +88,23 @@ TEST_F(BookShelfDialogTest, OpeningTheOpenBookAgainMovesToItsFirstBookmark) {
         EXPECT_EQ(App->Viewer->TopLine(), 30);
         ScrollViewerTo(60);
     }
+}
+
+TEST_F(BookShelfDialogTest, ABookWhoseFileHasGoneIsReportedAfterTheShelfClosed) {
+    const std::string gone = home_.File("gone.txt");
+    WriteDatabase({{gone, 1, 3}});
+    const std::string openBook = CurrentBook.FileName;
+    BookSh->show();
+    BookSh->BooksAre->setCurrentRow(0);
+    DeliverReportingErrors([] {  // as the application delivers the click
+        BookSh->YesLoad->click();
+        return true;
+    });
+    EXPECT_FALSE(BookSh->isVisible());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(gone))) << messages_[0].text.toStdString();
+    EXPECT_EQ(CurrentBook.FileName, openBook);
 }
 
 }  // namespace

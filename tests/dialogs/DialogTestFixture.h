@@ -43,6 +43,14 @@ inline QStringList ItemTexts(const QListWidget& list) {
     return items;
 }
 
+// The next widget that Tab reaches from widget, enabled or not (list and edit boxes bring
+// their own parts into the focus chain, which Tab passes over).
+inline QWidget* NextTabStop(QWidget* widget) {
+    QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    return next;
+}
+
 class DialogTest : public AppFixture {
 protected:
     DialogTest() {
