@@ -1,10 +1,10 @@
 #include "FuzzSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 const std::string& ScratchFolder() {
@@ -27,15 +27,33 @@ const std::string& ScratchFolder() {
     return folder;
 }
 
+// Plain system calls that go on after a signal: libFuzzer's timer interrupts the process
+// every few seconds.
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) FuzzFailure("the scratch file can be written", __FILE__, __LINE__);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) FuzzFailure("the scratch file can be created", __FILE__, __LINE__);
+    for (size_t done = 0; done < size;) {
+        ssize_t count = ::write(fd, data + done, size - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) FuzzFailure("the scratch file can be written", __FILE__, __LINE__);
+        done += static_cast<size_t>(count);
+    }
+    ::close(fd);
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string content;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return content;
+    char buffer[8192];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        content.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return content;
 }
 
 void FuzzFailure(const char* condition, const char* file, int line) {

@@ -2,6 +2,7 @@
 // reading it from the file, and writing it back, which replaces the first 104 bytes only.
 // The font name is also taken from the input, to cut texts that are not valid UTF-8.
 
+#include <cstdio>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteViewHeaderFile(path, named);
     std::string expected = Encoded(named);
     if (size > static_cast<size_t>(kHeaderSize)) expected += before.substr(kHeaderSize);
-    FUZZ_REQUIRE(ReadWholeFile(path) == expected);
+    const std::string after = ReadWholeFile(path);
+    if (after != expected)
+        std::fprintf(stderr, "header write: %zu bytes before, %zu after, %zu expected, unchanged: %d\n", size,
+                     after.size(), expected.size(), after == before);
+    FUZZ_REQUIRE(after == expected);
     return 0;
 }
