@@ -1,17 +1,16 @@
 #include "DisplayLines.h"
 
+#include "viewer/ParagraphLines.h"
+
 #include <algorithm>
 
 DisplayLines::DisplayLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                            const LayoutSettings& settings) {
     paragraphFirstLine_.reserve(book.paragraphs.size());
-    QTextLayout layout;
+    ParagraphLines lines(book, formats, settings);
     for (size_t i = 0; i < book.paragraphs.size(); ++i) {
         paragraphFirstLine_.push_back(int32_t(lineStarts_.size()));
-        LayOutParagraph(layout, book, formats, int(i), settings);
-        const int32_t start = book.paragraphs[i].start;
-        for (int line = 0; line < layout.lineCount(); ++line)
-            lineStarts_.push_back(start + layout.lineAt(line).textStart());
+        lines.AppendLineStarts(int(i), lineStarts_);
     }
 }
 

@@ -67,21 +67,28 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
         layout.clearFormats();
     }
 
-    const qreal leftIndent = Pixels(format.leftIndent, settings);
-    const qreal rightIndent = Pixels(format.rightIndent, settings);
-    const qreal firstLineIndent = Pixels(format.firstLineIndent, settings);
     qreal y = Pixels(format.spaceBefore, settings);
     layout.beginLayout();
     for (bool first = true;; first = false) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        const qreal x = std::max<qreal>(leftIndent + (first ? firstLineIndent : 0), 0);
-        line.setLineWidth(std::max(settings.width - x - rightIndent, kMinimumLineWidth));
-        line.setPosition(QPointF(x, y));
+        line.setLineWidth(LineWidth(book, index, first, settings));
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
         y += line.height();
     }
     layout.endLayout();
+}
+
+qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    const ParagraphFormat& format = book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
+    return std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0), 0);
+}
+
+qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    const ParagraphFormat& format = book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
+    const qreal x = LineLeft(book, index, first, settings);
+    return std::max(settings.width - x - Pixels(format.rightIndent, settings), kMinimumLineWidth);
 }
 
 qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings) {

@@ -24,5 +24,9 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book);
 // top of the paragraph, after its space before).
 void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
                      int index, const LayoutSettings& settings);
+// Where a line of paragraph index starts and how wide it is laid out (the first line has
+// its own indent).
+qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);
+qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings);
 // The height of a laid-out paragraph, its spacing included.
 qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings);

@@ -1,0 +1,49 @@
+#include "ParagraphLines.h"
+
+#include <algorithm>
+
+ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
+                               const LayoutSettings& settings)
+    : book_(book), formats_(formats), settings_(settings) {
+    fonts_.push_back(std::make_unique<WordWidths>(settings.font));
+    fontOfFormat_.reserve(formats.size());
+    for (const QTextCharFormat& format : formats) {
+        // As QTextLayout resolves a range's font: what the format leaves unset is the layout's.
+        const QFont font = format.font().resolve(settings.font);
+        const auto same = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f->Font() == font; });
+        fontOfFormat_.push_back(int(same - fonts_.begin()));
+        if (same == fonts_.end())
+            fonts_.push_back(std::make_unique<WordWidths>(font));
+    }
+}
+
+WordWidths* ParagraphLines::UniformFontOf(const Paragraph& paragraph) {
+    if (paragraph.runCount == 0)
+        return fonts_.front().get();
+    int font = -1;
+    int32_t covered = paragraph.start;
+    for (int32_t i = 0; i < paragraph.runCount; ++i) {
+        const FormatRun& run = book_.runs[size_t(paragraph.firstRun + i)];
+        const int runFont = fontOfFormat_[size_t(run.format)];
+        if (run.start != covered || (font >= 0 && runFont != font))
+            return nullptr;
+        font = runFont;
+        covered += run.length;
+    }
+    return covered == paragraph.start + paragraph.length ? fonts_[size_t(font)].get() : nullptr;
+}
+
+void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
+    const Paragraph& paragraph = book_.paragraphs[size_t(index)];
+    const size_t first = starts.size();
+    WordWidths* const font = UniformFontOf(paragraph);
+    const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
+    if (!font || !BreakIntoLines(text, *font, LineWidth(book_, index, true, settings_),
+                                 LineWidth(book_, index, false, settings_), starts)) {
+        LayOutParagraph(layout_, book_, formats_, index, settings_);
+        for (int line = 0; line < layout_.lineCount(); ++line)
+            starts.push_back(layout_.lineAt(line).textStart());
+    }
+    for (size_t i = first; i < starts.size(); ++i)
+        starts[i] += paragraph.start;
+}

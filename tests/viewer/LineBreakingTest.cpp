@@ -1,0 +1,106 @@
+// The viewer's own line breaking against QTextLayout's: every paragraph of a few books,
+// plain and rich, in several fonts and sizes and at several widths, starts its lines at
+// the same characters both ways.
+
+#include "QStringPrinting.h"
+#include "TestEnvironment.h"
+#include "viewer/BookFile.h"
+#include "viewer/ParagraphLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidths[] = {45, 137, 250, 401, 600, 1000};
+
+// Paragraphs that the word measuring must get right or leave to QTextLayout: long words,
+// tabs, runs of spaces, hyphens, quotes, dashes, digits with punctuation, kerning pairs.
+const char kTrickyText[] =
+    "Превысокомногорассмотрительствующий превысокомногорассмотрительствующий и "
+    "Сверхмногоуважаемейшая-превысокомногорассмотрительствующий\n"
+    "\n"
+    "   Три пробела в начале,   три    в середине и в конце   \n"
+    "«Кто-то», — сказал он: «что-нибудь (или кое-что) — всё равно…» Ещё 1,5 и 2.5 раза; "
+    "5-го числа -- ей-богу!? То-то.\n"
+    "Табуляция\tвнутри\t\tстроки\tи ещё слова после неё, чтобы строка была длинной\n"
+    "AVATAR Tavern WAVE yoyo \"quoted\" 'single' L'Aquila, Mr. T. Yvonne — VA.\n"
+    "ГГГ ТТТ ЪЪЪ Г. Т, У. — Гага Тут Ух Ять\n"
+    "x\n"
+    "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+    "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа конец\n";
+
+struct Fixture {
+    const char* name;  // a file in the test data, or "" for kTrickyText
+    const char* family;
+    int pointSize;
+};
+
+const Fixture kFixtures[] = {
+    {"story.txt", "DejaVu Sans", 10},     {"story.txt", "DejaVu Serif", 13},
+    {"story.txt", "DejaVu Sans Mono", 9}, {"story-cp1251.txt", "DejaVu Sans", 17},
+    {"", "DejaVu Sans", 10},              {"", "DejaVu Serif", 12},
+    {"", "DejaVu Sans Mono", 11},         {"", "DejaVu Sans", 24},
+    {"story-libreoffice.rtf", "DejaVu Sans", 10}, {"story-richedit.rtf", "DejaVu Serif", 12},
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << (*fixture.name ? fixture.name : "tricky text") << " in " << fixture.family << " " << fixture.pointSize;
+}
+
+QByteArray BytesOf(const Fixture& fixture) {
+    if (!*fixture.name)
+        return QByteArray(kTrickyText);
+    const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                                       const LayoutSettings& settings) {
+    QTextLayout layout;
+    LayOutParagraph(layout, book, formats, index, settings);
+    std::vector<int32_t> starts;
+    for (int line = 0; line < layout.lineCount(); ++line)
+        starts.push_back(book.paragraphs[size_t(index)].start + layout.lineAt(line).textStart());
+    return starts;
+}
+
+class LineBreakingTest : public testing::TestWithParam<Fixture> {};
+
+TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
+    const Fixture& fixture = GetParam();
+    const BookText book = ParseBook(BytesOf(fixture));
+    ASSERT_GT(book.paragraphs.size(), 3u);
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
+    int broken = 0;  // paragraphs that the word measuring broke itself
+    int checked = 0;
+    for (const int width : kWidths) {
+        LayoutSettings settings;
+        settings.font = QFont(QString::fromLatin1(fixture.family));
+        settings.font.setPointSize(fixture.pointSize);
+        settings.width = width;
+        ParagraphLines lines(book, formats, settings);
+        WordWidths plainWidths(settings.font);
+        for (int i = 0; i < int(book.paragraphs.size()); ++i) {
+            std::vector<int32_t> starts;
+            lines.AppendLineStarts(i, starts);
+            ASSERT_EQ(starts, QTextLayoutStarts(book, formats, i, settings))
+                << "width " << width << ", paragraph " << i << ": "
+                << book.text.mid(book.paragraphs[size_t(i)].start, book.paragraphs[size_t(i)].length).toStdString();
+            const Paragraph& paragraph = book.paragraphs[size_t(i)];
+            std::vector<int32_t> own;
+            if (paragraph.runCount == 0 &&
+                BreakIntoLines(QStringView(book.text).sliced(paragraph.start, paragraph.length), plainWidths, width,
+                               width, own))
+                ++broken;
+            ++checked;
+        }
+    }
+    // Plain Cyrillic prose is mostly broken without QTextLayout, so the comparison above
+    // checks the word measuring and not only the fallback.
+    if (QByteArray(fixture.name).endsWith(".txt"))
+        EXPECT_GT(broken, checked / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LineBreakingTest, testing::ValuesIn(kFixtures));
+
+}  // namespace
