@@ -2,6 +2,7 @@
 // reading it from the file, and writing it back, which replaces the first 104 bytes only.
 // The font name is also taken from the input, to cut texts that are not valid UTF-8.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -43,13 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(read.has_value() == (size >= static_cast<size_t>(kHeaderSize)));
     if (read) FUZZ_REQUIRE(Encoded(*read) == encoded);
 
+    errno = 0;
     WriteViewHeaderFile(path, named);
+    const int writeErrno = errno;
     std::string expected = Encoded(named);
     if (size > static_cast<size_t>(kHeaderSize)) expected += before.substr(kHeaderSize);
     const std::string after = ReadWholeFile(path);
     if (after != expected)
-        std::fprintf(stderr, "header write: %zu bytes before, %zu after, %zu expected, unchanged: %d\n", size,
-                     after.size(), expected.size(), after == before);
+        std::fprintf(stderr, "header write: %zu bytes before, %zu after, %zu expected, unchanged: %d, errno %d\n",
+                     size, after.size(), expected.size(), after == before, writeErrno);
     FUZZ_REQUIRE(after == expected);
     return 0;
 }

@@ -1,13 +1,15 @@
 // A process killed (SIGKILL) in the middle of a stream of bookmark writes, many times over
-// on one database: after every death the file is readable, its length is 104 + 228·n, the
-// header is as it was, no record is half-written, every write reported done is there and
-// at most the one write in flight may or may not have landed.
+// on one database, now and then from no file at all: after every death the file is
+// readable, its length is 0 or 104 + 228·n, the header is the one the stream writes into a
+// new file, no record is half-written, every write reported done is there and at most the
+// one write in flight may or may not have landed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <vector>
@@ -21,9 +23,11 @@
 namespace {
 
 const int kDeaths = 40;
+const int kFreshFileEvery = 4;  // every fourth death comes soon after the stream started anew
 const int kLinesPerRound = 1000000;
 const std::string kBook = "/home/ivan/Книги/Долгая книга.txt";
-const HeaderFields kLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
+// The look that BookmarkStream writes into a new file.
+const HeaderFields kStreamLook{0, 0, 0, 0, 0, "DejaVu Sans", 12, 0, 0, 0};
 
 // The child: runs the stream of round until it is killed, writing the index of each step
 // done to done before it starts the next one.
@@ -40,14 +44,18 @@ const HeaderFields kLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, 
 TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReportedDone) {
     TempHome home;
     const std::string database = home.File("ivan.trdb");
-    const Bytes header = HeaderByHand(kLook);
-    WriteFileBytes(database, header);
+    const Bytes header = HeaderByHand(kStreamLook);
     std::mt19937 random(20261219);
     std::map<int32_t, uint8_t> written;  // line -> InUse of every step that may have landed
     int stepsDone = 0;
 
     for (int round = 1; round <= kDeaths; ++round) {
         SCOPED_TRACE("death " + std::to_string(round));
+        const bool fresh = round % kFreshFileEvery == 1;
+        if (fresh) {
+            std::filesystem::remove(database);
+            written.clear();
+        }
         const int startLive = CountBookmarks(database, kBook);
         int channel[2];
         ASSERT_EQ(pipe(channel), 0);
@@ -58,7 +66,7 @@ TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReported
             RunUntilKilled(database, round, startLive, channel[1]);
         }
         close(channel[1]);
-        usleep(2000 + random() % 30000);
+        usleep(fresh ? random() % 3000 : 2000 + random() % 30000);
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -79,9 +87,9 @@ TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReported
         written[inFlight.line] = InUseWritten(inFlight);
         stepsDone += reported;
 
-        const Bytes file = ReadFileBytes(database);
-        ASSERT_TRUE(HasWholeLayout(file) && file.size() >= 104) << file.size() << " bytes";
-        ASSERT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+        const Bytes file = access(database.c_str(), F_OK) == 0 ? ReadFileBytes(database) : Bytes{};
+        ASSERT_TRUE(HasWholeLayout(file)) << file.size() << " bytes";
+        if (!file.empty()) ASSERT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
         for (const StoredRecord& record : StoredRecordsOf(file)) {
             ASSERT_EQ(record.name, kBook) << "a half-written record";
             auto step = written.find(record.line);
