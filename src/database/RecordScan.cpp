@@ -4,6 +4,9 @@ namespace trdb {
 
 namespace {
 
+// The scan takes the records from the system this many at a time; each is still one read.
+constexpr size_t kScanBlockRecords = 1024;
+
 bool WriteAt(platform::File& database, int64_t offset, const uint8_t* bytes, size_t size) {
     return database.SeekTo(offset) && database.Write(bytes, size);
 }
@@ -18,14 +21,8 @@ bool WriteOrRestore(platform::File& database, Writes writes) {
     return false;
 }
 
-}  // namespace
-
-bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
-    return database.OpenExisting(databasePath, platform::FileAccess::ReadWrite) || database.CreateNew(databasePath);
-}
-
-ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
-    if (!database.SeekTo(kRecordsOffset)) return {ScanEnd::ReadFailed, kRecordsOffset};
+// Reads record by record from the handle's offset (104).
+ScanResult ScanFromRecords(platform::File& database, const RecordVisitor& visit) {
     int64_t offset = kRecordsOffset;
     RecordBytes bytes{};
     for (;;) {
@@ -36,6 +33,20 @@ ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
         if (visit(DecodeBookRecord(bytes), offset)) return {ScanEnd::Stopped, offset};
         offset += kRecordSize;
     }
+}
+
+}  // namespace
+
+bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
+    return database.OpenExisting(databasePath, platform::FileAccess::ReadWrite) || database.CreateNew(databasePath);
+}
+
+ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
+    if (!database.SeekTo(kRecordsOffset)) return {ScanEnd::ReadFailed, kRecordsOffset};
+    database.SetReadAhead(kScanBlockRecords * kRecordSize);
+    const ScanResult result = ScanFromRecords(database, visit);
+    database.SetReadAhead(0);
+    return result;
 }
 
 bool WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,

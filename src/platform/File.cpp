@@ -1,6 +1,8 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,15 +29,38 @@ void File::SetFaultHook(FaultHook hook) { FaultHookSlot() = std::move(hook); }
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      ahead_(std::move(other.ahead_)),
+      aheadBegin_(std::exchange(other.aheadBegin_, 0)),
+      readAheadSize_(std::exchange(other.readAheadSize_, 0)) {
+    other.ahead_.clear();
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        ahead_ = std::move(other.ahead_);
+        other.ahead_.clear();
+        aheadBegin_ = std::exchange(other.aheadBegin_, 0);
+        readAheadSize_ = std::exchange(other.readAheadSize_, 0);
     }
     return *this;
+}
+
+void File::SetReadAhead(size_t blockSize) {
+    DropReadAhead();
+    readAheadSize_ = blockSize;
+}
+
+bool File::DropReadAhead() {
+    const size_t unread = ahead_.size() - aheadBegin_;
+    ahead_.clear();
+    aheadBegin_ = 0;
+    return unread == 0 || ::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR) >= 0;
 }
 
 // Opens with the given flags and takes the exclusive lock; a file that another handle
@@ -73,6 +98,8 @@ int64_t File::Size() const {
 
 bool File::SeekTo(int64_t offset) {
     if (fd_ < 0 || offset < 0 || Injected(FileOperation::Seek, path_)) return false;
+    ahead_.clear();
+    aheadBegin_ = 0;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
 
@@ -80,7 +107,23 @@ int64_t File::Read(void* buffer, size_t size) {
     if (fd_ < 0 || Injected(FileOperation::Read, path_)) return -1;
     auto* bytes = static_cast<char*>(buffer);
     size_t done = 0;
-    while (done < size) {
+    while (readAheadSize_ > 0 && done < size) {
+        if (aheadBegin_ == ahead_.size()) {
+            ahead_.resize(readAheadSize_);
+            aheadBegin_ = 0;
+            ssize_t count;
+            do count = ::read(fd_, ahead_.data(), ahead_.size());
+            while (count < 0 && errno == EINTR);
+            ahead_.resize(count < 0 ? 0 : static_cast<size_t>(count));
+            if (count < 0) return -1;
+            if (count == 0) break;  // the end of the file
+        }
+        size_t take = std::min(size - done, ahead_.size() - aheadBegin_);
+        std::memcpy(bytes + done, ahead_.data() + aheadBegin_, take);
+        aheadBegin_ += take;
+        done += take;
+    }
+    while (readAheadSize_ == 0 && done < size) {
         ssize_t count = ::read(fd_, bytes + done, size - done);
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -93,7 +136,7 @@ int64_t File::Read(void* buffer, size_t size) {
 }
 
 bool File::Write(const void* buffer, size_t size) {
-    if (fd_ < 0 || Injected(FileOperation::Write, path_)) return false;
+    if (fd_ < 0 || Injected(FileOperation::Write, path_) || !DropReadAhead()) return false;
     const auto* bytes = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < size) {
@@ -108,7 +151,7 @@ bool File::Write(const void* buffer, size_t size) {
 }
 
 bool File::Resize(int64_t length) {
-    if (fd_ < 0 || length < 0) return false;
+    if (fd_ < 0 || length < 0 || !DropReadAhead()) return false;
     return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 && ::fsync(fd_) == 0;
 }
 
@@ -116,6 +159,8 @@ void File::Close() {
     if (fd_ < 0) return;
     ::close(fd_);  // also releases the lock
     fd_ = -1;
+    ahead_.clear();
+    aheadBegin_ = 0;
     path_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -47,6 +48,10 @@ public:
     bool Resize(int64_t length);
     // Closes the handle. Safe to call twice.
     void Close();
+    // From now on Read takes bytes from the system in blocks of this size (0: as asked)
+    // and hands them out as asked; every Read is still one read to the fault hook, and
+    // the offset, seeks and writes behave as without it.
+    void SetReadAhead(size_t blockSize);
 
     // Tests make single operations fail: the hook is asked before each operation of any
     // File, with the path, and a true answer makes that operation fail as the system
@@ -56,9 +61,14 @@ public:
 
 private:
     bool OpenLocked(const std::string& path, int flags);
+    // Puts the system's offset back to where the reader stands and drops what was read ahead.
+    bool DropReadAhead();
 
     int fd_ = -1;
     std::string path_;
+    std::vector<uint8_t> ahead_;  // read from the system, not yet handed out: [aheadBegin_, end)
+    size_t aheadBegin_ = 0;
+    size_t readAheadSize_ = 0;
 };
 
 }  // namespace platform

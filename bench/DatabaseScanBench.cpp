@@ -1,0 +1,129 @@
+// The record operations that scan the whole bookmark database, ListBookmarkRecords and
+// AddBookmarkRecord, on a database of 100,000 records, against the same scan reading one
+// 228-byte record per read, in the same run. Prints the medians and their ratios.
+//   bench_database_scan DIRECTORY [RUNS]
+
+#include "database/BookmarkRecords.h"
+#include "database/RecordScan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecordCount = 100000;
+constexpr int kDefaultRuns = 7;
+// One book in this many records has bookmarks of the listed book.
+constexpr int kListedEvery = 1000;
+const std::string kListedBook = "/home/reader/Книги/Толстой/Война и мир.txt";
+
+double MedianMilliseconds(int runs, const std::function<void()>& work, const std::function<void()>& after = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (after) after();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Live records of many books, every kListedEvery-th of the listed book: no free slot, so
+// an added bookmark is appended behind all of them.
+void WriteDatabase(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    const HeaderBytes header = EncodeViewHeader(ViewHeader{});
+    file.write(reinterpret_cast<const char*>(header.data()), header.size());
+    for (int i = 0; i < kRecordCount; ++i) {
+        BookRecord record;
+        record.FileName = i % kListedEvery == 0 ? kListedBook
+                                                : "/home/reader/Книги/Автор " + std::to_string(i % 977) + "/Книга " +
+                                                      std::to_string(i) + ".txt";
+        record.InUse = 1;
+        record.Line = i;
+        const RecordBytes bytes = EncodeBookRecord(record);
+        file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+}
+
+// The scan as it reads record by record: one read of 228 bytes each, a short piece passed
+// over, the same visitor.
+trdb::ScanResult ScanRecordByRecord(platform::File& database, const trdb::RecordVisitor& visit) {
+    if (!database.SeekTo(trdb::kRecordsOffset)) return {trdb::ScanEnd::ReadFailed, trdb::kRecordsOffset};
+    int64_t offset = trdb::kRecordsOffset;
+    RecordBytes bytes{};
+    for (;;) {
+        const int64_t count = database.Read(bytes.data(), bytes.size());
+        if (count < 0) return {trdb::ScanEnd::ReadFailed, offset};
+        if (count == 0) return {trdb::ScanEnd::EndOfFile, offset};
+        if (count < trdb::kRecordSize) continue;
+        if (visit(DecodeBookRecord(bytes), offset)) return {trdb::ScanEnd::Stopped, offset};
+        offset += trdb::kRecordSize;
+    }
+}
+
+// What ListBookmarkRecords and AddBookmarkRecord do, over the record-by-record scan.
+int ListRecordByRecord(const std::string& path) {
+    platform::File database;
+    database.OpenExisting(path, platform::FileAccess::ReadOnly);
+    int listed = 0;
+    ScanRecordByRecord(database, [&](const BookRecord& record, int64_t) {
+        if (NamesMatchIgnoringCase(record.FileName, kListedBook) && record.InUse != 0) ++listed;
+        return false;
+    });
+    return listed;
+}
+
+void AddRecordByRecord(const std::string& path, const BookRecord& book) {
+    platform::File database;
+    database.OpenExisting(path, platform::FileAccess::ReadWrite);
+    const trdb::ScanResult scan =
+        ScanRecordByRecord(database, [](const BookRecord& record, int64_t) { return record.InUse == 0; });
+    trdb::WriteRecord(database, scan.offset, book, ViewHeader{});
+}
+
+void CutBackToRecords(const std::string& path) {
+    platform::File database;
+    database.OpenExisting(path, platform::FileAccess::ReadWrite);
+    database.Resize(trdb::kRecordsOffset + int64_t{trdb::kRecordSize} * kRecordCount);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIRECTORY [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/bench.trdb";
+    const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
+    WriteDatabase(path);
+    std::printf("database: %d records, median of %d runs\n", kRecordCount, runs);
+
+    int listed = 0;
+    const double list = MedianMilliseconds(runs, [&] {
+        listed = 0;
+        ListBookmarkRecords(path, kListedBook, [&](const BookRecord&) { ++listed; });
+    });
+    int listedBaseline = 0;
+    const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });
+    std::printf("ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
+                list, listed, listBaseline, listedBaseline, list / listBaseline);
+
+    BookRecord book;
+    book.FileName = kListedBook;
+    const auto cutBack = [&] { CutBackToRecords(path); };
+    const double add = MedianMilliseconds(runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, cutBack);
+    const double addBaseline = MedianMilliseconds(runs, [&] { AddRecordByRecord(path, book); }, cutBack);
+    std::printf("AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target 0.20\n",
+                add, addBaseline, add / addBaseline);
+    std::remove(path.c_str());
+    return 0;
+}
