@@ -23,13 +23,9 @@ void ScrollViewerBy(int64_t lines) {
 
 // The first line after (down) or before (up) the top line whose text holds text, or -1.
 int FindLine(const QString& text, bool down) {
-    if (text.isEmpty()) return -1;
-    const int top = App->ScView->Position();
-    const int lineCount = App->Viewer->LineCount();
-    const int step = down ? 1 : -1;
-    for (int line = top + step; line >= 0 && line < lineCount; line += step)
-        if (App->Viewer->LineText(line).contains(text, Qt::CaseSensitive)) return line;
-    return -1;
+    const int64_t first = int64_t{App->ScView->Position()} + (down ? 1 : -1);
+    if (first < 0 || first >= App->Viewer->LineCount()) return -1;
+    return App->Viewer->FindLine(text, static_cast<int>(first), down);
 }
 
 }  // namespace

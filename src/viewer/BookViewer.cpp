@@ -62,6 +62,10 @@ QString BookViewer::LineText(int index) const {
     return document_ ? document_->LineText(index) : QString();
 }
 
+int BookViewer::FindLine(const QString& text, int first, bool down) const {
+    return document_ ? document_->Lines().FindLine(document_->Text(), text, first, down) : -1;
+}
+
 int BookViewer::TopLine() const {
     return topLine_;
 }

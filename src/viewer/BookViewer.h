@@ -37,6 +37,9 @@ public:
     int LineCount() const;
     // The text of display line index without its line break; empty beyond the end.
     QString LineText(int index) const;
+    // The first line from line first on, towards the end (down) or the start, whose text
+    // holds text (case-sensitive); -1 when there is none.
+    int FindLine(const QString& text, int first, bool down) const;
     int TopLine() const;
     // Moves the top line by lines (positive: towards the end), clamped to 0 .. count - 1.
     void ScrollLines(int lines);

@@ -31,14 +31,33 @@ int32_t DisplayLines::LineEnd(const BookText& book, int line) const {
     return p.start + p.length;
 }
 
+int32_t DisplayLines::TextEnd(const BookText& book, int line) const {
+    const int32_t end = LineEnd(book, line);
+    return end > LineStart(line) && book.text[end - 1] == QChar::LineSeparator ? end - 1 : end;
+}
+
 QString DisplayLines::LineText(const BookText& book, int line) const {
     if (line < 0 || line >= Count(book))
         return QString();
     const int32_t start = LineStart(line);
-    int32_t end = LineEnd(book, line);
-    if (end > start && book.text[end - 1] == QChar::LineSeparator)
-        --end;
-    return book.text.mid(start, end - start);
+    return book.text.mid(start, TextEnd(book, line) - start);
+}
+
+int DisplayLines::FindLine(const BookText& book, const QString& text, int first, bool down) const {
+    if (text.isEmpty() || first < 0 || first >= Count(book))
+        return -1;
+    const qsizetype length = text.size();
+    qsizetype from = down ? LineStart(first) : TextEnd(book, first) - length;
+    while (from >= 0) {
+        const qsizetype match = down ? book.text.indexOf(text, from) : book.text.lastIndexOf(text, from);
+        if (match < 0)
+            return -1;
+        const int line = LineOf(int32_t(match));
+        if (match + length <= TextEnd(book, line))
+            return line;
+        from = down ? match + 1 : match - 1;  // the match runs across a line's end
+    }
+    return -1;
 }
 
 int DisplayLines::LineOf(int32_t offset) const {

@@ -27,9 +27,16 @@ public:
     // The line that holds the character at offset (a separator belongs to the line before).
     int LineOf(int32_t offset) const;
     int ParagraphOf(int line) const;
+    // The first line from line first on, towards the end (down) or the start, whose text
+    // holds text (case-sensitive), or -1. The whole text is searched and each match that
+    // lies within one line's text stands for that line.
+    int FindLine(const BookText& book, const QString& text, int first, bool down) const;
     int FirstLineOf(int paragraph) const { return paragraphFirstLine_[size_t(paragraph)]; }
 
 private:
+    // The end of the line's text: LineEnd without a forced break at the end.
+    int32_t TextEnd(const BookText& book, int line) const;
+
     std::vector<int32_t> lineStarts_;          // text offsets, ascending
     std::vector<int32_t> paragraphFirstLine_;  // for each paragraph
 };
