@@ -1,7 +1,11 @@
-// Opening a plain-text book in the viewer (read, decode, lay out, count lines) against
-// QTextDocument::setPlainText plus a full layout of the same decoded text at the same
-// width, in the same run. Prints the median of several runs and their ratio.
-//   bench_open_book BOOK [RUNS]
+// Opening books in the viewer (read, decode, lay out, count lines), each figure the
+// median of several runs, as ratios against baselines measured in the same run:
+//   the 3 MB plain-text book against QTextDocument::setPlainText plus a full layout of
+//   the same decoded text at the same width; the 30 MB book against the 3 MB one; the
+//   same text as RTF against the plain text.
+//   bench_open_book BOOKS_DIRECTORY [RUNS]
+// With --memory BOOK it prints the extra peak memory of opening BOOK (run it in a process
+// of its own) against the decoded text's size in UTF-16.
 
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
@@ -15,7 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -25,6 +31,9 @@ constexpr int kDefaultRuns = 5;
 constexpr int kViewerHeight = 800;
 constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr int kFontPointSize = 10;
+constexpr char kBook3[] = "/book-3mb-cp1251.txt";
+constexpr char kBook30[] = "/book-30mb-cp1251.txt";
+constexpr char kBookRtf[] = "/book-3mb.rtf";
 
 // The median time of runs calls of work, in milliseconds.
 double MedianMilliseconds(int runs, const std::function<void()>& work) {
@@ -46,45 +55,87 @@ int DocumentLineCount(const QTextDocument& document) {
     return lines;
 }
 
+QFont DesignFont() {
+    QFont font(QString::fromLatin1(kFontFamily));
+    font.setPointSize(kFontPointSize);
+    return font;
+}
+
+// The median time of opening path in a viewer width pixels wide; lines gets its line count.
+double OpenMilliseconds(const QString& path, int width, int runs, int& lines) {
+    BookViewer viewer;
+    viewer.SetTextFont(DesignFont());
+    viewer.resize(width, kViewerHeight);
+    return MedianMilliseconds(runs, [&] {
+        viewer.LoadFromFile(path);
+        lines = viewer.LineCount();
+    });
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int MeasureMemory(const QString& path, const QString& warmUpPath) {
+    BookViewer viewer;
+    viewer.SetTextFont(DesignFont());
+    viewer.resize(kWidths[0], kViewerHeight);
+    viewer.LoadFromFile(warmUpPath);  // fonts and caches that any open needs
+    viewer.Clear();
+    const long before = PeakKilobytes();
+    viewer.LoadFromFile(path);
+    const long extra = PeakKilobytes() - before;
+    const double utf16 = double(DecodePlainText(ReadBookFile(path)).size()) * 2 / 1024;
+    std::printf("memory:   extra peak %8.1f MB, decoded text in UTF-16 %6.1f MB   ratio %.2f   target 4.00\n",
+                double(extra) / 1024, utf16 / 1024, double(extra) / utf16);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], "--memory") == 0)
+        return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BOOK [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK\n", argv[0],
+                     argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString books = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
-    QFont font(QString::fromLatin1(kFontFamily));
-    font.setPointSize(kFontPointSize);
-    const QString text = DecodePlainText(ReadBookFile(path));
-    std::printf("book %s: %lld characters, %s %d pt, median of %d runs\n", argv[1], static_cast<long long>(text.size()),
+    const QString book3 = books + kBook3;
+    const QString text = DecodePlainText(ReadBookFile(book3));
+    std::printf("3 MB book: %lld characters, %s %d pt, median of %d runs\n", static_cast<long long>(text.size()),
                 kFontFamily, kFontPointSize, runs);
 
     for (const int width : kWidths) {
-        BookViewer viewer;
-        viewer.SetTextFont(font);
-        viewer.resize(width, kViewerHeight);
-        int viewerLines = 0;
-        const double open = MedianMilliseconds(runs, [&] {
-            viewer.LoadFromFile(path);
-            viewerLines = viewer.LineCount();
-        });
-
+        int lines3 = 0;
+        const double open3 = OpenMilliseconds(book3, width, runs, lines3);
         int documentLines = 0;
         const double baseline = MedianMilliseconds(runs, [&] {
             QTextDocument document;
-            document.setDefaultFont(font);
+            document.setDefaultFont(DesignFont());
             document.setTextWidth(width);
             document.setPlainText(text);
             document.documentLayout()->blockBoundingRect(document.lastBlock());
             documentLines = DocumentLineCount(document);
         });
+        std::printf("width %4d: open 3 MB  %8.1f ms (%d lines)  QTextDocument %8.1f ms (%d lines)  ratio %5.2f  target 0.25\n",
+                    width, open3, lines3, baseline, documentLines, open3 / baseline);
 
-        std::printf("width %4d: open %8.1f ms (%d lines)   QTextDocument %8.1f ms (%d lines)   ratio %.2f\n", width,
-                    open, viewerLines, baseline, documentLines, open / baseline);
+        int lines30 = 0;
+        const double open30 = OpenMilliseconds(books + kBook30, width, std::max(runs / 2, 1), lines30);
+        std::printf("width %4d: open 30 MB %8.1f ms (%d lines)  3 MB          %8.1f ms               ratio %5.2f  target 11.00\n",
+                    width, open30, lines30, open3, open30 / open3);
+
+        int linesRtf = 0;
+        const double openRtf = OpenMilliseconds(books + kBookRtf, width, runs, linesRtf);
+        std::printf("width %4d: open RTF   %8.1f ms (%d lines)  plain text    %8.1f ms               ratio %5.2f  target 2.00\n",
+                    width, openRtf, linesRtf, open3, openRtf / open3);
     }
     return 0;
 }

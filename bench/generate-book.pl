@@ -1,16 +1,17 @@
 #!/usr/bin/perl
 # Writes a Russian book for the benchmarks to standard output, the same text on every run:
-# sentences of common words, paragraphs of 1 to 120 words, one paragraph a line.
-#   generate-book.pl CHARACTERS [windows-1251|utf-8]
+# sentences of common words, paragraphs of 1 to 120 words, one paragraph a line; or the
+# same text as RTF (Windows-1251 escapes, one \par a paragraph, "DejaVu Sans" 10 pt).
+#   generate-book.pl CHARACTERS [windows-1251|utf-8|rtf]
 # CHARACTERS is the length of the text in characters (in bytes for Windows-1251).
 use strict;
 use warnings;
 use utf8;
 
 my ($characters, $encoding) = @ARGV;
-die "usage: $0 CHARACTERS [windows-1251|utf-8]\n" unless defined $characters && $characters =~ /^\d+$/;
+die "usage: $0 CHARACTERS [windows-1251|utf-8|rtf]\n" unless defined $characters && $characters =~ /^\d+$/;
 $encoding //= 'windows-1251';
-die "unknown encoding $encoding\n" unless $encoding eq 'windows-1251' || $encoding eq 'utf-8';
+die "unknown encoding $encoding\n" unless $encoding =~ /^(windows-1251|utf-8|rtf)$/;
 
 my @words = qw(
     и в не на я он что с это а как по но она к у вы за из мы так же от все его ты
@@ -48,7 +49,19 @@ sub ToWindows1251 {
     return $bytes;
 }
 
+# A paragraph as RTF: the Windows-1251 bytes above 127 as \'hh escapes, then \par.
+sub ToRtf {
+    my ($paragraph) = @_;
+    my $bytes = ToWindows1251($paragraph);
+    $bytes =~ s/\n$//;
+    $bytes =~ s/([\\{}])/\\$1/g;
+    $bytes =~ s/([\x80-\xFF])/sprintf("\\'%02x", ord($1))/ge;
+    return $bytes . "\\par\n";
+}
+
 binmode STDOUT;
+print "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 DejaVu Sans;}}\\f0\\fs20\n"
+    if $encoding eq 'rtf';
 my $written = 0;
 while ($written < $characters) {
     my $count = 1 + NextNumber(120);
@@ -71,5 +84,7 @@ while ($written < $characters) {
     $paragraph = substr($paragraph, 0, $characters - $written) if $written + length($paragraph) > $characters;
     $written += length($paragraph);
     if ($encoding eq 'utf-8') { utf8::encode($paragraph); print $paragraph; }
+    elsif ($encoding eq 'rtf') { print ToRtf($paragraph); }
     else { print ToWindows1251($paragraph); }
 }
+print "}\n" if $encoding eq 'rtf';

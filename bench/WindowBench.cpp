@@ -1,0 +1,129 @@
+// The reading window with big books: one line step of ScView (the key's handler, the
+// scroll, a repaint) and End on the 30 MB book, and a search that finds nothing through
+// the 3 MB book against QString::indexOf over the whole text, in the same run. Runs in a
+// home folder of its own.
+//   bench_window BOOKS_DIRECTORY [RUNS]
+
+#include "core/BookOpening.h"
+#include "core/Startup.h"
+#include "platform/Desktop.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/FindDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PositionScrollBar.h"
+#include "viewer/BookFile.h"
+#include "viewer/BookViewer.h"
+#include "viewer/PlainTextDecoding.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultRuns = 5;
+constexpr int kLineSteps = 200;
+constexpr char kBook3[] = "/book-3mb-cp1251.txt";
+constexpr char kBook30[] = "/book-30mb-cp1251.txt";
+// Russian letters that the generated books never put together.
+const QString kAbsentText = QStringLiteral("несуществующее");
+
+// The median of the times of runs calls of work, in milliseconds; before runs untimed.
+double MedianMilliseconds(int runs, const std::function<void()>& work, const std::function<void()>& before = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (before) before();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void PressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A key on ScView and the repaint it asks for.
+void StepAndPaint(int key) {
+    PressKey(App->ScView, key);
+    App->Viewer->repaint();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit().constData(), 1);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s BOOKS_DIRECTORY [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString books = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
+
+    platform::SetCommandLine({"/usr/bin/folivant", (home.path() + "/base.trdb").toStdString()});
+    int messages = 0;
+    SetMessageBoxHandler([&](const QString&, const QString&, MessageIcon) { ++messages; });
+    InstallErrorBox();
+    SetApplicationTitle(QStringLiteral("Просмотр"));
+    App = new TApp;
+    Opt = new TOpt(App);
+    App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    App->resize(1000, 700);
+    App->show();
+    QApplication::processEvents();
+
+    OpenBook((books + kBook30).toStdString());
+    QApplication::processEvents();
+    const int lines = App->Viewer->LineCount();
+    std::vector<double> steps;
+    for (int i = 0; i < kLineSteps; ++i) {
+        const int key = i % 4 == 3 ? Qt::Key_Up : Qt::Key_Down;
+        steps.push_back(MedianMilliseconds(1, [&] { StepAndPaint(key); }));
+    }
+    std::sort(steps.begin(), steps.end());
+    const double end = MedianMilliseconds(runs, [] { StepAndPaint(Qt::Key_End); }, [] { StepAndPaint(Qt::Key_Home); });
+    std::printf("30 MB book, %d lines, median of %d line steps and %d Ends\n", lines, kLineSteps, runs);
+    std::printf("line step: %8.3f ms   target under 1 ms\n", steps[steps.size() / 2]);
+    std::printf("End:       %8.3f ms   target under 5 ms\n", end);
+
+    OpenBook((books + kBook3).toStdString());
+    QApplication::processEvents();
+    PressKey(App->ScView, Qt::Key_Home);
+    App->FindDlg->SetFindText(kAbsentText);
+    App->FindDlg->SetSearchDown(true);
+    const int messagesBefore = messages;
+    const double search = MedianMilliseconds(runs, [] { App->FindDlgFind(); });
+    const QString text = DecodePlainText(ReadBookFile(books + kBook3));
+    qsizetype found = 0;
+    const double indexOf = MedianMilliseconds(runs, [&] { found = text.indexOf(kAbsentText); });
+    int byLine = 0;
+    const double lineByLine = MedianMilliseconds(1, [&] {
+        for (int line = 1; line < App->Viewer->LineCount(); ++line)
+            byLine += App->Viewer->LineText(line).contains(kAbsentText) ? 1 : 0;
+    });
+    std::printf("search:    %8.2f ms (%d not-found messages)   QString::indexOf %6.2f ms (%lld)   ratio %.2f   target 3.00\n",
+                search, messages - messagesBefore, indexOf, static_cast<long long>(found), search / indexOf);
+    std::printf("           (each line's text searched in turn: %.2f ms)\n", lineByLine);
+    delete App;
+    App = nullptr;
+    return 0;
+}
