@@ -14,6 +14,10 @@ namespace {
 constexpr int kTopMargin = 2;  // blank space above the top line, in pixels
 // One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
 constexpr int kWheelNotch = 120;
+// A book of up to this many characters is laid out again at once on each resize (in a
+// few milliseconds); a bigger one once no resize has come for kSettleMilliseconds.
+constexpr qsizetype kImmediateRelayoutCharacters = 500000;
+constexpr int kSettleMilliseconds = 150;
 
 LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
     LayoutSettings settings;
@@ -29,11 +33,18 @@ BookViewer::BookViewer(QWidget* parent)
     : QWidget(parent), font_(font()), backgroundColor_(palette().color(QPalette::Button)) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    settledWidth_.setSingleShot(true);
+    settledWidth_.setInterval(kSettleMilliseconds);
+    connect(&settledWidth_, &QTimer::timeout, this, [this] {
+        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width)
+            Relayout();
+    });
 }
 
 BookViewer::~BookViewer() = default;
 
 void BookViewer::Clear() {
+    settledWidth_.stop();
     document_.reset();
     topLine_ = 0;
     update();
@@ -49,6 +60,7 @@ void BookViewer::SetBlank(bool blank) {
 void BookViewer::LoadFromFile(const QString& path) {
     auto document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(path)));
     document->LayOut(LayoutSettingsOf(*this, font_));
+    settledWidth_.stop();
     document_ = std::move(document);
     topLine_ = 0;
     update();
@@ -113,6 +125,7 @@ void BookViewer::Relayout() {
         update();
         return;
     }
+    settledWidth_.stop();
     const int32_t firstShown = topLine_ < document_->Lines().TotalCount() ? document_->Lines().LineStart(topLine_) : 0;
     document_->LayOut(LayoutSettingsOf(*this, font_));
     topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
@@ -132,8 +145,12 @@ void BookViewer::paintEvent(QPaintEvent*) {
 
 void BookViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width)
+    if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width)
+        return;
+    if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
         Relayout();
+    else
+        settledWidth_.start();
 }
 
 void BookViewer::wheelEvent(QWheelEvent* event) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -60,7 +61,9 @@ signals:
     // the end of the book).
     void WheelStepped(int steps);
     // The text was laid out again (new width or font); the top line is now the line that
-    // holds the first character shown before, and the line count may have changed.
+    // holds the first character shown before, and the line count may have changed. A big
+    // book is laid out again once its width has settled (while the window's edge is
+    // dragged it keeps the lines it had); until then every answer is of the lines it has.
     void Relaid();
 
 protected:
@@ -75,6 +78,7 @@ private:
     void Relayout();
 
     std::unique_ptr<BookDocument> document_;
+    QTimer settledWidth_;  // lays a big book out again when it runs out
     int topLine_ = 0;
     bool blank_ = false;
     QFont font_;
