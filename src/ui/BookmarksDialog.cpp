@@ -22,6 +22,9 @@
 TManageBRMK* ManageBRMK = nullptr;
 
 namespace {
+// The most lines a preview shows, whatever number HowLines holds: a huge number must not
+// freeze the program.
+constexpr int32_t kPreviewLineLimit = 1000;
 constexpr int kButtonTop = 135;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 36;
@@ -36,12 +39,13 @@ QString ViewerLine(int64_t index) {
     if (index < 0 || index > std::numeric_limits<int>::max()) return {};
     return App->Viewer->LineText(static_cast<int>(index));
 }
-}  // namespace
 
+// A list item: "Строка [" + line + "] в " + the title of the stored path.
 QString BookmarkItemText(int32_t line, const std::string& fileName) {
     return QString::fromUtf8("Строка [") + QString::fromStdString(Miscella::IntToText(line)) +
            QString::fromUtf8("] в ") + QString::fromStdString(Miscella::ExtractTitle(fileName));
 }
+}  // namespace
 
 TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);

@@ -5,9 +5,7 @@
 // its own: each button writes through the record operations at once.
 
 #include <QDialog>
-#include <QString>
 #include <cstdint>
-#include <string>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -31,7 +29,7 @@ public:
     // The line number written in item index of Currents; throws std::out_of_range for an
     // index that names no item.
     int32_t ParseBookmarkLine(int index) const;
-    // Shows HowLines lines of the viewer from line on (at most kPreviewLineLimit).
+    // Shows HowLines lines of the viewer from line on, at most 1000.
     void FillPreview(int32_t line);
 
     // Event handlers.
@@ -52,11 +50,5 @@ private:
     // Deletes (inUse 0) or replaces (1) the selected bookmark and refills the list.
     void RewriteSelectedBookmark(uint8_t inUse);
 };
-
-// The most lines a preview shows, whatever number HowLines holds.
-constexpr int32_t kPreviewLineLimit = 1000;
-
-// A list item: "Строка [" + line + "] в " + the title of the stored path.
-QString BookmarkItemText(int32_t line, const std::string& fileName);
 
 extern TManageBRMK* ManageBRMK;
