@@ -18,6 +18,7 @@ e2e_cleanup() {
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE
 
 # With E2E_SCREENSHOTS set to a folder, a picture of the screen goes there as
 # <script>-<name>.png; without it, nothing happens.
@@ -43,6 +44,8 @@ fail() {
 start_display() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
     E2E_XVFB_PID=$!
+    # Should the script be killed outright, the display (and with it the program) goes too.
+    (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$E2E_XVFB_PID" 2>/dev/null) >/dev/null 2>&1 &
     local tries=0
     until [ -s "$E2E_WORK/display" ]; do
         tries=$((tries + 1))
