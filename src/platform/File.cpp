@@ -34,9 +34,8 @@ File::File(File&& other) noexcept
       path_(std::move(other.path_)),
       ahead_(std::move(other.ahead_)),
       aheadBegin_(std::exchange(other.aheadBegin_, 0)),
-      readAheadSize_(std::exchange(other.readAheadSize_, 0)) {
-    other.ahead_.clear();
-}
+      aheadEnd_(std::exchange(other.aheadEnd_, 0)),
+      readAheadSize_(std::exchange(other.readAheadSize_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -44,8 +43,8 @@ File& File::operator=(File&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         ahead_ = std::move(other.ahead_);
-        other.ahead_.clear();
         aheadBegin_ = std::exchange(other.aheadBegin_, 0);
+        aheadEnd_ = std::exchange(other.aheadEnd_, 0);
         readAheadSize_ = std::exchange(other.readAheadSize_, 0);
     }
     return *this;
@@ -54,12 +53,13 @@ File& File::operator=(File&& other) noexcept {
 void File::SetReadAhead(size_t blockSize) {
     DropReadAhead();
     readAheadSize_ = blockSize;
+    ahead_.resize(blockSize);
+    ahead_.shrink_to_fit();
 }
 
 bool File::DropReadAhead() {
-    const size_t unread = ahead_.size() - aheadBegin_;
-    ahead_.clear();
-    aheadBegin_ = 0;
+    const size_t unread = aheadEnd_ - aheadBegin_;
+    aheadBegin_ = aheadEnd_ = 0;
     return unread == 0 || ::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR) >= 0;
 }
 
@@ -98,8 +98,7 @@ int64_t File::Size() const {
 
 bool File::SeekTo(int64_t offset) {
     if (fd_ < 0 || offset < 0 || Injected(FileOperation::Seek, path_)) return false;
-    ahead_.clear();
-    aheadBegin_ = 0;
+    aheadBegin_ = aheadEnd_ = 0;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
 
@@ -108,17 +107,16 @@ int64_t File::Read(void* buffer, size_t size) {
     auto* bytes = static_cast<char*>(buffer);
     size_t done = 0;
     while (readAheadSize_ > 0 && done < size) {
-        if (aheadBegin_ == ahead_.size()) {
-            ahead_.resize(readAheadSize_);
-            aheadBegin_ = 0;
+        if (aheadBegin_ == aheadEnd_) {
             ssize_t count;
             do count = ::read(fd_, ahead_.data(), ahead_.size());
             while (count < 0 && errno == EINTR);
-            ahead_.resize(count < 0 ? 0 : static_cast<size_t>(count));
+            aheadBegin_ = 0;
+            aheadEnd_ = count < 0 ? 0 : static_cast<size_t>(count);
             if (count < 0) return -1;
             if (count == 0) break;  // the end of the file
         }
-        size_t take = std::min(size - done, ahead_.size() - aheadBegin_);
+        size_t take = std::min(size - done, aheadEnd_ - aheadBegin_);
         std::memcpy(bytes + done, ahead_.data() + aheadBegin_, take);
         aheadBegin_ += take;
         done += take;
@@ -159,8 +157,7 @@ void File::Close() {
     if (fd_ < 0) return;
     ::close(fd_);  // also releases the lock
     fd_ = -1;
-    ahead_.clear();
-    aheadBegin_ = 0;
+    aheadBegin_ = aheadEnd_ = 0;
     path_.clear();
 }
 

@@ -66,8 +66,9 @@ private:
 
     int fd_ = -1;
     std::string path_;
-    std::vector<uint8_t> ahead_;  // read from the system, not yet handed out: [aheadBegin_, end)
+    std::vector<uint8_t> ahead_;  // read from the system, not yet handed out: [aheadBegin_, aheadEnd_)
     size_t aheadBegin_ = 0;
+    size_t aheadEnd_ = 0;
     size_t readAheadSize_ = 0;
 };
 
