@@ -21,6 +21,10 @@ namespace {
 // The controls that are locked while a book loads, in the order they are locked.
 std::array<QWidget*, 4> LockedControls(const TApp& app) { return {app.Viewer, app.ScView, app.SBar, app.MenuBar}; }
 
+// A window title takes "[*]" as the placeholder of the modified mark; doubled, it shows as
+// written, so a path holding it is shown whole.
+QString LiteralTitle(QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
 }  // namespace
 
 void OpenBook(const std::string& path) {
@@ -52,8 +56,8 @@ void OpenBook(const std::string& path) {
         throw;
     }
 
-    app.setWindowTitle(QStringLiteral("[") + QString::fromStdString(path) + QStringLiteral("] - ") +
-                       QString::fromStdString(Miscella::ExtractTitle(DatabasePath)));
+    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + QString::fromStdString(path) + QStringLiteral("] - ") +
+                                    QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
     CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;
     CurrentBook.InUse = 1;

@@ -1,6 +1,7 @@
 #include "ui/FolivantApplication.h"
 
 #include <exception>
+#include <new>
 
 #include "ui/ApplicationTitle.h"
 #include "ui/MessageBox.h"
@@ -15,6 +16,8 @@ bool DeliverReportingErrors(const std::function<bool()>& deliver) {
     QString text;
     try {
         return deliver();
+    } catch (const std::bad_alloc&) {
+        text = QStringLiteral("Недостаточно памяти для этого действия.");
     } catch (const std::exception& error) {
         text = QString::fromUtf8(error.what());
     } catch (...) {

@@ -21,5 +21,6 @@ void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) 
     if (icon == MessageIcon::Warning) boxIcon = QMessageBox::Warning;
     if (icon == MessageIcon::Error) boxIcon = QMessageBox::Critical;
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // paths in messages are shown as they are, never as markup
     box.exec();
 }

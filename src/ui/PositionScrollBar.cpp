@@ -29,6 +29,9 @@ PositionScrollBar::PositionScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical,
     setFixedWidth(kWidth);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);  // the keys drive the reading position
+    // The stock context menu's "scroll here" sets the value without an action, which would
+    // move the bar without the viewer; every move has to pass through Scrolled.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     // actionTriggered comes after the slider worked out and clamped the new position
     // (sliderPosition) and before it takes it as its value: the handler still sees the

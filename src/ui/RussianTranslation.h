@@ -4,5 +4,5 @@
 
 class QCoreApplication;
 
-// Loads Qt's Russian translation when it is installed; English stays otherwise.
+// Makes Russian the default locale and loads Qt's Russian translation when it is installed.
 void InstallRussianTranslation(QCoreApplication& application);

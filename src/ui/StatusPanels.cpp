@@ -13,6 +13,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
         panels_[i] = new QLabel(this);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         panels_[i]->setMinimumWidth(0);
+        panels_[i]->setTextFormat(Qt::PlainText);  // a path is shown as it is, never as markup
         if (i < 2) {
             panels_[i]->setFixedWidth(kFixedPanelWidths[i]);
             addWidget(panels_[i]);

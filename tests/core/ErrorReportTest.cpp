@@ -2,6 +2,7 @@
 // error box captioned with the application title, and the delivery ends quietly.
 
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -42,10 +43,13 @@ TEST_F(ErrorReportTest, ExceptionIsShownAndTheDeliveryEnds) {
     EXPECT_EQ(shown_[0].icon, MessageIcon::Error);
 }
 
-TEST_F(ErrorReportTest, ExceptionOfAnyTypeIsShown) {
+TEST_F(ErrorReportTest, ExceptionOfAnyTypeIsShownInRussian) {
     EXPECT_FALSE(DeliverReportingErrors([]() -> bool { throw 42; }));
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(DeliverReportingErrors([]() -> bool { throw std::bad_alloc(); }));
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(shown_[0].text, QStringLiteral("Неизвестная ошибка"));
+    EXPECT_EQ(shown_[1].text, QStringLiteral("Недостаточно памяти для этого действия."));
+    EXPECT_EQ(shown_[1].icon, MessageIcon::Error);
 }
 
 TEST_F(ErrorReportTest, DeliveryWithoutErrorShowsNothing) {
