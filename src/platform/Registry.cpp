@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCase.h"
 
 namespace platform {
@@ -185,7 +186,7 @@ enum class ReadOutcome { Missing, Read, Failed };
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     char buffer[8192];
     for (;;) {

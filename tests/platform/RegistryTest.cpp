@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FinishesInChild.h"
 #include "TestEnvironment.h"
 
 namespace {
@@ -126,6 +128,17 @@ TEST_F(RegistryTest, ForeignFilesNeverCrash) {
         EXPECT_FALSE(platform::RegistryKeyExists(kUser, "Key"));
         EXPECT_FALSE(platform::RegistryWriteValue(kUser, "Key", "n", "v"));
     }
+}
+
+TEST_F(RegistryTest, AStoreThatIsANamedPipeReadsAsDamagedWithoutWaiting) {
+    std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
+    ASSERT_EQ(mkfifo(StorePath().c_str(), 0600), 0);
+    EXPECT_TRUE(FinishesInChild([] {
+        return !platform::RegistryReadValue(kUser, "SOFTWARE", "Меню").has_value() &&
+               platform::RegistryCreateKey(kUser, "SOFTWARE");
+    }));
+    EXPECT_TRUE(std::filesystem::is_fifo(StorePath() + ".bad"));
+    EXPECT_EQ(ReadFileText(StorePath()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n");
 }
 
 TEST_F(RegistryTest, WritersInTwoProcessesLoseNothing) {

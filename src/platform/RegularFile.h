@@ -1,0 +1,14 @@
+#pragma once
+// Opening a path only when it is a regular file. A named pipe, a device or a folder in a
+// file's place is refused at once instead of blocking the program (opening a pipe for
+// reading waits for a writer) or being read as if it were data.
+
+#include <string>
+
+namespace platform {
+
+// The descriptor of the opened file (close-on-exec, blocking as usual), or -1 with errno
+// set: EINVAL when the path names something other than a regular file.
+int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
+
+}  // namespace platform
