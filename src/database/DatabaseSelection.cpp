@@ -8,6 +8,7 @@
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderOperations.h"
+#include "ui/FolivantApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
@@ -52,8 +53,14 @@ void TApp::NewDatabaseExecute() {
     Stat->SetPanelText(2, QStringLiteral("База данных [") + DisplayPath(DatabasePath) + QStringLiteral("]"));
     setWindowTitle(QStringLiteral("Теперь откройте книгу для чтения..."));
     CurrentBook.FileName.clear();
-    // The command ends only once a book is open against the new database.
-    while (CurrentBook.FileName.empty()) ChooseBook();
+    // The command ends only once a book is open against the new database. A book that
+    // fails to open is reported as any failed command is, and the book dialog comes again.
+    while (CurrentBook.FileName.empty()) {
+        DeliverReportingErrors([] {
+            ChooseBook();
+            return true;
+        });
+    }
     EnableReading(true);
 }
 

@@ -295,6 +295,28 @@ TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {
     ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
 }
 
+TEST_F(SelectionTest, ABookThatFailsToOpenIsReportedAndTheBookDialogShownAgain) {
+    const std::string missing = home_.File("gone.txt");
+    std::vector<std::string> answers = {missing, book_};
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
+        if (&dialog != App->OpenTXTDlg) return QString::fromStdString(home_.Documents() + "/base");
+        ++bookDialogs_;
+        viewerEnabledInDialog_ = App->Viewer->isEnabled();
+        return QString::fromStdString(answers[std::min<size_t>(bookDialogs_ - 1, answers.size() - 1)]);
+    });
+    const QString title = ApplicationTitle();
+    App->NewDatabaseExecute();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.toStdString(),
+              "Не удалось открыть файл «" + missing + "»: Нет такого файла или каталога");
+    EXPECT_EQ(messages_[0].caption, title);
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
+    EXPECT_EQ(bookDialogs_, 2);
+    EXPECT_FALSE(viewerEnabledInDialog_);  // still locked when the dialog came again
+    EXPECT_EQ(CurrentBook.FileName, book_);
+    EXPECT_EQ(App->windowTitle().toStdString(), "[" + book_ + "] - base");
+}
+
 TEST_F(SelectionTest, TheNewDatabaseCaptionStandsWhileTheBookDialogIsShown) {
     std::string caption;
     std::string panels;
