@@ -43,6 +43,7 @@ void LookUpResumeLine(platform::File& database, BookRecord& currentBook) {
 
 void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, int32_t readingPosition,
                        const ViewHeader& currentView) {
+    if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
     bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
@@ -62,6 +63,7 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
 
 void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal,
                            uint8_t inUse, int32_t readingPosition, const ViewHeader& currentView) {
+    if (currentBook.FileName.empty()) return;
     platform::File database;
     if (!trdb::OpenOrCreate(database, databasePath)) {
         Miscella::ShowError(kWriteFailure);

@@ -15,7 +15,8 @@
 void LookUpResumeLine(platform::File& database, BookRecord& currentBook);
 
 // Stores currentBook (InUse 1, Line readingPosition) into the first free slot or appends
-// it. A file shorter than a header gets currentView at offset 0 first.
+// it. A file shorter than a header gets currentView at offset 0 first. Both writers do
+// nothing at all while currentBook has no FileName.
 void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, int32_t readingPosition,
                        const ViewHeader& currentView);
 // Writes currentBook (InUse inUse, Line readingPosition) over the book's live bookmark

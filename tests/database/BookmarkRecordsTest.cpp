@@ -116,6 +116,24 @@ TEST_F(BookmarkRecordsTest, ARecordIntoAFileWithoutHeaderGetsTheHeaderFirst) {
     }
 }
 
+TEST_F(BookmarkRecordsTest, NoRecordWithoutABookNameIsEverWritten) {
+    // Between "Новая БД закладок" and the next open book the current book has no name.
+    book_ = BookRecord{"", 0, 9};
+    Add(3);
+    Rewrite(4294967295u, 1, 3);
+    EXPECT_NE(access(path_.c_str(), F_OK), 0);  // not even created
+
+    const Bytes start = Concat({HeaderByHand(kViewFields), RecordByHand(kOther, 0, 4)});
+    WriteFileBytes(path_, start);
+    Add(3);
+    Rewrite(0, 1, 3);
+    Rewrite(0, 0, 3);
+    EXPECT_EQ(ReadFileBytes(path_), start);
+    EXPECT_EQ(book_.InUse, 0);
+    EXPECT_EQ(book_.Line, 9);
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
 TEST_F(BookmarkRecordsTest, ARecordAppendedToAFileEndingInAPartialPieceReplacesThePiece) {
     const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4)});
     Bytes withPiece = start;
