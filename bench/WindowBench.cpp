@@ -18,6 +18,7 @@
 #include "viewer/PlainTextDecoding.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -57,10 +58,10 @@ void PressKey(QWidget* widget, int key) {
     QApplication::sendEvent(widget, &release);
 }
 
-// A key on ScView and the repaint it asks for.
+// A key on ScView and the painting it asks for, delivered at once as the event loop would.
 void StepAndPaint(int key) {
     PressKey(App->ScView, key);
-    App->Viewer->repaint();
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace

@@ -28,11 +28,16 @@ public:
     const LayoutSettings& Settings() const { return settings_; }
 
     // Paints the lines from topLine down into area, the text's left edge at left; text
-    // without a colour of its own in the painter's pen.
-    void Paint(QPainter& painter, int topLine, const QRect& area, qreal left);
+    // without a colour of its own in the painter's pen. Only lines that cross clip are drawn.
+    void Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left);
+    // How far down line to stands from line from when painted, in pixels (negative when
+    // it stands above); lines within paragraphs that were painted last are measured.
+    qreal Distance(int from, int to);
 
 private:
     const QTextLayout& PaintLayout(int paragraph, std::map<int, std::unique_ptr<QTextLayout>>& used);
+    // The top of line within its paragraph's layout.
+    qreal LineTop(int line);
 
     BookText text_;
     std::vector<QTextCharFormat> formats_;

@@ -8,6 +8,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr int kWheelNotch = 120;
 // few milliseconds); a bigger one once no resize has come for kSettleMilliseconds.
 constexpr qsizetype kImmediateRelayoutCharacters = 500000;
 constexpr int kSettleMilliseconds = 150;
+// A step of up to this many lines moves the pixels already painted and paints only the
+// lines that come into view.
+constexpr int kMaxMovedLines = 8;
 
 LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
     LayoutSettings settings;
@@ -87,8 +92,24 @@ void BookViewer::ScrollLines(int lines) {
     const int top = int(std::clamp<int64_t>(int64_t(topLine_) + lines, 0, last));
     if (top == topLine_)
         return;
+    const int before = topLine_;
     topLine_ = top;
-    update();
+    const QRect area = TextArea();
+    if (blank_ || !isVisible() || std::abs(top - before) > kMaxMovedLines) {
+        update();
+        return;
+    }
+    // Moved pixels show what a full paint would only when the lines move by whole pixels.
+    const qreal distance = document_->Distance(before, top);
+    if (distance != std::round(distance) || std::abs(distance) >= area.height()) {
+        update();
+        return;
+    }
+    scroll(0, -int(distance), area);
+}
+
+QRect BookViewer::TextArea() const {
+    return rect().adjusted(0, kTopMargin, 0, 0);
 }
 
 QFont BookViewer::TextFont() const {
@@ -133,14 +154,13 @@ void BookViewer::Relayout() {
     emit Relaid();
 }
 
-void BookViewer::paintEvent(QPaintEvent*) {
+void BookViewer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button));
     if (blank_ || !document_)
         return;
     painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
-    const QRect area = rect().adjusted(0, kTopMargin, 0, 0);
-    document_->Paint(painter, topLine_, area, BookViewer::kSideMargin);
+    document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
 }
 
 void BookViewer::resizeEvent(QResizeEvent* event) {

@@ -76,6 +76,8 @@ private:
     // Lays the text out again at the current width and font, keeping the line that holds
     // the first character shown on top, and emits Relaid.
     void Relayout();
+    // Where the lines are painted: below a blank strip at the top.
+    QRect TextArea() const;
 
     std::unique_ptr<BookDocument> document_;
     QTimer settledWidth_;  // lays a big book out again when it runs out

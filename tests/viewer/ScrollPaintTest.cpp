@@ -1,0 +1,96 @@
+// A few lines' step moves the painted pixels and paints only what comes into view: what
+// the window then shows is what a full paint at the new top line shows.
+
+#include "viewer/BookViewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Numbered words in paragraphs of different lengths, with empty paragraphs between.
+QByteArray Book() {
+    QByteArray text;
+    for (int paragraph = 0; paragraph < 60; ++paragraph) {
+        for (int word = 0; word < 1 + paragraph * 7 % 40; ++word)
+            text += "слово" + QByteArray::number(paragraph * 100 + word) + " ";
+        text += paragraph % 5 == 4 ? "\n\n" : "\n";
+    }
+    return text;
+}
+
+// The same as RTF with space before and after paragraphs and a bigger font in some.
+QByteArray RichBook() {
+    QByteArray text = "{\\rtf1\\ansi ";
+    for (int paragraph = 0; paragraph < 60; ++paragraph) {
+        text += paragraph % 3 == 0 ? "\\pard\\sb120\\sa60 " : "\\pard ";
+        if (paragraph % 4 == 1)
+            text += "\\fs32 ";
+        for (int word = 0; word < 1 + paragraph * 7 % 40; ++word)
+            text += "word" + QByteArray::number(paragraph * 100 + word) + " ";
+        text += "\\fs24\\par\n";
+    }
+    return text + "}";
+}
+
+struct BookCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const BookCase& book, std::ostream* out) { *out << book.name; }
+
+class ScrollPaintTest : public testing::TestWithParam<BookCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory_.isValid());
+        const QString path = directory_.filePath("book");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes());
+        file.close();
+        window_.resize(420, 300);
+        viewer_ = new BookViewer(&window_);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(11);
+        viewer_->SetTextFont(font);
+        viewer_->resize(420, 300);
+        viewer_->LoadFromFile(path);
+        window_.show();
+        QApplication::processEvents();
+    }
+
+    // The viewer as the window shows it now.
+    QImage Shown() {
+        QApplication::processEvents();
+        const QPoint origin = viewer_->mapTo(&window_, QPoint(0, 0));
+        return window_.screen()
+            ->grabWindow(window_.winId(), origin.x(), origin.y(), viewer_->width(), viewer_->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir directory_;
+    QWidget window_;
+    BookViewer* viewer_ = nullptr;
+};
+
+TEST_P(ScrollPaintTest, WhatIsShownAfterEachStepIsAFullPaint) {
+    const int steps[] = {1, 1, 3, -2, 8, -1, 5, -8, 2};
+    for (const int step : steps) {
+        viewer_->ScrollLines(step);
+        const QImage shown = Shown();
+        const QImage painted = viewer_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), painted.size());
+        ASSERT_TRUE(shown == painted) << "after a step of " << step << " to line " << viewer_->TopLine();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, ScrollPaintTest, testing::Values(BookCase{"plain", &Book}, BookCase{"rich", &RichBook}));
+
+}  // namespace
