@@ -1,7 +1,12 @@
 #include "ui/OpenFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
+#include <memory>
+
+#include "ui/MessageBox.h"
 
 namespace {
 OpenFileDialog::Answerer& TheAnswerer() {
@@ -17,6 +22,13 @@ QString QtNameFilters(const QString& filter) {
     for (int i = 0; i < parts.size(); i += 2) names << parts[i];
     return names.join(";;");
 }
+
+// The folder of a chosen path that does not exist, or nothing when it does.
+std::optional<QString> MissingFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir()) return std::nullopt;
+    return QDir::toNativeSeparators(folder);
+}
 }  // namespace
 
 OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist)
@@ -25,17 +37,29 @@ OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExis
 void OpenFileDialog::SetAnswerer(Answerer answerer) { TheAnswerer() = std::move(answerer); }
 
 bool OpenFileDialog::Execute() {
-    std::optional<QString> chosen;
-    if (TheAnswerer()) {
-        chosen = TheAnswerer()(*this);
-    } else {
-        QFileDialog dialog(owner_, QString(), InitialDir, QtNameFilters(Filter));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
+    // Made once, so that showing it again after a refused path keeps its folder.
+    std::unique_ptr<QFileDialog> dialog;
+    for (;;) {
+        std::optional<QString> chosen;
+        if (TheAnswerer()) {
+            chosen = TheAnswerer()(*this);
+        } else {
+            if (!dialog) {
+                dialog = std::make_unique<QFileDialog>(owner_, QString(), InitialDir, QtNameFilters(Filter));
+                dialog->setAcceptMode(QFileDialog::AcceptOpen);
+                dialog->setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            }
+            if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+                chosen = dialog->selectedFiles().first();
+        }
+        if (!chosen) return false;
+        // A file that need not exist still needs its folder; the dialog comes again.
+        std::optional<QString> missingFolder = FileMustExist ? std::nullopt : MissingFolder(*chosen);
+        if (!missingFolder) {
+            FileName = *chosen;
+            return true;
+        }
+        ShowMessage(QStringLiteral("Папка «%1» не существует.\nПроверьте путь и повторите попытку.").arg(*missingFolder),
+                    QStringLiteral("Открыть"), MessageIcon::Warning);
     }
-    if (!chosen) return false;
-    FileName = *chosen;
-    return true;
 }

@@ -18,7 +18,9 @@ public:
     QString InitialDir;
     QString FileName;    // the chosen file after a confirmed Execute
 
-    // Shows the dialog modally; true when the user confirmed a file.
+    // Shows the dialog modally; true when the user confirmed a file. When the file need not
+    // exist, a path whose folder does not exist is refused with a message and the dialog
+    // is shown again (the answerer asked again).
     bool Execute();
 
     // The answerer gets the dialog and returns the chosen path, or nothing for Cancel.

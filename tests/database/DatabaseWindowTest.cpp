@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -245,7 +246,7 @@ protected:
 
 TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
     const std::string documents = home_.Documents();
-    const std::string longFolder = home_.File(std::string(200, 'd'));
+    std::filesystem::create_directory(documents + "/x.trdb.files");
     const struct {
         std::string chosen;
         std::string databasePath;
@@ -315,6 +316,33 @@ TEST_F(SelectionTest, ABookThatFailsToOpenIsReportedAndTheBookDialogShownAgain) 
     EXPECT_FALSE(viewerEnabledInDialog_);  // still locked when the dialog came again
     EXPECT_EQ(CurrentBook.FileName, book_);
     EXPECT_EQ(App->windowTitle().toStdString(), "[" + book_ + "] - base");
+}
+
+TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialogShownAgain) {
+    const std::string missingFolder = home_.Documents() + "/нет такой";
+    std::vector<std::optional<std::string>> answers = {missingFolder + "/base", home_.Documents() + "/base"};
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
+        if (&dialog == App->OpenTXTDlg) return QString::fromStdString(book_);
+        std::optional<std::string> answer = answers.at(databaseDialogs_++);
+        if (!answer) return std::nullopt;
+        return QString::fromStdString(*answer);
+    });
+    const std::string expected = "Открыть Папка «" + missingFolder + "» не существует.\nПроверьте путь и повторите попытку.";
+    App->NewDatabaseExecute();
+    EXPECT_EQ(databaseDialogs_, 2);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
+    EXPECT_EQ(messages_.at(0).icon, MessageIcon::Warning);
+    EXPECT_EQ(DatabasePath, home_.Documents() + "/base.trdb");
+
+    // Cancelled after the refusal: nothing changes.
+    messages_.clear();
+    databaseDialogs_ = 0;
+    answers = {missingFolder + "/other", std::nullopt};
+    App->NewDatabaseExecute();
+    EXPECT_EQ(databaseDialogs_, 2);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
+    EXPECT_EQ(DatabasePath, home_.Documents() + "/base.trdb");
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
 TEST_F(SelectionTest, TheNewDatabaseCaptionStandsWhileTheBookDialogIsShown) {
