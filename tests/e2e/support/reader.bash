@@ -13,18 +13,41 @@ wait_book_caption() {
     wait_window "^$(regex_quote "[$book] - $title")\$" >/dev/null
 }
 
+# Types a name into the open dialog (which has just been asked for) and presses Return,
+# until the dialog closes. Typing goes again when it stays: xdotool may lose letters that
+# the keyboard map lacks (it maps them for a moment) when the machine is busy, and the
+# dialog keeps a name that was typed wrong, perhaps with a warning in front of it.
+choose_in_open_dialog() {
+    local typed=$1 dialog attempt id tries
+    dialog=$(wait_window "^Открыть\$")
+    for attempt in 1 2 3 4 5; do
+        focus "$dialog"
+        keys ctrl+a BackSpace
+        xdotool type --delay 40 "$typed"
+        keys Return
+        for ((tries = 0; tries < 30; tries++)); do
+            xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "^Открыть\$" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+        echo "the open dialog stayed after \"$typed\" was typed (attempt $attempt)" >&2
+        for id in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "" 2>/dev/null); do
+            if [ "$id" != "$dialog" ] && [ "$id" != "$MAIN_WINDOW" ]; then
+                focus "$id"
+                keys Return
+            fi
+        done
+    done
+    fail "the open dialog did not take \"$typed\""
+}
+
 # Opens a book as a user does: F2, the name typed into the open dialog (a bare name is
 # looked for in the folder the dialog starts in), Return; waits until the caption names
 # the book. Arguments: what to type, the book's full path, the database in use.
 open_book_by_f2() {
-    local typed=$1 book=$2 database=$3 dialog
+    local typed=$1 book=$2 database=$3
     focus "$MAIN_WINDOW"
     keys F2
-    dialog=$(wait_window "^Открыть\$")
-    focus "$dialog"
-    xdotool type --delay 20 "$typed"
-    keys Return
-    wait_window_gone "^Открыть\$"
+    choose_in_open_dialog "$typed"
     wait_book_caption "$book" "$database"
     focus "$MAIN_WINDOW"
 }
@@ -42,18 +65,20 @@ count_bookmarks() {
     echo "$count"
 }
 
-# Adds a bookmark at the reading position through the bookmarks dialog (Ctrl+Ins, then
-# "Создать", the button after the list and the disabled "Удалить") and closes the dialog.
+# Adds a bookmark at the reading position through the bookmarks dialog (Ctrl+Ins, then a
+# click on "Создать", the dialog's button at 115, 135 of 96 × 36: the keyboard focus in the
+# dialog is where the last showing left it) and closes the dialog.
 # Waits until either the record is in the database or the program reports a failure; the
 # failure's box is closed. Returns 0 when the program wrote the bookmark, 1 when it said
 # it could not. Arguments: the database, the book, the line the reader stands on.
 add_bookmark() {
-    local database=$1 book=$2 line=$3 before tries=0 result
+    local database=$1 book=$2 line=$3 before tries=0 result dialog
     before=$(count_bookmarks "$database" "$book" "$line")
     focus "$MAIN_WINDOW"
     keys ctrl+Insert
-    focus "$(wait_window "^Закладки в данной книге:\$")"
-    keys Tab space
+    dialog=$(wait_window "^Закладки в данной книге:\$")
+    focus "$dialog"
+    xdotool mousemove --window "$dialog" 163 153 click 1
     while :; do
         if xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "^Ошибка :\$" >/dev/null 2>&1; then
             focus "$(wait_window "^Ошибка :\$")"
@@ -141,6 +166,30 @@ expect_bars() {
         awk "BEGIN { exit !($(dark_share "$picture" -20 20) < 0.002) }" || fail "a status bar at the bottom"
     fi
 }
+
+# A little-endian signed 32-bit value as four bytes.
+int_bytes() {
+    local shift
+    for shift in 0 8 16 24; do byte $((($1 >> shift) & 255)); done
+}
+
+# The 104 bytes of a view header: maximized, left, top, width, height, font name, size,
+# bold, text colour, background colour (colours in the Windows encoding), gaps as zeros.
+header_bytes() {
+    local size
+    size=$(printf '%s' "$6" | wc -c)
+    byte "$1"; head -c 3 /dev/zero
+    int_bytes "$2"; int_bytes "$3"; int_bytes "$4"; int_bytes "$5"
+    byte "$size"; printf '%s' "$6"; head -c $((64 - size + 3)) /dev/zero
+    int_bytes "$7"; byte "$8"; head -c 3 /dev/zero
+    int_bytes "$9"; int_bytes "${10}"
+}
+
+# Overwrites one byte of a file at the byte offset.
+put_byte() { byte "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+
+# Deterministic bytes that look random: the count and a seed.
+noise_bytes() { perl -e 'srand($ARGV[1]); print map { chr(int(rand(256))) } 1 .. $ARGV[0]' "$1" "$2"; }
 
 # Saves the complete records of a database (each 228 bytes from offset 104) as files
 # record-<k> in a folder, to compare later with expect_live_records_kept.
