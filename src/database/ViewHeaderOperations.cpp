@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
@@ -26,14 +29,30 @@ bool IsZeroHeader(const ViewHeader& header) {
            header.BackColor == 0;
 }
 
+// Of a window placed beyond an edge of the screen, this much stays on it.
+const int kVisibleAtTheEdge = 50;
+
+// A stored coordinate moved into [low, high]; in 64 bits, as stored values may be extreme.
+int Within(int32_t stored, int64_t low, int64_t high) {
+    return static_cast<int>(std::clamp<int64_t>(stored, low, std::max(low, high)));
+}
+
 // Places the main window's outer bounds; a width or height of 0 or below is not applied.
+// A damaged header must not make the window bigger than the screen (its memory grows with
+// its size) nor put it out of reach: the size is limited to the screen's, and the window
+// keeps a part of itself, with its title bar, on the screen.
 void PlaceWindow(const ViewHeader& header) {
     App->setWindowState(Qt::WindowNoState);
-    App->move(header.Left, header.Top);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;  // no screen to place the window on
+    const QRect screen = primary->availableVirtualGeometry();
     QSize outer = App->frameGeometry().size();
     QSize frameExtra = outer - App->geometry().size();
-    if (header.Width > 0) outer.setWidth(header.Width);
-    if (header.Height > 0) outer.setHeight(header.Height);
+    if (header.Width > 0) outer.setWidth(Within(header.Width, 1, screen.width()));
+    if (header.Height > 0) outer.setHeight(Within(header.Height, 1, screen.height()));
+    App->move(Within(header.Left, int64_t{screen.left()} - outer.width() + kVisibleAtTheEdge,
+                     int64_t{screen.right()} + 1 - kVisibleAtTheEdge),
+              Within(header.Top, screen.top(), int64_t{screen.bottom()} + 1 - kVisibleAtTheEdge));
     App->resize(outer - frameExtra);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -144,6 +145,31 @@ TEST_F(DatabaseWindowTest, NoSizeOfZeroOrBelowAndNoEmptyFontNameIsApplied) {
     WriteFileBytes(databasePath_, HeaderByHand({0, 60, 65, 640, -5, "", -3, 0, 0x0000FF00, 0x00000000}));
     LoadViewHeader();
     ExpectLook({60, 65, 640, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
+}
+
+TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtTheNextSave) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const int32_t kFar = 2000000000;
+    const int visible = 50;  // what stays on the screen of a window placed beyond its edge
+    const struct {
+        int32_t left, top, width, height;
+        QRect expected;
+    } cases[] = {
+        {kFar, kFar, kFar, kFar,
+         {screen.right() + 1 - visible, screen.bottom() + 1 - visible, screen.width(), screen.height()}},
+        {-kFar, -kFar, 640, 480, {screen.left() - 640 + visible, screen.top(), 640, 480}},
+        {30, 35, 610, kFar, {30, 35, 610, screen.height()}},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(databasePath_,
+                       HeaderByHand({0, c.left, c.top, c.width, c.height, "DejaVu Serif", 13, 1, 0x000000FF, 0}));
+        LoadViewHeader();
+        EXPECT_EQ(App->frameGeometry(), c.expected) << c.left << " " << c.width;
+        SaveViewHeader();
+        std::optional<ViewHeader> stored = ReadViewHeaderFile(databasePath_);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(QRect(stored->Left, stored->Top, stored->Width, stored->Height), c.expected);
+    }
 }
 
 TEST_F(DatabaseWindowTest, AFileWithoutHeaderAppliesNothingAndGetsOneAtTheNextSave) {
