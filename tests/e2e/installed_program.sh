@@ -4,7 +4,7 @@
 # mervix and ReadMe.txt, bin/folivant a link to it, the icon, the desktop entry for .trdb
 # files only, the MIME package. The installed program, started through the link, finds
 # its companions beside itself: the editor opens the book, the guide opens in the
-# desktop's text viewer.
+# desktop's text viewer. The build tree that ./run.sh starts from has the same neighbours.
 source "$E2E_SUPPORT/session.bash"
 source "$E2E_SUPPORT/reader.bash"
 
@@ -34,6 +34,11 @@ expect_layout() {
     grep -qx 'Icon=folivant' "$entry" || fail "the desktop entry has not the program's icon"
     xmllint --noout "$root/share/mime/packages/folivant-trdb.xml" || fail "the MIME package is no XML"
 }
+
+# Run from the build tree (./run.sh), the program has its companions beside it as well.
+for companion in mervix ReadMe.txt; do
+    [ -f "$(dirname "$FOLIVANT")/$companion" ] || fail "the build tree has no $companion beside the program"
+done
 
 # Staged for a package: the same layout, and nothing of this system's databases touched.
 stage="$E2E_WORK/stage"
