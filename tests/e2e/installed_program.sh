@@ -95,7 +95,7 @@ xdotool mousemove --window "$MAIN_WINDOW" 334 12 click 1
 tries=0
 until editor=$(xdotool search --onlyvisible --name "^$(regex_quote "$(basename "$book")")(\\[\\*\\])? - mervix\$" 2>/dev/null); do
     tries=$((tries + 1))
-    [ $tries -le 100 ] || fail "the editor did not open the book"
+    [ $tries -le 100 ] || fail "the editor did not open the book (is «Открыть в редактор» still the toolbar item at 334, 12? E2E_SCREENSHOTS keeps the toolbar)"
     sleep 0.1
 done
 editor_pid=$(xdotool getwindowpid "$editor")
