@@ -1,7 +1,8 @@
 // The record operations over a database file of any bytes: the resume lookup, both lists,
-// adding and rewriting a bookmark. Each result is checked against the file's bytes read
-// here by the layout alone: the records are the complete 228-byte pieces from offset 104,
-// a write lands in the first free slot or at 104 + 228·n, and nothing else changes.
+// adding and rewriting a bookmark (nothing at all while no book is open). Each result is
+// checked against the file's bytes read here by the layout alone: the records are the
+// complete 228-byte pieces from offset 104, a write lands in the first free slot or at
+// 104 + 228·n, and nothing else changes.
 
 #include <optional>
 #include <string>
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteWholeFile(path, data, size);
     const std::string before(reinterpret_cast<const char*>(data), size);
     const std::vector<StoredRecord> records = CompleteRecords(before);
-    const std::string bookName = records.empty() ? kDefaultBook : records.front().record.FileName;
+    const std::string firstName = records.empty() ? std::string() : records.front().record.FileName;
+    const std::string bookName = firstName.empty() ? kDefaultBook : firstName;
 
     // The resume lookup: the first complete live record with the very same name.
     {
@@ -100,17 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The book's bookmarks, in file order.
-    std::vector<size_t> bookmarkOffsets;
+    size_t bookmarks = 0;
     for (const StoredRecord& stored : records)
-        if (stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName))
-            bookmarkOffsets.push_back(stored.offset);
+        bookmarks += stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName);
     size_t listed = 0;
     ListBookmarkRecords(path, bookName, [&](const BookRecord& record) {
-        FUZZ_REQUIRE(listed < bookmarkOffsets.size());
+        FUZZ_REQUIRE(listed < bookmarks);
         FUZZ_REQUIRE(record.FileName.size() <= static_cast<size_t>(trdb::kFileNameCapacity));
         ++listed;
     });
-    FUZZ_REQUIRE(listed == bookmarkOffsets.size());
+    FUZZ_REQUIRE(listed == bookmarks);
 
     // The books: each live name once, no two that match ignoring case.
     std::vector<std::string> books;
@@ -156,6 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view);
     FUZZ_REQUIRE(SameRecord(book, BookRecord{bookName, inUse, position + 1}));
     FUZZ_REQUIRE(ReadWholeFile(path) == ExpectedAfterWrite(afterAdd, rewriteOffset, book, view));
+
+    // With no book open (no name) neither writer touches the file.
+    const std::string afterRewrite = ReadWholeFile(path);
+    BookRecord nameless{"", 0, 0};
+    AddBookmarkRecord(path, nameless, position, view);
+    RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view);
+    FUZZ_REQUIRE(SameRecord(nameless, BookRecord{"", 0, 0}));
+    FUZZ_REQUIRE(ReadWholeFile(path) == afterRewrite);
 
     FUZZ_REQUIRE(messages == 0);
     return 0;
