@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -11,6 +10,11 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <cerrno>
+
+#include "viewer/BookFile.h"
+#include "viewer/BookLoadError.h"
+#include "viewer/SystemErrorText.h"
 
 namespace {
 const char* const kProgramName = "mervix";
@@ -36,17 +40,19 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 bool EditorWindow::OpenFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         path_ = path;
         UpdateCaption();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportError(QString("Не могу открыть файл %1:\n%2").arg(path, file.errorString()));
+    QByteArray bytes;
+    try {
+        bytes = ReadBookFile(path);
+    } catch (const BookLoadError& error) {
+        ReportError(QString::fromUtf8(error.what()));  // the path and the system's reason
         return false;
     }
-    const DecodedText decoded = DecodeText(file.readAll());
+    const DecodedText decoded = DecodeText(bytes);
     editor_->setPlainText(decoded.text);
     editor_->document()->setModified(false);
     path_ = path;
@@ -81,8 +87,12 @@ bool EditorWindow::WriteTo(const QString& path) {
         bytes = EncodeText(CurrentText(), encoding_, crlf_);
     }
     QSaveFile file(path);
+    errno = 0;
     if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        ReportError(QString("Не могу сохранить файл %1:\n%2").arg(path, file.errorString()));
+        // The reason of the system call that failed, in Russian like every text here.
+        const int error = errno;
+        ReportError(QString("Не могу сохранить файл %1:\n%2")
+                        .arg(path, error ? SystemErrorText(error) : QString("ошибка записи")));
         return false;
     }
     editor_->document()->setModified(false);

@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "EditorWindow.h"
 #include "TestEnvironment.h"
 #include "TextCodec.h"
+#include "../viewer/QStringPrinting.h"
 
 namespace {
 
@@ -154,4 +156,19 @@ TEST_F(MervixEditorTest, AFileThatDoesNotExistYetIsCreatedOnSaving) {
     ASSERT_TRUE(editor_.Save());
 
     EXPECT_EQ(FileBytes(home_.File("noname.txt")), QByteArray("новая"));
+}
+
+TEST_F(MervixEditorTest, FailuresGiveTheirReasonInRussian) {
+    const std::string folder = home_.File("папка");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(editor_.OpenFile(QString::fromStdString(folder)));
+
+    const std::string unreachable = home_.File("нет такой/книга.txt");
+    ASSERT_TRUE(editor_.OpenFile(QString::fromStdString(unreachable)));
+    Type("текст");
+    EXPECT_FALSE(editor_.Save());
+
+    EXPECT_EQ(editor_.errors, QStringList({QString::fromStdString("Не удалось открыть файл «" + folder + "»: Это каталог"),
+                                           QString::fromStdString("Не могу сохранить файл " + unreachable +
+                                                                  ":\nНет такого файла или каталога")}));
 }
