@@ -57,7 +57,7 @@ bool EditorWindow::OpenFile(const QString& path) {
     editor_->document()->setModified(false);
     path_ = path;
     encoding_ = decoded.encoding;
-    crlf_ = decoded.crlf;
+    readLines_ = decoded.lines;
     UpdateCaption();
     return true;
 }
@@ -80,11 +80,12 @@ QString EditorWindow::CurrentText() const {
 }
 
 bool EditorWindow::WriteTo(const QString& path) {
-    std::optional<QByteArray> bytes = EncodeText(CurrentText(), encoding_, crlf_);
+    const QString text = WithLineEnds(CurrentText(), readLines_);
+    std::optional<QByteArray> bytes = EncodeText(text, encoding_);
     if (!bytes) {
         if (!AskToSaveAsUtf8()) return false;
         encoding_ = TextEncoding::Utf8;
-        bytes = EncodeText(CurrentText(), encoding_, crlf_);
+        bytes = EncodeText(text, encoding_);
     }
     QSaveFile file(path);
     errno = 0;
@@ -96,6 +97,7 @@ bool EditorWindow::WriteTo(const QString& path) {
         return false;
     }
     editor_->document()->setModified(false);
+    readLines_ = SplitLines(text);  // the next save keeps the ends as saved now
     return true;
 }
 

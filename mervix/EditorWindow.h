@@ -44,5 +44,5 @@ private:
     QPlainTextEdit* editor_ = nullptr;
     QString path_;
     TextEncoding encoding_ = TextEncoding::Utf8;
-    bool crlf_ = false;
+    ReadLines readLines_;  // the lines as read or last saved, for their line ends
 };

@@ -70,7 +70,62 @@ QByteArray Bom(TextEncoding encoding) {
     }
 }
 
+// The end that the read text used most, "\r\n" before "\n" before "\r" when as often.
+QString UsualLineEnd(const QStringList& ends) {
+    QString usual = QStringLiteral("\n");
+    qsizetype most = 0;
+    for (const QString& end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        const qsizetype count = ends.count(end);
+        if (count > most) {
+            most = count;
+            usual = end;
+        }
+    }
+    return usual;
+}
+
 }  // namespace
+
+ReadLines SplitLines(const QString& text) {
+    ReadLines read;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        read.lines += text.mid(start, i - start);
+        const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        read.ends += crlf ? QStringLiteral("\r\n") : QString(c);
+        if (crlf) ++i;
+        start = i + 1;
+    }
+    read.lines += text.mid(start);
+    return read;
+}
+
+QString WithLineEnds(const QString& text, const ReadLines& read) {
+    const QStringList lines = text.split('\n');
+    const qsizetype readCount = read.lines.size();
+    const qsizetype count = lines.size();
+    qsizetype same = 0;  // unchanged lines at the start
+    while (same < readCount && same < count && read.lines[same] == lines[same]) ++same;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < readCount - same && sameAtEnd < count - same &&
+           read.lines[readCount - 1 - sameAtEnd] == lines[count - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const QString usual = UsualLineEnd(read.ends);
+    QString result;
+    result.reserve(text.size() + count);
+    for (qsizetype i = 0; i < count; ++i) {
+        result += lines[i];
+        if (i == count - 1) break;
+        // The read line this one was, or -1 for a line that is new.
+        qsizetype readLine = -1;
+        if (count == readCount || i < same) readLine = i;
+        else if (i >= count - sameAtEnd) readLine = i - count + readCount;
+        result += readLine >= 0 && readLine < read.ends.size() ? read.ends[readLine] : usual;
+    }
+    return result;
+}
 
 DecodedText DecodeText(const QByteArray& bytes) {
     DecodedText decoded;
@@ -93,20 +148,18 @@ DecodedText DecodeText(const QByteArray& bytes) {
         decoded.encoding = TextEncoding::Windows1251;
         text = DecodeWindows1251(bytes);
     }
-    decoded.crlf = text->contains("\r\n");
-    if (decoded.crlf) text->replace("\r\n", "\n");
-    decoded.text = *text;
+    decoded.lines = SplitLines(*text);
+    decoded.text = decoded.lines.lines.join('\n');
     return decoded;
 }
 
-std::optional<QByteArray> EncodeText(const QString& text, TextEncoding encoding, bool crlf) {
-    const QString lines = crlf ? QString(text).replace("\n", "\r\n") : text;
-    if (encoding == TextEncoding::Windows1251) return EncodeWindows1251(lines);
+std::optional<QByteArray> EncodeText(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1251) return EncodeWindows1251(text);
     QStringConverter::Encoding qtEncoding = QStringConverter::Utf8;
     if (encoding == TextEncoding::Utf16Le) qtEncoding = QStringConverter::Utf16LE;
     if (encoding == TextEncoding::Utf16Be) qtEncoding = QStringConverter::Utf16BE;
     QStringEncoder encoder(qtEncoding, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(lines);
+    QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) return std::nullopt;
     return Bom(encoding) + bytes;
 }

@@ -34,7 +34,7 @@ TEST_P(CodecRoundTripTest, ABookComesBackByteForByte) {
     const DecodedText decoded = DecodeText(bytes);
 
     EXPECT_EQ(decoded.encoding, GetParam().encoding);
-    EXPECT_EQ(EncodeText(decoded.text, decoded.encoding, decoded.crlf), bytes);
+    EXPECT_EQ(EncodeText(WithLineEnds(decoded.text, decoded.lines), decoded.encoding), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, CodecRoundTripTest,
@@ -57,15 +57,34 @@ TEST(CodecTest, EveryByteOfWindows1251SurvivesAndLineEndsAreKept) {
     const DecodedText decoded = DecodeText(all);
 
     EXPECT_EQ(decoded.encoding, TextEncoding::Windows1251);
-    EXPECT_TRUE(decoded.crlf);
+    EXPECT_EQ(decoded.lines.ends, QStringList({"\r\n", "\r\n"}));
     EXPECT_FALSE(decoded.text.contains('\r'));
     EXPECT_EQ(decoded.text.at(0xA8 - 0x80), QChar(0x0401));  // Ё
-    EXPECT_EQ(EncodeText(decoded.text, decoded.encoding, decoded.crlf), all);
+    EXPECT_EQ(EncodeText(WithLineEnds(decoded.text, decoded.lines), decoded.encoding), all);
 }
 
 TEST(CodecTest, ACharacterOutsideWindows1251CannotBeStoredInIt) {
-    EXPECT_EQ(EncodeText(QString::fromUtf8("Ёж ☺"), TextEncoding::Windows1251, false), std::nullopt);
-    EXPECT_EQ(EncodeText(QString::fromUtf8("Ёж №"), TextEncoding::Windows1251, false), QByteArray("\xA8\xE6 \xB9"));
+    EXPECT_EQ(EncodeText(QString::fromUtf8("Ёж ☺"), TextEncoding::Windows1251), std::nullopt);
+    EXPECT_EQ(EncodeText(QString::fromUtf8("Ёж №"), TextEncoding::Windows1251), QByteArray("\xA8\xE6 \xB9"));
+}
+
+// Each line keeps the end it was read with; a line that is new gets the file's usual end.
+TEST(CodecTest, MixedLineEndsStayWithTheirLines) {
+    const QByteArray mixed("a\r\nb\nc\rd\r\n");
+    const DecodedText decoded = DecodeText(mixed);
+    ASSERT_EQ(decoded.text, "a\nb\nc\nd\n");
+    const struct {
+        const char* edited;
+        const char* saved;
+    } cases[] = {
+        {"a\nb\nc\nd\n", "a\r\nb\nc\rd\r\n"},                // unedited
+        {"a\nB\nc\nd\ne", "a\r\nB\nc\rd\r\ne"},              // edited inside lines
+        {"a\nnew\nb\nc\nd\n", "a\r\nnew\r\nb\nc\rd\r\n"},  // a line inserted
+        {"a\nc\nd\n", "a\r\nc\rd\r\n"},                     // a line deleted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeText(WithLineEnds(c.edited, decoded.lines), TextEncoding::Utf8), QByteArray(c.saved)) << c.edited;
+    EXPECT_EQ(WithLineEnds("x\ny", {}), "x\ny");  // a text that was never read
 }
 
 // The editor with its questions answered by the test.
@@ -116,6 +135,19 @@ TEST_F(MervixEditorTest, SavingKeepsTheCodePageLineEndsAndNoBreakSpaces) {
 
     EXPECT_EQ(FileBytes(path_), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2,\xA0\xEC\xE8\xF0\r\n\xD1\xEB\xEE\xE2\xEE"));
     EXPECT_TRUE(editor_.errors.isEmpty());
+}
+
+TEST_F(MervixEditorTest, SavingWithoutAnEditLeavesTheFileAsItWasAndEditsKeepTheOtherEnds) {
+    const QByteArray mixed("a\r\nb\nc\rd\r\n");
+    Open(mixed);
+    ASSERT_TRUE(editor_.Save());
+    EXPECT_EQ(FileBytes(path_), mixed);
+
+    Type("e");
+    ASSERT_TRUE(editor_.Save());
+    Type("\nf");
+    ASSERT_TRUE(editor_.Save());
+    EXPECT_EQ(FileBytes(path_), QByteArray("a\r\nb\nc\rd\r\ne\r\nf"));
 }
 
 TEST_F(MervixEditorTest, ATextThatWindows1251CannotHoldIsSavedOnlyWhenUtf8IsAccepted) {
