@@ -114,6 +114,29 @@ TEST_F(HostileFilesTest, ABookThatVanishesBeforeTheLoadIsRefusedWithItsReason) {
     ExpectABookStillOpens();
 }
 
+// "Новая БД закладок" makes the user open a book: one that is gone by then is reported,
+// the book dialog comes again, and the next book opens against the new database.
+TEST_F(HostileFilesTest, ABookGoneWhileANewDatabaseWaitsForItIsReportedAndTheDialogComesAgain) {
+    const std::string gone = WriteBook(home_, "gone.txt", NumberedLines(10));
+    const std::string next = WriteBook(home_, "next.txt", NumberedLines(3));
+    const std::string fresh = home_.Documents() + "/fresh.trdb";
+    int bookDialogs = 0;
+    OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
+        if (&dialog != App->OpenTXTDlg) return QString::fromStdString(fresh);
+        // Always a book in the end: the command waits until one is open.
+        std::filesystem::remove(gone);
+        return QString::fromStdString(++bookDialogs == 1 ? gone : next);
+    });
+    App->NewDatabaseExecute();
+    ExpectOneError(CannotOpen(gone, "Нет такого файла или каталога"));
+    EXPECT_EQ(bookDialogs, 2);
+    EXPECT_EQ(DatabasePath, fresh);
+    EXPECT_EQ(CurrentBook.FileName, next);
+    EXPECT_EQ(PanelText(1), "Строк: 3");
+    EXPECT_TRUE(App->Viewer->isEnabled() && App->ScView->isEnabled());
+    EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
+}
+
 TEST_F(HostileFilesTest, AnEmptyBookOpensWithNoLines) {
     const std::string empty = home_.File("empty.txt");
     WriteFileText(empty, "");
