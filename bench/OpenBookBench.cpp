@@ -2,7 +2,8 @@
 // median of several runs, as ratios against baselines measured in the same run:
 //   the 3 MB plain-text book against QTextDocument::setPlainText plus a full layout of
 //   the same decoded text at the same width; the 30 MB book against the 3 MB one; the
-//   same text as RTF against the plain text.
+//   same text as RTF against the plain text. Then the first paint of a book that is one
+//   paragraph of 1 MB.
 //   bench_open_book BOOKS_DIRECTORY [RUNS]
 // With --memory BOOK it prints the extra peak memory of opening BOOK (run it in a process
 // of its own) against the decoded text's size in UTF-16.
@@ -14,6 +15,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -34,6 +37,7 @@ constexpr int kFontPointSize = 10;
 constexpr char kBook3[] = "/book-3mb-cp1251.txt";
 constexpr char kBook30[] = "/book-30mb-cp1251.txt";
 constexpr char kBookRtf[] = "/book-3mb.rtf";
+constexpr qsizetype kOneParagraphCharacters = 1000000;
 
 // The median time of runs calls of work, in milliseconds.
 double MedianMilliseconds(int runs, const std::function<void()>& work) {
@@ -137,5 +141,21 @@ int main(int argc, char** argv) {
         std::printf("width %4d: open RTF   %8.1f ms (%d lines)  plain text    %8.1f ms               ratio %5.2f  target 2.00\n",
                     width, openRtf, linesRtf, open3, openRtf / open3);
     }
+
+    // The first paint after opening a book that is one paragraph of 1 MB.
+    QTemporaryDir scratch;
+    const QString onePath = scratch.filePath("one-paragraph.txt");
+    QFile one(onePath);
+    one.open(QIODevice::WriteOnly);
+    one.write(text.left(kOneParagraphCharacters).replace(u'\n', u' ').toUtf8());
+    one.close();
+    BookViewer viewer;
+    viewer.SetTextFont(DesignFont());
+    viewer.resize(kWidths[0], kViewerHeight);
+    const double firstPaint = MedianMilliseconds(runs, [&] {
+        viewer.LoadFromFile(onePath);
+        viewer.grab();
+    });
+    std::printf("one paragraph of 1 MB, width %d: open and first paint %.1f ms\n", kWidths[0], firstPaint);
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A loaded book as the viewer holds it: the text with its formatting, its display lines at
-// the current width and font, and the layouts of the paragraphs last painted.
+// the current width and font, and the layouts of the pieces last painted. A piece is a
+// whole paragraph, or a run of lines of a long left-aligned one, so that painting a
+// line of a huge paragraph lays out only the lines around it.
 
 #include "viewer/BookText.h"
 #include "viewer/DisplayLines.h"
@@ -31,17 +33,34 @@ public:
     // without a colour of its own in the painter's pen. Only lines that cross clip are drawn.
     void Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left);
     // How far down line to stands from line from when painted, in pixels (negative when
-    // it stands above); lines within paragraphs that were painted last are measured.
+    // it stands above); lines within pieces that were painted last are measured.
     qreal Distance(int from, int to);
 
 private:
-    const QTextLayout& PaintLayout(int paragraph, std::map<int, std::unique_ptr<QTextLayout>>& used);
-    // The top of line within its paragraph's layout.
+    struct Piece {
+        int paragraph;
+        int firstLine;  // display lines firstLine .. firstLine + lineCount - 1
+        int lineCount;
+        bool endsParagraph;
+    };
+    using Layouts = std::map<int, std::unique_ptr<QTextLayout>>;  // by the piece's first line
+
+    Piece PieceOf(int line) const;
+    // The piece's layout, from the last paint or made now. When lines laid out apart do
+    // not come out as in the whole paragraph, the paragraph is painted whole from then on
+    // and piece becomes the whole paragraph.
+    const QTextLayout& PieceLayout(Piece& piece, Layouts& used);
+    qreal PieceHeight(Piece& piece, Layouts& used);
+    // Lays out the piece's lines on their own; false when they do not come out as its lines.
+    bool LayOutPiece(const Piece& piece, QTextLayout& layout) const;
+    // The top of line within its piece's layout.
     qreal LineTop(int line);
 
     BookText text_;
     std::vector<QTextCharFormat> formats_;
+    std::vector<bool> pieced_;  // for each paragraph: painted in pieces of lines
+    int wholeAfterAll_ = 0;     // how many pieced paragraphs have turned out to be painted whole
     LayoutSettings settings_;
     DisplayLines lines_;
-    std::map<int, std::unique_ptr<QTextLayout>> paintLayouts_;  // by paragraph, of the last paint
+    Layouts paintLayouts_;  // of the last paint
 };

@@ -45,28 +45,40 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book) {
     return formats;
 }
 
-void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
-                     int index, const LayoutSettings& settings) {
+namespace {
+
+// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats.
+void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+               int32_t from, int32_t to, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[size_t(index)];
     const ParagraphFormat& format = book.paragraphFormats[size_t(paragraph.format)];
-    layout.setText(book.text.mid(paragraph.start, paragraph.length));
+    layout.setText(book.text.mid(from, to - from));
     layout.setFont(settings.font);
     QTextOption option(AlignmentOf(format.alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(settings.dotsPerInch * kTabStopInches);
     layout.setTextOption(option);
-    if (paragraph.runCount > 0) {
-        QList<QTextLayout::FormatRange> ranges;
-        ranges.reserve(paragraph.runCount);
-        for (int32_t i = 0; i < paragraph.runCount; ++i) {
-            const FormatRun& run = book.runs[size_t(paragraph.firstRun + i)];
-            ranges.push_back({run.start - paragraph.start, run.length, formats[size_t(run.format)]});
-        }
-        layout.setFormats(ranges);
-    } else {
-        layout.clearFormats();
+    QList<QTextLayout::FormatRange> ranges;
+    for (int32_t i = 0; i < paragraph.runCount; ++i) {
+        const FormatRun& run = book.runs[size_t(paragraph.firstRun + i)];
+        const int32_t start = std::max(run.start, from);
+        const int32_t end = std::min(run.start + run.length, to);
+        if (start <= end)
+            ranges.push_back({start - from, end - start, formats[size_t(run.format)]});
     }
+    if (paragraph.runCount > 0)
+        layout.setFormats(ranges);
+    else
+        layout.clearFormats();
+}
 
+}  // namespace
+
+void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
+                     int index, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[size_t(index)];
+    const ParagraphFormat& format = book.paragraphFormats[size_t(paragraph.format)];
+    SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
     qreal y = Pixels(format.spaceBefore, settings);
     layout.beginLayout();
     for (bool first = true;; first = false) {
@@ -80,6 +92,29 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
     layout.endLayout();
 }
 
+bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                 const std::vector<int32_t>& bounds, int32_t contextEnd, bool firstOfParagraph,
+                 const LayoutSettings& settings) {
+    const ParagraphFormat& format = book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
+    const int32_t from = bounds.front();
+    SetUpText(layout, book, formats, index, from, contextEnd, settings);
+    qreal y = firstOfParagraph ? Pixels(format.spaceBefore, settings) : 0;
+    bool same = true;
+    layout.beginLayout();
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const bool first = firstOfParagraph && i == 0;
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            return layout.endLayout(), false;
+        line.setLineWidth(LineWidth(book, index, first, settings));
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
+        y += line.height();
+        same = same && line.textStart() == bounds[i] - from && line.textLength() == bounds[i + 1] - bounds[i];
+    }
+    layout.endLayout();
+    return same;
+}
+
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
     const ParagraphFormat& format = book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
     return std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0), 0);
@@ -89,6 +124,14 @@ qreal LineWidth(const BookText& book, int index, bool first, const LayoutSetting
     const ParagraphFormat& format = book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
     const qreal x = LineLeft(book, index, first, settings);
     return std::max(settings.width - x - Pixels(format.rightIndent, settings), kMinimumLineWidth);
+}
+
+qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
+                  const LayoutSettings& settings) {
+    if (endsParagraph || layout.lineCount() == 0)
+        return ParagraphHeight(layout, book, index, settings);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.y() + last.height();
 }
 
 qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings) {

@@ -24,6 +24,16 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book);
 // top of the paragraph, after its space before).
 void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
                      int index, const LayoutSettings& settings);
+// Lays out only some lines of paragraph index, those that bounds give (the start of each
+// line and the end of the last), from y 0 (or the space before when the first of them is
+// the paragraph's first); the text up to contextEnd is shaped with them but not laid
+// out. False when QTextLayout did not break them where bounds say.
+bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                 const std::vector<int32_t>& bounds, int32_t contextEnd, bool firstOfParagraph,
+                 const LayoutSettings& settings);
+// The height of the lines laid out, with the paragraph's space after when they end it.
+qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
+                  const LayoutSettings& settings);
 // Where a line of paragraph index starts and how wide it is laid out (the first line has
 // its own indent).
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);
