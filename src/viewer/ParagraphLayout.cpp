@@ -8,6 +8,8 @@ constexpr qreal kPointsPerInch = 72;
 constexpr qreal kTabStopInches = 0.5;
 // A line is never laid out narrower, whatever the indents: at least a character fits.
 constexpr qreal kMinimumLineWidth = 1;
+// The characters given to QTextLayout for laying out one line of a paragraph, at first.
+constexpr int32_t kLineReach = 512;
 
 Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
     switch (alignment) {
@@ -113,6 +115,25 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
     }
     layout.endLayout();
     return same;
+}
+
+int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                   int32_t from, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[size_t(index)];
+    const int32_t start = paragraph.start + from;
+    const int32_t end = paragraph.start + paragraph.length;
+    for (int32_t reach = kLineReach;; reach *= 4) {
+        const int32_t to = int32_t(std::min<int64_t>(end, int64_t{start} + reach));
+        SetUpText(layout, book, formats, index, start, to, settings);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(LineWidth(book, index, from == 0, settings));
+        layout.endLayout();
+        // A line that ends before the text given ends where it ends in the whole paragraph:
+        // what was cut off behind it could only have been too wide for it.
+        if (to == end || start + line.textLength() < to)
+            return std::max(line.textLength(), 1);
+    }
 }
 
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {

@@ -31,6 +31,11 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
 bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
                  const std::vector<int32_t>& bounds, int32_t contextEnd, bool firstOfParagraph,
                  const LayoutSettings& settings);
+// How many characters the line of paragraph index that starts at from (an offset in the
+// paragraph where a line starts; 0: the first line) holds as QTextLayout breaks it,
+// laying out only that line.
+int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                   int32_t from, const LayoutSettings& settings);
 // The height of the lines laid out, with the paragraph's space after when they end it.
 qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
                   const LayoutSettings& settings);

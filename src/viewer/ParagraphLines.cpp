@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// Characters after which QTextLayout always ends a line.
+bool HoldsForcedBreak(QStringView text) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029': return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                                const LayoutSettings& settings)
     : book_(book), formats_(formats), settings_(settings) {
@@ -38,11 +58,23 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const size_t first = starts.size();
     WordWidths* const font = UniformFontOf(paragraph);
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
-    if (!font || !BreakIntoLines(text, *font, LineWidth(book_, index, true, settings_),
-                                 LineWidth(book_, index, false, settings_), starts)) {
+    const qreal firstWidth = LineWidth(book_, index, true, settings_);
+    const qreal otherWidth = LineWidth(book_, index, false, settings_);
+    qsizetype at = font ? BreakIntoLines(text, 0, *font, firstWidth, otherWidth, starts) : 0;
+    if (!font || (at < text.size() && HoldsForcedBreak(text))) {
+        // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
+        starts.resize(first);
         LayOutParagraph(layout_, book_, formats_, index, settings_);
         for (int line = 0; line < layout_.lineCount(); ++line)
             starts.push_back(layout_.lineAt(line).textStart());
+    } else {
+        while (at < text.size()) {
+            // QTextLayout breaks the line that the word measuring could not be sure of.
+            starts.push_back(int32_t(at));
+            at += LineLengthFrom(layout_, book_, formats_, index, int32_t(at), settings_);
+            if (at < text.size())
+                at = BreakIntoLines(text, at, *font, firstWidth, otherWidth, starts);
+        }
     }
     for (size_t i = first; i < starts.size(); ++i)
         starts[i] += paragraph.start;

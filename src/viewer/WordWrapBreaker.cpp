@@ -131,41 +131,41 @@ bool WordWidths::JoinsWithoutKerning(QChar a, QChar b) {
     return joins;
 }
 
-bool BreakIntoLines(QStringView text, WordWidths& widths, qreal firstWidth, qreal otherWidth,
-                    std::vector<int32_t>& starts) {
-    const size_t startsBefore = starts.size();
-    const auto decline = [&] {
-        starts.resize(startsBefore);
-        return false;
-    };
+qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, qreal firstWidth, qreal otherWidth,
+                         std::vector<int32_t>& starts) {
     const qsizetype size = text.size();
     const int spaceWidth = widths.SpaceWidth();
-    int lineWidth = ToFixed(firstWidth);
+    qsizetype lineStart = from;
+    const auto unsure = [&] {
+        starts.pop_back();  // the line's own start
+        return lineStart;
+    };
+    int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
     int filled = 0;          // the width of the line's words and the spaces between them
     bool lineEmpty = true;   // nothing placed on the line yet
     int pendingSpaces = 0;   // spaces behind the last word placed, not yet counted
-    starts.push_back(0);
+    starts.push_back(int32_t(from));
 
-    qsizetype i = 0;
-    QChar previousLast;  // the last character before i that is not a space, if any
+    qsizetype i = from;
+    QChar previousLast;  // the last character of the line before i that is not a space, if any
     while (i < size && text[i] == kSpace) {
-        if (i > 0 && !widths.JoinsWithoutKerning(kSpace, kSpace))
-            return decline();
+        if (i > from && !widths.JoinsWithoutKerning(kSpace, kSpace))
+            return unsure();
         pendingSpaces += spaceWidth;
         ++i;
     }
     while (i < size) {
         if (pendingSpaces > 0) {
             if (!previousLast.isNull() && !widths.JoinsWithoutKerning(previousLast, kSpace))
-                return decline();
+                return unsure();
             if (!widths.JoinsWithoutKerning(kSpace, text[i]))
-                return decline();
+                return unsure();
         } else if (!previousLast.isNull() && !widths.JoinsWithoutKerning(previousLast, text[i])) {
-            return decline();
+            return unsure();
         }
         const qsizetype end = WordEnd(text, i);
         if (end < 0)
-            return decline();
+            return unsure();
         const QStringView word = text.sliced(i, end - i);
         const int wordWidth = widths.Width(word);
         const int overhang = widths.Overhang(text[end - 1]);
@@ -175,21 +175,23 @@ bool BreakIntoLines(QStringView text, WordWidths& widths, qreal firstWidth, qrea
             // and the overhang of its last glyph, passes the line's width.
             const int wanted = filled + pendingSpaces + wordWidth;
             if (wanted > lineWidth + kUnsureMargin) {
+                lineStart = i;
                 starts.push_back(int32_t(i));
                 lineWidth = ToFixed(otherWidth);
                 filled = 0;
                 pendingSpaces = 0;
                 lineEmpty = true;
+                previousLast = QChar();
             } else if (wanted + overhang + kUnsureMargin <= lineWidth) {
                 filled = wanted;
             } else {
-                return decline();
+                return unsure();
             }
         }
         if (lineEmpty) {
             // The first word of a line stays on it; one too wide would be broken inside.
             if (filled + pendingSpaces + wordWidth + overhang + kUnsureMargin > lineWidth)
-                return decline();
+                return unsure();
             filled += pendingSpaces + wordWidth;
             lineEmpty = false;
         }
@@ -198,11 +200,11 @@ bool BreakIntoLines(QStringView text, WordWidths& widths, qreal firstWidth, qrea
         i = end;
         for (qsizetype spaces = 0; i < size && text[i] == kSpace; ++i, ++spaces) {
             if (spaces > 0 && !widths.JoinsWithoutKerning(kSpace, kSpace))
-                return decline();
+                return unsure();
             pendingSpaces += spaceWidth;
         }
         if (pendingSpaces + kUnsureMargin >= lineWidth)
-            return decline();  // spaces wider than a line are broken among themselves
+            return unsure();  // spaces wider than a line are broken among themselves
     }
-    return true;
+    return size;
 }

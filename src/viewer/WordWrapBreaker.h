@@ -3,9 +3,9 @@
 // wrap, without shaping the paragraph: each distinct word is measured once and the lines
 // are filled word by word in QTextLayout's units (1/64 pixel). It takes on only text whose
 // break opportunities it knows for sure (spaces; letters, digits and common punctuation;
-// a hyphen between letters; a dash standing alone) and declines a paragraph when a line
-// ends too close to its width to be sure, or a word alone does not fit; the caller then
-// lays that paragraph out with QTextLayout.
+// a hyphen between letters; a dash standing alone) and stops at a line that ends too
+// close to its width to be sure, or holds anything else, or a word that fits no line;
+// the caller then has QTextLayout break that line and goes on behind it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -37,8 +37,10 @@ private:
     QHash<uint32_t, bool> joins_;
 };
 
-// Appends the starts of the lines of text (offsets into text, the first 0) as QTextLayout
-// with WrapAtWordBoundaryOrAnywhere would break it, the first line firstWidth wide and the
-// others otherWidth. False, with nothing appended, when it cannot be sure.
-bool BreakIntoLines(QStringView text, WordWidths& widths, qreal firstWidth, qreal otherWidth,
-                    std::vector<int32_t>& starts);
+// Appends the starts of the lines of text (offsets into text) from the line that starts
+// at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line
+// of the text firstWidth wide and the others otherWidth, for as long as it can be sure.
+// Returns text.size() when it got to the end, else the start of the line it could not be
+// sure of (not appended).
+qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, qreal firstWidth, qreal otherWidth,
+                         std::vector<int32_t>& starts);

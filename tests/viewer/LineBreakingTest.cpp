@@ -33,6 +33,7 @@ struct Fixture {
     const char* name;  // a file in the test data, or "" for kTrickyText
     const char* family;
     int pointSize;
+    bool joined = false;  // its lines joined into one paragraph, after a short one
 };
 
 const Fixture kFixtures[] = {
@@ -41,17 +42,23 @@ const Fixture kFixtures[] = {
     {"", "DejaVu Sans", 10},              {"", "DejaVu Serif", 12},
     {"", "DejaVu Sans Mono", 11},         {"", "DejaVu Sans", 24},
     {"story-libreoffice.rtf", "DejaVu Sans", 10}, {"story-richedit.rtf", "DejaVu Serif", 12},
+    {"story.txt", "DejaVu Sans", 10, true},   {"", "DejaVu Serif", 12, true},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
-    *out << (*fixture.name ? fixture.name : "tricky text") << " in " << fixture.family << " " << fixture.pointSize;
+    *out << (*fixture.name ? fixture.name : "tricky text") << (fixture.joined ? " joined" : "") << " in "
+         << fixture.family << " " << fixture.pointSize;
 }
 
 QByteArray BytesOf(const Fixture& fixture) {
-    if (!*fixture.name)
-        return QByteArray(kTrickyText);
-    const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QByteArray text(kTrickyText);
+    if (*fixture.name) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
+        text = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
+    // A long paragraph has lines that the word measuring leaves to QTextLayout between
+    // lines that it breaks itself.
+    return fixture.joined ? "x\n" + text.replace('\n', ' ').repeated(4) + "\ny" : text;
 }
 
 std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
@@ -69,7 +76,7 @@ class LineBreakingTest : public testing::TestWithParam<Fixture> {};
 TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     const Fixture& fixture = GetParam();
     const BookText book = ParseBook(BytesOf(fixture));
-    ASSERT_GT(book.paragraphs.size(), 3u);
+    ASSERT_GE(book.paragraphs.size(), 3u);
     const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
     int broken = 0;  // paragraphs that the word measuring broke itself
     int checked = 0;
@@ -88,9 +95,8 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
                 << book.text.mid(book.paragraphs[size_t(i)].start, book.paragraphs[size_t(i)].length).toStdString();
             const Paragraph& paragraph = book.paragraphs[size_t(i)];
             std::vector<int32_t> own;
-            if (paragraph.runCount == 0 &&
-                BreakIntoLines(QStringView(book.text).sliced(paragraph.start, paragraph.length), plainWidths, width,
-                               width, own))
+            const QStringView text = QStringView(book.text).sliced(paragraph.start, paragraph.length);
+            if (paragraph.runCount == 0 && BreakIntoLines(text, 0, plainWidths, width, width, own) == text.size())
                 ++broken;
             ++checked;
         }
