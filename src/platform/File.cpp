@@ -155,7 +155,10 @@ bool File::Resize(int64_t length) {
 
 void File::Close() {
     if (fd_ < 0) return;
-    ::close(fd_);  // also releases the lock
+    // Unlocked first: the lock that close would release can outlive the call now and then,
+    // and the next operation on the file, which may follow at once, must find it free.
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
     fd_ = -1;
     aheadBegin_ = aheadEnd_ = 0;
     path_.clear();
