@@ -1,7 +1,7 @@
 #pragma once
 // The line starts of a book's paragraphs at one layout: a paragraph in one font is broken
-// by WordWrapBreaker where it can be sure, any other with QTextLayout through
-// LayOutParagraph; both give the lines QTextLayout gives. One instance per thread.
+// by WordWrapBreaker, and by QTextLayout one line at a time where that is not sure; any
+// other paragraph by QTextLayout whole. Either way the lines are QTextLayout's.
 
 #include "viewer/BookText.h"
 #include "viewer/ParagraphLayout.h"
