@@ -167,7 +167,7 @@ TEST_F(HostileFilesTest, ABookOf200MegabytesOpens) {
     const std::string path = home_.File("huge.txt");
     {
         std::ofstream out(path, std::ios::binary);
-        const std::string line = std::string(98, (char)0x78) + "\n";
+        const std::string line = std::string(98, 'x') + "\n";
         for (int i = 0; i < 2 * 1000 * 1000; ++i) out << line;
     }
     ChooseBookThroughTheDialog(path);
