@@ -71,7 +71,8 @@ ViewHeader CurrentViewHeader() {
     header.FontSize = PointSize(font);
     header.FontBold = font.bold() ? 1 : 0;
     header.FontColor = ColorToWindows(App->Viewer->TextColor());
-    header.BackColor = ColorToWindows(App->Viewer->BackgroundColor());
+    header.BackColor =
+        App->Viewer->BackgroundIsDesigned() ? kButtonFaceColor : ColorToWindows(App->Viewer->BackgroundColor());
     return header;
 }
 
@@ -96,7 +97,8 @@ void LoadViewHeader() {
     font.setUnderline(false);
     font.setStrikeOut(false);
     App->Viewer->SetTextFont(font);
-    // The window-text system colour is the viewer's automatic text colour.
+    // The window-text and button-face system colours are the viewer's automatic text colour
+    // and its designed background.
     App->Viewer->SetTextColor(header.FontColor == kWindowTextColor ? QColor() : ColorFromWindows(header.FontColor));
-    App->Viewer->SetBackgroundColor(ColorFromWindows(header.BackColor));
+    App->Viewer->SetBackgroundColor(header.BackColor == kButtonFaceColor ? QColor() : ColorFromWindows(header.BackColor));
 }

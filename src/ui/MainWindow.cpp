@@ -240,7 +240,6 @@ void TApp::CreateCentralArea() {
     Viewer->setObjectName(QStringLiteral("Viewer"));
     Viewer->setEnabled(false);
     Viewer->setCursor(Qt::ArrowCursor);
-    Viewer->SetBackgroundColor(palette().color(QPalette::Button));
     Viewer->SetTextFont(font());  // the window's font until the saved one is applied
 
     ScView = new PositionScrollBar(central);

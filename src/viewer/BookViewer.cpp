@@ -35,7 +35,7 @@ LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
 }  // namespace
 
 BookViewer::BookViewer(QWidget* parent)
-    : QWidget(parent), font_(font()), backgroundColor_(palette().color(QPalette::Button)) {
+    : QWidget(parent), font_(font()) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     settledWidth_.setSingleShot(true);
@@ -133,7 +133,11 @@ void BookViewer::SetTextColor(const QColor& color) {
 }
 
 QColor BookViewer::BackgroundColor() const {
-    return backgroundColor_;
+    return backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button);
+}
+
+bool BookViewer::BackgroundIsDesigned() const {
+    return !backgroundColor_.isValid();
 }
 
 void BookViewer::SetBackgroundColor(const QColor& color) {
@@ -156,7 +160,7 @@ void BookViewer::Relayout() {
 
 void BookViewer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button));
+    painter.fillRect(rect(), BackgroundColor());
     if (blank_ || !document_)
         return;
     painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));

@@ -51,8 +51,11 @@ public:
     // The default text colour; an invalid QColor is the automatic (window-text) colour.
     QColor TextColor() const;
     void SetTextColor(const QColor& color);
+    // The background shown. SetBackgroundColor with an invalid QColor (as at the start) gives
+    // the designed background, the palette's button face, which follows the palette.
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
+    bool BackgroundIsDesigned() const;
 
 signals:
     // The viewer received the keyboard focus (a click into it).

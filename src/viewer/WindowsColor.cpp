@@ -47,10 +47,6 @@ QPalette::ColorRole SystemColorRole(uint32_t index) {
 
 int32_t ColorToWindows(const QColor& color) {
     if (!color.isValid()) return kWindowTextColor;
-    QPalette palette = QGuiApplication::palette();
-    QRgb rgb = color.rgb() & 0xFFFFFF;
-    if (rgb == (palette.color(QPalette::Button).rgb() & 0xFFFFFF)) return kButtonFaceColor;
-    if (rgb == (palette.color(QPalette::WindowText).rgb() & 0xFFFFFF)) return kWindowTextColor;
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 

@@ -8,8 +8,8 @@
 constexpr int32_t kButtonFaceColor = static_cast<int32_t>(0xFF00000Fu);
 constexpr int32_t kWindowTextColor = static_cast<int32_t>(0xFF000008u);
 
-// An invalid colour (the viewer's automatic text colour) and the palette's window text
-// give kWindowTextColor, the palette's button face kButtonFaceColor.
+// A chosen colour as 0x00BBGGRR, also when it equals a palette colour; an invalid colour
+// (the viewer's automatic text colour) gives kWindowTextColor.
 int32_t ColorToWindows(const QColor& color);
 // System colours become the matching colour of the application palette.
 QColor ColorFromWindows(int32_t value);

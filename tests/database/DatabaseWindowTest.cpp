@@ -97,7 +97,8 @@ TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
 }
 
 TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
-    SetLook(bounds_, serif_, QColor(), ButtonFace());
+    SetLook(bounds_, serif_, QColor(), QColor());  // the automatic text, the designed background
+    EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
     SaveViewHeader();
     std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
@@ -107,7 +108,30 @@ TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
     App->Viewer->SetBackgroundColor(Qt::yellow);
     LoadViewHeader();
     EXPECT_FALSE(App->Viewer->TextColor().isValid());  // the automatic window-text colour
+    EXPECT_TRUE(App->Viewer->BackgroundIsDesigned());
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
+}
+
+TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
+    const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
+    SetLook(bounds_, serif_, windowText, ButtonFace());
+    SaveViewHeader();
+    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->FontColor, static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
+    EXPECT_EQ(header->BackColor, static_cast<int32_t>(ButtonFace().blue() << 16 | ButtonFace().green() << 8 | ButtonFace().red()));
+    LoadViewHeader();
+    EXPECT_EQ(App->Viewer->TextColor(), windowText);
+    EXPECT_FALSE(App->Viewer->BackgroundIsDesigned());
+    EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
+}
+
+TEST_F(DatabaseWindowTest, TheDesignedLookIsStoredAsSystemColours) {
+    SaveViewHeader();
+    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->FontColor, kWindowTextColor);
+    EXPECT_EQ(header->BackColor, kButtonFaceColor);
 }
 
 TEST_F(DatabaseWindowTest, AMaximizedWindowComesBackMaximizedWithItsNormalBounds) {
@@ -427,10 +451,11 @@ TEST(WindowsColor, ConvertsExplicitAndSystemColours) {
     EXPECT_EQ(ColorToWindows(QColor(0x12, 0x34, 0x56)), 0x00563412);
     EXPECT_EQ(ColorFromWindows(0x00563412), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(ColorToWindows(QColor()), kWindowTextColor);
-    EXPECT_EQ(ColorToWindows(ButtonFace()), kButtonFaceColor);
     EXPECT_EQ(ColorFromWindows(kButtonFaceColor), ButtonFace());
     EXPECT_EQ(ColorFromWindows(kWindowTextColor), QGuiApplication::palette().color(QPalette::WindowText));
-    EXPECT_EQ(ColorToWindows(QGuiApplication::palette().color(QPalette::WindowText)), kWindowTextColor);
+    // A colour that merely equals a palette colour is explicit.
+    EXPECT_EQ(ColorToWindows(QColor(Qt::black)), 0x00000000);
+    EXPECT_EQ(ColorToWindows(QColor(0xEF, 0xEF, 0xEF)), 0x00EFEFEF);
     EXPECT_EQ(ColorFromWindows(static_cast<int32_t>(0xFF0000FFu)), QColor(Qt::black));
 }
 
