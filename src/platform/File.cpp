@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/RegularFile.h"
+
 namespace platform {
 
 namespace {
@@ -63,15 +65,15 @@ bool File::DropReadAhead() {
     return unread == 0 || ::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR) >= 0;
 }
 
-// Opens with the given flags and takes the exclusive lock; a file that another handle
-// holds is closed again at once. flock locks belong to the open file description, so two
-// handles of one process exclude each other as well.
+// Opens a regular file with the given flags (a pipe or a folder is refused without
+// waiting) and takes the exclusive lock; a file that another handle holds is closed again
+// at once. flock locks belong to the open file description, so two handles of one process
+// exclude each other as well.
 bool File::OpenLocked(const std::string& path, int flags) {
     Close();
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = OpenRegularFile(path, flags);
     if (fd < 0) return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }

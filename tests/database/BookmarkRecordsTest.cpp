@@ -3,9 +3,11 @@
 #include "database/BookmarkRecords.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../platform/HeldByAnotherProcess.h"
+#include "FinishesInChild.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
 #include "platform/File.h"
@@ -175,6 +177,16 @@ TEST_F(BookmarkRecordsTest, AFailedWriteSaysSoAndLeavesTheFileAsItWas) {
     AddBookmarkRecord(fresh, book_, 1, CurrentView());
     EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
     EXPECT_EQ(errors_.shown.size(), 3u);
+}
+
+TEST_F(BookmarkRecordsTest, ADatabaseThatIsANamedPipeFailsAsReportedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    EXPECT_TRUE(FinishesInChild([this] {
+        Add(3);
+        Rewrite(0, 1, 4);
+        return Bookmarks().empty() && Books().empty() &&
+               errors_.shown == std::vector<std::string>{kWriteFailureShown, kWriteFailureShown};
+    }));
 }
 
 TEST_F(BookmarkRecordsTest, AddWhenTheFileCanBeNeitherOpenedNorCreatedSaysSo) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FinishesInChild.h"
 #include "HeldByAnotherProcess.h"
 #include "TestEnvironment.h"
 
@@ -130,10 +131,16 @@ TEST_F(FileTest, AWritePastTheEndFillsTheGapWithZeros) {
     EXPECT_EQ(ReadFileBytes(path_), (std::vector<uint8_t>{9, 9, 0, 0, 0, 0, 7, 8}));
 }
 
-TEST_F(FileTest, AFolderIsNoFile) {
-    File file;
-    EXPECT_FALSE(file.OpenExisting(home_.Documents(), FileAccess::ReadOnly));
-    EXPECT_FALSE(file.CreateNew(home_.Documents()));
+TEST_F(FileTest, OnlyARegularFileOpensAndANamedPipeNeverBlocks) {
+    const std::string pipe = home_.File("pipe.trdb");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {home_.Documents(), pipe}) {
+        EXPECT_TRUE(FinishesInChild([&] {
+            File file;
+            return !file.OpenExisting(path, FileAccess::ReadOnly) && !file.OpenExisting(path, FileAccess::ReadWrite) &&
+                   !file.CreateNew(path);
+        })) << path;
+    }
 }
 
 TEST_F(FileTest, InjectedFaultsFailTheOperationOnThatPathOnly) {
