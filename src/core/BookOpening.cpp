@@ -14,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
+#include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
 
 namespace {
@@ -47,7 +48,7 @@ void OpenBook(const std::string& path) {
     for (QWidget* control : controls) control->repaint();
 
     try {
-        app.Viewer->LoadFromFile(QString::fromStdString(path));
+        app.Viewer->LoadFromFile(path);
     } catch (...) {
         // The viewer still holds the book that was open before: show it as it was.
         app.Viewer->SetBlank(false);
@@ -56,7 +57,7 @@ void OpenBook(const std::string& path) {
         throw;
     }
 
-    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + QString::fromStdString(path) + QStringLiteral("] - ") +
+    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + ShownPath(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
     CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;
@@ -81,7 +82,7 @@ void OpenBook(const std::string& path) {
 void ChooseBook() {
     OpenFileDialog& dialog = *App->OpenTXTDlg;
     dialog.InitialDir = QString::fromStdString(Miscella::DocumentsDir());
-    if (dialog.Execute()) OpenBook(dialog.FileName.toStdString());
+    if (dialog.Execute()) OpenBook(QFile::encodeName(dialog.FileName).toStdString());
 }
 
 std::string PositionPercent(int32_t line) {

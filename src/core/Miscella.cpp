@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
+#include "platform/TextCase.h"
 
 namespace Miscella {
 
@@ -153,16 +154,12 @@ bool RegKeyExists(const std::string& subKey) { return platform::RegistryKeyExist
 
 std::string CutToBytes(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
-    // Back up from the cut to the lead byte of the sequence it falls into; cut before that
-    // sequence only when it really runs across the cut.
-    size_t lead = maxBytes;
-    while (lead > 0 && maxBytes - lead < 3 && (static_cast<uint8_t>(text[lead]) & 0xC0) == 0x80) --lead;
-    auto leadByte = static_cast<uint8_t>(text[lead]);
-    size_t sequenceLength = leadByte >= 0xF0 && leadByte < 0xF8 ? 4
-                            : leadByte >= 0xE0 && leadByte < 0xF0 ? 3
-                            : leadByte >= 0xC0 && leadByte < 0xE0 ? 2
-                                                                   : 1;
-    size_t cut = lead + sequenceLength > maxBytes && lead < maxBytes ? lead : maxBytes;
+    // Bytes that are not UTF-8 (a name written under Windows-1251) have no sequences to keep
+    // whole: a byte there is a character.
+    if (!platform::IsValidUtf8(text)) return text.substr(0, maxBytes);
+    // In valid UTF-8 a continuation byte right after the cut belongs to a split character.
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
     return text.substr(0, cut);
 }
 

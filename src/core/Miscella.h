@@ -31,7 +31,8 @@ bool WriteRegText(const std::string& subKey, const std::string& valueName, const
 bool CreateRegKey(const std::string& subKey);
 bool RegKeyExists(const std::string& subKey);
 
-// The longest prefix of at most maxBytes bytes that does not split a UTF-8 sequence.
+// The longest prefix of at most maxBytes bytes that does not split a UTF-8 sequence; text
+// that is not valid UTF-8 (Windows-1251 bytes) is cut at maxBytes.
 std::string CutToBytes(const std::string& text, size_t maxBytes);
 
 // ShowError's box: (text, caption). The UI installs its message box here; until then the

@@ -139,4 +139,6 @@ std::string UpperCaseText(const std::string& text) {
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) { return UpperCaseText(a) == UpperCaseText(b); }
 
+bool IsValidUtf8(const std::string& text) { return DecodeUtf8(text).has_value(); }
+
 }  // namespace platform

@@ -11,5 +11,7 @@ namespace platform {
 // byte with the Windows-1251 table.
 std::string UpperCaseText(const std::string& text);
 bool EqualIgnoringCase(const std::string& a, const std::string& b);
+// Strict UTF-8: no overlong forms, no surrogates, nothing cut short.
+bool IsValidUtf8(const std::string& text);
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include "viewer/RtfReader.h"
 #include "viewer/SystemErrorText.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +17,18 @@ constexpr char kRichTextSignature[] = "{\\rtf";
 constexpr qint64 kMaxBookSize = qint64(1) << 30;
 constexpr qint64 kReadBlockSize = qint64(1) << 20;
 
-[[noreturn]] void ThrowOpenError(const QString& path, const QString& reason) {
-    throw BookLoadError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, reason).toStdString());
+BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
+    return BookLoadError(
+        QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(ShownPath(pathBytes), reason).toStdString());
 }
 
-[[noreturn]] void ThrowReadError(const QString& path, const QString& reason) {
-    throw BookLoadError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, reason).toStdString());
+[[noreturn]] void ThrowOpenError(const std::string& pathBytes, const QString& reason) {
+    throw BookLoadError(
+        QStringLiteral("Не удалось открыть файл «%1»: %2").arg(ShownPath(pathBytes), reason).toStdString());
+}
+
+[[noreturn]] void ThrowReadError(const std::string& pathBytes, const QString& reason) {
+    throw ReadError(pathBytes, reason);
 }
 
 class FileDescriptor {
@@ -43,9 +48,13 @@ private:
 
 }  // namespace
 
-QByteArray ReadBookFile(const QString& path) {
+QString ShownPath(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
+
+BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
+
+QByteArray ReadBookFile(const std::string& path) {
     // Non-blocking, so that a named pipe given as a book cannot hang the open.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0)
         ThrowOpenError(path, SystemErrorText(errno));
     struct stat status {};

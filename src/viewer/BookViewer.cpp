@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -63,8 +64,19 @@ void BookViewer::SetBlank(bool blank) {
 }
 
 void BookViewer::LoadFromFile(const QString& path) {
-    auto document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(path)));
-    document->LayOut(LayoutSettingsOf(*this, font_));
+    LoadFromFile(QFile::encodeName(path).toStdString());
+}
+
+void BookViewer::LoadFromFile(const std::string& pathBytes) {
+    std::unique_ptr<BookDocument> document;
+    try {
+        document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(pathBytes)));
+        document->LayOut(LayoutSettingsOf(*this, font_));
+    } catch (const std::bad_alloc&) {
+        // What the new book took is freed first, so the message and the old book still fit.
+        document.reset();
+        throw OutOfMemoryError(pathBytes);
+    }
     settledWidth_.stop();
     document_ = std::move(document);
     topLine_ = 0;

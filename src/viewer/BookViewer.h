@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "viewer/BookLoadError.h"
 
@@ -31,7 +32,10 @@ public:
     void SetBlank(bool blank);
     // Reads the file whole: rich text when its content starts with "{\rtf", else plain
     // text with code-page detection. The new text replaces the shown one only when the
-    // load succeeded; the view then starts at its first line. Throws BookLoadError.
+    // load succeeded; the view then starts at its first line. Throws BookLoadError, also
+    // when the book does not fit in the memory left. pathBytes is the path as the file
+    // system's bytes, used exactly as given, also when they are not UTF-8.
+    void LoadFromFile(const std::string& pathBytes);
     void LoadFromFile(const QString& path);
 
     // Display lines at the current width and font; a last empty line is not counted.

@@ -10,6 +10,8 @@
 #include "TrdbBytes.h"
 #include "core/BookOpening.h"
 #include "core/Miscella.h"
+#include "core/Navigation.h"
+#include "database/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
@@ -159,6 +161,48 @@ TEST_F(BookOpeningTest, LongPathIsCutForTheBookButShownWholeInTheCaption) {
     EXPECT_EQ(TopLineText(), "Шестая");
     EXPECT_EQ(App->windowTitle().toStdString(), "[" + path + "] - base");
     EXPECT_EQ(ApplicationTitle().toStdString(), cut.substr(cut.rfind('/') + 1));
+}
+
+// A book copied from a Windows disk: its name is Windows-1251 bytes, not UTF-8. The cut to
+// 222 bytes falls between "е" and "ё", which look like the start of a UTF-8 sequence.
+TEST_F(BookOpeningTest, NameInWindows1251OpensResumesAndIsBookmarkedByItsExactBytes) {
+    const std::string folder = home_.Path() + "/";
+    ASSERT_LT(folder.size(), 200u);
+    const std::string name = std::string(221 - folder.size(), '\xEA') + "\xE5\xB8\xEA\xE0.txt";
+    const std::string path = folder + name;
+    WriteFileText(path, "Первая\nВторая\nТретья\nЧетвёртая\nПятая\nШестая\nСедьмая\n");
+    const std::string cut = path.substr(0, 222);
+    std::vector<uint8_t> bytes = EmptyHeaderBytes();
+    Append(bytes, RecordBytesOf(cut, 1, 5));
+    WriteFileBytes(DatabasePath, bytes);
+
+    OpenBook(path);
+
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(TopLineText(), "Шестая");
+    EXPECT_EQ(CurrentBook.FileName, cut);
+    EXPECT_EQ(App->windowTitle(), "[" + QString::fromStdString(path) + "] - base");
+    EXPECT_TRUE(App->windowTitle().contains(QChar::ReplacementCharacter));
+
+    ScrollViewerTo(2);
+    AddBookmark();
+
+    const std::vector<uint8_t> written = ReadFileBytes(DatabasePath);
+    ASSERT_EQ(written.size(), bytes.size() + 228);
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - 228, written.end()), RecordBytesOf(cut, 1, 2));
+}
+
+TEST_F(BookOpeningTest, MissingBookWithANameThatIsNotUtf8IsReportedWithItsNameAsFarAsItReads) {
+    const std::string missing = home_.File("\xEA\xED\xE8\xE3\xE0.txt");
+
+    try {
+        OpenBook(missing);
+        ADD_FAILURE() << "a missing book must raise an error";
+    } catch (const BookLoadError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  "Не удалось открыть файл «" + QString::fromStdString(home_.Path()) +
+                      "/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.txt»: Нет такого файла или каталога");
+    }
 }
 
 TEST_F(BookOpeningTest, EmptyBookOpensWithNoLines) {

@@ -228,6 +228,9 @@ TEST(CutToBytes, NeverSplitsACharacter) {
     EXPECT_EQ(Miscella::CutToBytes("a€b", 4), "a€");
     // Windows-1251 bytes are not UTF-8: they are cut at the byte count.
     EXPECT_EQ(Miscella::CutToBytes("\xC6\xE0\xF0", 2), "\xC6\xE0");
+    // "её" and "Д»" (of "Д»а") look like the start of a UTF-8 sequence, but the text is not UTF-8.
+    EXPECT_EQ(Miscella::CutToBytes("\xE5\xB8\xEA", 1), "\xE5");
+    EXPECT_EQ(Miscella::CutToBytes("\xC4\xBB\xE0", 1), "\xC4");
 }
 
 }  // namespace
