@@ -193,10 +193,7 @@ TEST_F(HostileFilesTest, NamesWithQuotesBlanksAndLineBreaksWorkThroughAndThrough
     EXPECT_TRUE(messages_.empty());
 }
 
-// Disabled until the path reaches the viewer as the bytes it is: it goes through QString
-// on the way, which turns the bytes that are not UTF-8 into U+FFFD, so the file is not
-// found ("Не удалось открыть файл «…/������.txt»: Нет такого файла или каталога").
-TEST_F(HostileFilesTest, DISABLED_ANameThatIsNotUtf8OpensFromTheDatabase) {
+TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensFromTheDatabase) {
     // A book stored by a copy on Windows: "Сказка.txt" in Windows-1251, as the book shelf
     // passes it on.
     const std::string path = home_.File("\xD1\xEA\xE0\xE7\xEA\xE0.txt");
