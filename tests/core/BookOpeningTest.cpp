@@ -66,20 +66,20 @@ TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameNam
         const char* percent;
     };
     const std::vector<uint8_t> cutRecord = [&] {
-        std::vector<uint8_t> record = RecordBytesOf(bookPath_, 1, 30);
+        std::vector<uint8_t> record = RecordByHand(bookPath_, 1, 30);
         record.pop_back();
         return record;
     }();
     const Case cases[] = {
         {"free 50, live 80, live 10",
-         {RecordBytesOf(bookPath_, 0, 50), RecordBytesOf(bookPath_, 7, 80), RecordBytesOf(bookPath_, 1, 10)},
+         {RecordByHand(bookPath_, 0, 50), RecordByHand(bookPath_, 7, 80), RecordByHand(bookPath_, 1, 10)},
          80, 7, 80, "80%"},
         {"another book's record first",
-         {RecordBytesOf(home_.File("Другая.txt"), 1, 5), RecordBytesOf(bookPath_, 1, 12)}, 12, 1, 12, "12%"},
-        {"only the letter case differs", {RecordBytesOf(otherCase, 1, 30)}, 0, 1, 0, "0%"},
-        {"a line beyond the end", {RecordBytesOf(bookPath_, 1, 500)}, 500, 1, 99, "100%"},
-        {"a negative line", {RecordBytesOf(bookPath_, 1, -5)}, -5, 1, 0, "0%"},
-        {"a cut record at the end", {RecordBytesOf(bookPath_, 0, 40), cutRecord}, 0, 1, 0, "0%"},
+         {RecordByHand(home_.File("Другая.txt"), 1, 5), RecordByHand(bookPath_, 1, 12)}, 12, 1, 12, "12%"},
+        {"only the letter case differs", {RecordByHand(otherCase, 1, 30)}, 0, 1, 0, "0%"},
+        {"a line beyond the end", {RecordByHand(bookPath_, 1, 500)}, 500, 1, 99, "100%"},
+        {"a negative line", {RecordByHand(bookPath_, 1, -5)}, -5, 1, 0, "0%"},
+        {"a cut record at the end", {RecordByHand(bookPath_, 0, 40), cutRecord}, 0, 1, 0, "0%"},
         {"a header without records", {}, 0, 1, 0, "0%"},
     };
     for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST_F(BookOpeningTest, LongPathIsCutForTheBookButShownWholeInTheCaption) {
     ASSERT_GT(path.size(), 300u);
     const std::string cut = path.substr(0, 222);
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
-    Append(bytes, RecordBytesOf(cut, 1, 5));
+    Append(bytes, RecordByHand(cut, 1, 5));
     WriteFileBytes(DatabasePath, bytes);
 
     OpenBook(path);
@@ -173,7 +173,7 @@ TEST_F(BookOpeningTest, NameInWindows1251OpensResumesAndIsBookmarkedByItsExactBy
     WriteFileText(path, "Первая\nВторая\nТретья\nЧетвёртая\nПятая\nШестая\nСедьмая\n");
     const std::string cut = path.substr(0, 222);
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
-    Append(bytes, RecordBytesOf(cut, 1, 5));
+    Append(bytes, RecordByHand(cut, 1, 5));
     WriteFileBytes(DatabasePath, bytes);
 
     OpenBook(path);
@@ -189,7 +189,7 @@ TEST_F(BookOpeningTest, NameInWindows1251OpensResumesAndIsBookmarkedByItsExactBy
 
     const std::vector<uint8_t> written = ReadFileBytes(DatabasePath);
     ASSERT_EQ(written.size(), bytes.size() + 228);
-    EXPECT_EQ(std::vector<uint8_t>(written.end() - 228, written.end()), RecordBytesOf(cut, 1, 2));
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - 228, written.end()), RecordByHand(cut, 1, 2));
 }
 
 TEST_F(BookOpeningTest, MissingBookWithANameThatIsNotUtf8IsReportedWithItsNameAsFarAsItReads) {
@@ -224,7 +224,7 @@ TEST_F(BookOpeningTest, EmptyBookOpensWithNoLines) {
 
 TEST_F(BookOpeningTest, FailedLoadLeavesTheOpenBookAsItWas) {
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
-    Append(bytes, RecordBytesOf(bookPath_, 1, 80));
+    Append(bytes, RecordByHand(bookPath_, 1, 80));
     WriteFileBytes(DatabasePath, bytes);
     OpenBook(bookPath_);
     const QString caption = App->windowTitle();
@@ -270,7 +270,7 @@ TEST_F(BookOpeningTest, FailedFirstLoadKeepsTheWindowAsAtStart) {
 
 TEST_F(BookOpeningTest, DatabaseReadFailureIsReportedAndTheBookOpensAtTheTop) {
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
-    Append(bytes, RecordBytesOf(bookPath_, 1, 80));
+    Append(bytes, RecordByHand(bookPath_, 1, 80));
     WriteFileBytes(DatabasePath, bytes);
     platform::File::SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
         return operation == platform::FileOperation::Read && path == DatabasePath;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "../core/AppFixture.h"
+#include "AppFixture.h"
 #include "TrdbBytes.h"
 #include "core/BookOpening.h"
 #include "core/Navigation.h"

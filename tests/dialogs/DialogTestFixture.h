@@ -27,7 +27,7 @@ struct Record {
 // A header of zeros followed by the records.
 inline std::vector<uint8_t> DatabaseBytes(const std::vector<Record>& records) {
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
-    for (const Record& record : records) Append(bytes, RecordBytesOf(record.fileName, record.inUse, record.line));
+    for (const Record& record : records) Append(bytes, RecordByHand(record.fileName, record.inUse, record.line));
     return bytes;
 }
 

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <random>
 
-#include "../core/AppFixture.h"
-#include "../database/TrdbBytes.h"
+#include "AppFixture.h"
+#include "TrdbBytes.h"
 #include "core/BookOpening.h"
 #include "core/Navigation.h"
 #include "database/BookmarkOperations.h"

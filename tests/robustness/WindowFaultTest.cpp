@@ -8,9 +8,9 @@
 
 #include <utility>
 
-#include "../core/AppFixture.h"
+#include "AppFixture.h"
 #include "FaultSweep.h"
-#include "../database/TrdbBytes.h"
+#include "TrdbBytes.h"
 #include "core/BookOpening.h"
 #include "core/Navigation.h"
 #include "database/BookmarkOperations.h"

@@ -52,6 +52,11 @@ inline Bytes HeaderByHand(const HeaderFields& h) {
     return bytes;
 }
 
+// The 104 bytes of a header that was never written.
+inline Bytes EmptyHeaderBytes() { return Bytes(104, 0); }
+
+inline void Append(Bytes& bytes, const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
