@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Timing.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ constexpr int kDefaultRuns = 7;
 // One book in this many records has bookmarks of the listed book.
 constexpr int kListedEvery = 1000;
 const std::string kListedBook = "/home/reader/Книги/Толстой/Война и мир.txt";
-
-double MedianMilliseconds(int runs, const std::function<void()>& work, const std::function<void()>& after = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (after) after();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Live records of many books, every kListedEvery-th of the listed book: no free slot, so
 // an added bookmark is appended behind all of them.
@@ -120,8 +109,8 @@ int main(int argc, char** argv) {
     BookRecord book;
     book.FileName = kListedBook;
     const auto cutBack = [&] { CutBackToRecords(path); };
-    const double add = MedianMilliseconds(runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, cutBack);
-    const double addBaseline = MedianMilliseconds(runs, [&] { AddRecordByRecord(path, book); }, cutBack);
+    const double add = MedianMilliseconds(runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, {}, cutBack);
+    const double addBaseline = MedianMilliseconds(runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
     std::printf("AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target 0.20\n",
                 add, addBaseline, add / addBaseline);
     std::remove(path.c_str());

@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include "Timing.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -38,19 +39,6 @@ constexpr char kBook3[] = "/book-3mb-cp1251.txt";
 constexpr char kBook30[] = "/book-30mb-cp1251.txt";
 constexpr char kBookRtf[] = "/book-3mb.rtf";
 constexpr qsizetype kOneParagraphCharacters = 1000000;
-
-// The median time of runs calls of work, in milliseconds.
-double MedianMilliseconds(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 int DocumentLineCount(const QTextDocument& document) {
     int lines = 0;

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include "Timing.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ constexpr char kBook3[] = "/book-3mb-cp1251.txt";
 constexpr char kBook30[] = "/book-30mb-cp1251.txt";
 // Russian letters that the generated books never put together.
 const QString kAbsentText = QStringLiteral("несуществующее");
-
-// The median of the times of runs calls of work, in milliseconds; before runs untimed.
-double MedianMilliseconds(int runs, const std::function<void()>& work, const std::function<void()>& before = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before) before();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void PressKey(QWidget* widget, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
