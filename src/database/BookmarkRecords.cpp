@@ -11,8 +11,9 @@ namespace {
 const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
 
-bool IsBookmarkOf(const BookRecord& record, const std::string& bookName) {
-    return NamesMatchIgnoringCase(record.FileName, bookName) && record.InUse != 0;
+// A live record whose name matches the book's, given upper-cased once per scan.
+bool IsBookmarkOf(const RecordBytes& record, const std::string& upperBookName) {
+    return trdb::RecordInUse(record) != 0 && platform::UpperCaseEquals(trdb::RecordFileName(record), upperBookName);
 }
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
@@ -30,7 +31,7 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
 
 std::string UpperCaseName(const std::string& name) { return platform::UpperCaseText(name); }
 
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) { return UpperCaseName(a) == UpperCaseName(b); }
+bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) { return platform::EqualIgnoringCase(a, b); }
 
 void LookUpResumeLine(platform::File& database, BookRecord& currentBook) {
     trdb::ScanResult scan = trdb::ScanRecords(database, [&](const BookRecord& record, int64_t) {
@@ -49,8 +50,8 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
     currentBook.InUse = 1;
     currentBook.Line = readingPosition;
     if (opened) {
-        trdb::ScanResult scan =
-            trdb::ScanRecords(database, [](const BookRecord& record, int64_t) { return record.InUse == 0; });
+        trdb::ScanResult scan = trdb::ScanRecordBytes(
+            database, [](const RecordBytes& record, int64_t) { return trdb::RecordInUse(record) == 0; });
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
@@ -72,8 +73,9 @@ void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentB
     currentBook.InUse = inUse;
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const BookRecord& record, int64_t) {
-        if (!IsBookmarkOf(record, currentBook.FileName)) return false;
+    const std::string upperBookName = UpperCaseName(currentBook.FileName);
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const RecordBytes& record, int64_t) {
+        if (!IsBookmarkOf(record, upperBookName)) return false;
         if (counter == ordinal) return true;
         ++counter;
         return false;
@@ -85,8 +87,9 @@ void ListBookmarkRecords(const std::string& databasePath, const std::string& boo
                          const std::function<void(const BookRecord&)>& yield) {
     platform::File database;
     if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const BookRecord& record, int64_t) {
-        if (IsBookmarkOf(record, bookName)) yield(record);
+    const std::string upperBookName = UpperCaseName(bookName);
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const RecordBytes& record, int64_t) {
+        if (IsBookmarkOf(record, upperBookName)) yield(DecodeBookRecord(record));
         return false;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);

@@ -22,7 +22,7 @@ bool WriteOrRestore(platform::File& database, Writes writes) {
 }
 
 // Reads record by record from the handle's offset (104).
-ScanResult ScanFromRecords(platform::File& database, const RecordVisitor& visit) {
+ScanResult ScanFromRecords(platform::File& database, const RecordBytesVisitor& visit) {
     int64_t offset = kRecordsOffset;
     RecordBytes bytes{};
     for (;;) {
@@ -30,7 +30,7 @@ ScanResult ScanFromRecords(platform::File& database, const RecordVisitor& visit)
         if (count < 0) return {ScanEnd::ReadFailed, offset};
         if (count == 0) return {ScanEnd::EndOfFile, offset};
         if (count < kRecordSize) continue;  // a partial piece: the next read reports the end
-        if (visit(DecodeBookRecord(bytes), offset)) return {ScanEnd::Stopped, offset};
+        if (visit(bytes, offset)) return {ScanEnd::Stopped, offset};
         offset += kRecordSize;
     }
 }
@@ -42,6 +42,11 @@ bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
 }
 
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
+    return ScanRecordBytes(database,
+                           [&](const RecordBytes& bytes, int64_t offset) { return visit(DecodeBookRecord(bytes), offset); });
+}
+
+ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit) {
     if (!database.SeekTo(kRecordsOffset)) return {ScanEnd::ReadFailed, kRecordsOffset};
     database.SetReadAhead(kScanBlockRecords * kRecordSize);
     const ScanResult result = ScanFromRecords(database, visit);

@@ -4,10 +4,12 @@
 // read, the end of the file) and the whole-record and whole-header writes, which never
 // leave the file at a length other than it had or 0 / 104 + 228·n.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
@@ -28,11 +30,22 @@ struct ScanResult {
 
 // Called for each complete record with the offset where it begins; true stops the scan.
 using RecordVisitor = std::function<bool(const BookRecord& record, int64_t offset)>;
+// The same over the record's bytes, for visitors that look at a field or two and decode
+// only the records they need.
+using RecordBytesVisitor = std::function<bool(const RecordBytes& bytes, int64_t offset)>;
+
+// The fields of a record's bytes, as DecodeBookRecord reads them.
+inline uint8_t RecordInUse(const RecordBytes& bytes) { return bytes[kRecordInUseOffset]; }
+inline std::string_view RecordFileName(const RecordBytes& bytes) {
+    const uint8_t* field = bytes.data() + kRecordFileNameOffset;
+    return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], kFileNameCapacity)};
+}
 
 // Opens the database for reading and writing, or creates it empty when it cannot be opened.
 bool OpenOrCreate(platform::File& database, const std::string& databasePath);
 
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit);
+ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit);
 
 // Writes the record at offset (one of 104 + 228·k). A file shorter than a header gets
 // headerForShortFile at offset 0 first, so that no record stands behind a zero header.

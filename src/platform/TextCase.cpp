@@ -1,62 +1,62 @@
 #include "platform/TextCase.h"
 
+#include <array>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Decodes strict UTF-8 (no overlong forms, no surrogates); nothing when the text is not.
-std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
-    std::vector<char32_t> codePoints;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<uint8_t>(text[i]);
-        int length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1, value = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, value = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, value = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, value = lead & 0x07, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            auto next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-        codePoints.push_back(value);
-        i += length;
+// Decodes the code point that begins at text[i] under strict UTF-8 (no overlong forms, no
+// surrogates, nothing cut short); its length in bytes, or 0 when the text is not UTF-8 there.
+int DecodeCodePoint(std::string_view text, size_t i, char32_t& value) {
+    auto lead = static_cast<uint8_t>(text[i]);
+    int length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        value = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
     }
-    return codePoints;
+    if (i + length > text.size()) return 0;
+    for (int k = 1; k < length; ++k) {
+        auto next = static_cast<uint8_t>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    return length;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 into out; the number of bytes.
+int EncodeUtf8(char32_t c, uint8_t* out) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        out[0] = static_cast<uint8_t>(c);
+        return 1;
     }
+    if (c < 0x800) {
+        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    return 4;
 }
 
 bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
@@ -100,6 +100,19 @@ char32_t UpperCodePoint(char32_t c) {
     return c;
 }
 
+// UpperCodePoint for the one- and two-byte code points (every path character of the Latin,
+// Greek and Cyrillic scripts), looked up instead of computed in the comparisons of a scan.
+constexpr char32_t kTableLimit = 0x800;
+
+char32_t UpperCodePointFast(char32_t c) {
+    static const std::array<char16_t, kTableLimit> table = [] {
+        std::array<char16_t, kTableLimit> upper{};
+        for (char32_t k = 0; k < kTableLimit; ++k) upper[k] = static_cast<char16_t>(UpperCodePoint(k));
+        return upper;
+    }();
+    return c < kTableLimit ? table[c] : UpperCodePoint(c);
+}
+
 // The Windows-1251 upper-case table.
 uint8_t UpperCp1251(uint8_t b) {
     if (b >= 'a' && b <= 'z') return b - 0x20;
@@ -124,21 +137,122 @@ uint8_t UpperCp1251(uint8_t b) {
     }
 }
 
+// The bytes of UpperCaseText(text), one at a time, without building the string: the rule
+// (UTF-8 or Windows-1251) is chosen once for the whole text, as there.
+class UpperCaseBytes {
+public:
+    explicit UpperCaseBytes(std::string_view text) : text_(text), utf8_(IsValidUtf8(text)) {}
+
+    // The next byte; false at the end.
+    bool Next(uint8_t& byte) {
+        if (pendingBegin_ < pendingEnd_) {
+            byte = pending_[pendingBegin_++];
+            return true;
+        }
+        if (position_ == text_.size()) return false;
+        auto lead = static_cast<uint8_t>(text_[position_]);
+        if (!utf8_) {
+            ++position_;
+            byte = UpperCp1251(lead);
+            return true;
+        }
+        char32_t c = 0;
+        position_ += DecodeCodePoint(text_, position_, c);
+        pendingEnd_ = EncodeUtf8(UpperCodePointFast(c), pending_);
+        pendingBegin_ = 1;
+        byte = pending_[0];
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    bool utf8_;
+    size_t position_ = 0;
+    uint8_t pending_[4] = {};
+    int pendingBegin_ = 0;
+    int pendingEnd_ = 0;
+};
+
 }  // namespace
 
-std::string UpperCaseText(const std::string& text) {
+std::string UpperCaseText(std::string_view text) {
     std::string upper;
     upper.reserve(text.size());
-    if (auto codePoints = DecodeUtf8(text)) {
-        for (char32_t c : *codePoints) AppendUtf8(upper, UpperCodePoint(c));
-    } else {
-        for (char c : text) upper += static_cast<char>(UpperCp1251(static_cast<uint8_t>(c)));
-    }
+    UpperCaseBytes bytes(text);
+    for (uint8_t byte = 0; bytes.Next(byte);) upper += static_cast<char>(byte);
     return upper;
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) { return UpperCaseText(a) == UpperCaseText(b); }
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    UpperCaseBytes upperA(a);
+    UpperCaseBytes upperB(b);
+    for (;;) {
+        uint8_t byteA = 0;
+        uint8_t byteB = 0;
+        const bool moreA = upperA.Next(byteA);
+        if (moreA != upperB.Next(byteB)) return false;
+        if (!moreA) return true;
+        if (byteA != byteB) return false;
+    }
+}
 
-bool IsValidUtf8(const std::string& text) { return DecodeUtf8(text).has_value(); }
+namespace {
+
+enum class Utf8Walk { Matches, Differs, NotUtf8 };
+
+// Compares the text, upper-cased as UTF-8 code point by code point, with upper; stops at
+// the first difference, or where the text turns out not to be UTF-8.
+Utf8Walk WalkUpperCaseUtf8(std::string_view text, std::string_view upper) {
+    size_t j = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {  // the same under both rules: compared without decoding
+            if (j == upper.size() || UpperCp1251(lead) != static_cast<uint8_t>(upper[j])) return Utf8Walk::Differs;
+            ++i, ++j;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = DecodeCodePoint(text, i, c);
+        if (length == 0) return Utf8Walk::NotUtf8;
+        uint8_t encoded[4];
+        const int encodedLength = EncodeUtf8(UpperCodePointFast(c), encoded);
+        if (upper.size() - j < static_cast<size_t>(encodedLength)) return Utf8Walk::Differs;
+        for (int k = 0; k < encodedLength; ++k, ++j)
+            if (encoded[k] != static_cast<uint8_t>(upper[j])) return Utf8Walk::Differs;
+        i += length;
+    }
+    return j == upper.size() ? Utf8Walk::Matches : Utf8Walk::Differs;
+}
+
+bool UpperCaseCp1251Equals(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (UpperCp1251(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(upper[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+// The rule depends on the whole text being UTF-8, but a text that differs under both rules
+// differs whichever applies: only a text that matches under the Windows-1251 rule alone is
+// checked to the end.
+bool UpperCaseEquals(std::string_view text, std::string_view upper) {
+    switch (WalkUpperCaseUtf8(text, upper)) {
+        case Utf8Walk::Matches: return true;
+        case Utf8Walk::NotUtf8: return UpperCaseCp1251Equals(text, upper);
+        case Utf8Walk::Differs: return UpperCaseCp1251Equals(text, upper) && !IsValidUtf8(text);
+    }
+    return false;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    char32_t c = 0;
+    for (size_t i = 0; i < text.size();) {
+        const int length = DecodeCodePoint(text, i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
 
 }  // namespace platform

@@ -37,4 +37,47 @@ TEST(EqualIgnoringCase, ComparesTheUpperCasedTexts) {
     EXPECT_FALSE(platform::EqualIgnoringCase("Сказка", "Скaзка"));  // a Latin "a" inside
 }
 
+struct CasePair {
+    const char* a;
+    const char* b;
+    bool equal;  // whether UpperCaseText(a) == UpperCaseText(b)
+};
+
+// The comparisons that walk the texts give the result of comparing the upper-cased texts,
+// each text by its own rule, in either order.
+TEST(EqualIgnoringCase, AgreesWithTheUpperCasedTextsForEachTextsOwnRule) {
+    const CasePair pairs[] = {
+        {"Война и мир", "ВОЙНА И МИР", true},
+        {"ёлка", "ЁЛКА", true},
+        {"ёлка", "ЕЛКА", false},
+        {"Скaзка", "СКАЗКА", false},  // a Latin "a" inside
+        {"straße", "STRAßE", true},
+        {"straße", "STRASSE", false},
+        {"ı", "I", true},  // two bytes against one
+        {"ſ", "s", true},
+        {"µ", "μ", true},
+        {"ς", "σ", true},
+        {"ÿ", "Ÿ", true},
+        {"Книга", "Книга1", false},  // a prefix of the other
+        {"Книга1", "Книга", false},
+        {"", "", true},
+        {"", "a", false},
+        // Windows-1251 bytes ("книга ё" and "КНИГА Ё").
+        {"\xEA\xED\xE8\xE3\xE0 \xB8", "\xCA\xCD\xC8\xC3\xC0 \xA8", true},
+        {"\xEA\xED\xE8\xE3\xE0", "КНИГА", false},
+        {"a\xC0\xAF", "A\xC0\xAF", true},
+        // Not UTF-8, upper-cased byte by byte into the UTF-8 of "Р" and "ЁР".
+        {"\xF0\xA0", "р", true},
+        {"\xD0\x83\xF0\xA0", "ёр", true},
+        {"\xD0\x83", "ё", false},  // the same first bytes, but UTF-8: "Ѓ"
+    };
+    for (const CasePair& p : pairs) {
+        EXPECT_EQ(platform::UpperCaseText(p.a) == platform::UpperCaseText(p.b), p.equal) << p.a << " / " << p.b;
+        EXPECT_EQ(platform::EqualIgnoringCase(p.a, p.b), p.equal) << p.a << " / " << p.b;
+        EXPECT_EQ(platform::EqualIgnoringCase(p.b, p.a), p.equal) << p.b << " / " << p.a;
+        EXPECT_EQ(platform::UpperCaseEquals(p.a, platform::UpperCaseText(p.b)), p.equal) << p.a << " / " << p.b;
+        EXPECT_EQ(platform::UpperCaseEquals(p.b, platform::UpperCaseText(p.a)), p.equal) << p.b << " / " << p.a;
+    }
+}
+
 }  // namespace
