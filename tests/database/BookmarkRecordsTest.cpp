@@ -21,18 +21,6 @@ const std::string kTaleLower = "/home/anna/books/tale.txt";
 const std::string kOther = "/home/anna/Books/Other.rtf";
 const HeaderFields kViewFields{0, 10, 20, 800, 600, "DejaVu Sans", 11, 0, -16777208, -16777201};
 
-ViewHeader CurrentView() {
-    ViewHeader view;
-    view.Left = 10;
-    view.Top = 20;
-    view.Width = 800;
-    view.Height = 600;
-    view.FontName = "DejaVu Sans";
-    view.FontSize = 11;
-    view.FontColor = -16777208;
-    view.BackColor = -16777201;
-    return view;
-}
 
 const Bytes kZeroHeader(104, 0);
 
@@ -49,11 +37,11 @@ protected:
 
     void Add(int32_t position) {
         wrote_ = true;
-        AddBookmarkRecord(path_, book_, position, CurrentView());
+        AddBookmarkRecord(path_, book_, position, ViewHeaderOf(kViewFields));
     }
     void Rewrite(uint32_t ordinal, uint8_t inUse, int32_t position) {
         wrote_ = true;
-        RewriteBookmarkRecord(path_, book_, ordinal, inUse, position, CurrentView());
+        RewriteBookmarkRecord(path_, book_, ordinal, inUse, position, ViewHeaderOf(kViewFields));
     }
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
@@ -174,7 +162,7 @@ TEST_F(BookmarkRecordsTest, AFailedWriteSaysSoAndLeavesTheFileAsItWas) {
     platform::File::SetFaultHook([&](FileOperation operation, const std::string&) {
         return operation == FileOperation::Write && ++writes == 2;
     });
-    AddBookmarkRecord(fresh, book_, 1, CurrentView());
+    AddBookmarkRecord(fresh, book_, 1, ViewHeaderOf(kViewFields));
     EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
     EXPECT_EQ(errors_.shown.size(), 3u);
 }

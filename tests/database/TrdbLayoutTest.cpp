@@ -14,30 +14,16 @@ namespace {
 
 const HeaderFields kHeaderFields{1, -8, 20, 1024, 768, "DejaVu Sans", 12, 1, 0x00336699, -16777201};
 
-ViewHeader SampleHeader() {
-    ViewHeader header;
-    header.Maximized = 1;
-    header.Left = -8;
-    header.Top = 20;
-    header.Width = 1024;
-    header.Height = 768;
-    header.FontName = "DejaVu Sans";
-    header.FontSize = 12;
-    header.FontBold = 1;
-    header.FontColor = 0x00336699;
-    header.BackColor = -16777201;
-    return header;
-}
 
 TEST(TrdbLayout, AHeaderRoundTripsThroughItsBytes) {
-    HeaderBytes encoded = EncodeViewHeader(SampleHeader());
+    HeaderBytes encoded = EncodeViewHeader(ViewHeaderOf(kHeaderFields));
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), HeaderByHand(kHeaderFields));
 
     Bytes hand = HeaderByHand(kHeaderFields);
     HeaderBytes bytes;
     std::copy(hand.begin(), hand.end(), bytes.begin());
     ViewHeader decoded = DecodeViewHeader(bytes);
-    ViewHeader expected = SampleHeader();
+    ViewHeader expected = ViewHeaderOf(kHeaderFields);
     EXPECT_EQ(decoded.Maximized, expected.Maximized);
     EXPECT_EQ(decoded.Left, expected.Left);
     EXPECT_EQ(decoded.Top, expected.Top);

@@ -13,19 +13,6 @@ namespace {
 
 const HeaderFields kFields{0, 15, 25, 640, 480, "DejaVu Serif", 14, 1, 0x000000FF, 0x00FFFFFF};
 
-ViewHeader Header() {
-    ViewHeader header;
-    header.Left = 15;
-    header.Top = 25;
-    header.Width = 640;
-    header.Height = 480;
-    header.FontName = "DejaVu Serif";
-    header.FontSize = 14;
-    header.FontBold = 1;
-    header.FontColor = 0x000000FF;
-    header.BackColor = 0x00FFFFFF;
-    return header;
-}
 
 class ViewHeaderFileTest : public testing::Test {
 protected:
@@ -35,17 +22,17 @@ protected:
 };
 
 TEST_F(ViewHeaderFileTest, AMissingOrEmptyFileGetsTheHeaderAlone) {
-    WriteViewHeaderFile(path_, Header());
+    WriteViewHeaderFile(path_, ViewHeaderOf(kFields));
     EXPECT_EQ(ReadFileBytes(path_), HeaderByHand(kFields));
     WriteFileBytes(path_, {});
-    WriteViewHeaderFile(path_, Header());
+    WriteViewHeaderFile(path_, ViewHeaderOf(kFields));
     EXPECT_EQ(ReadFileBytes(path_), HeaderByHand(kFields));
 }
 
 TEST_F(ViewHeaderFileTest, TheRecordsBehindTheHeaderStayUntouched) {
     const Bytes records = Concat({RecordByHand("/a.txt", 1, 3), RecordByHand("/b.txt", 0, 4)});
     WriteFileBytes(path_, Concat({Bytes(104, 0x11), records}));
-    WriteViewHeaderFile(path_, Header());
+    WriteViewHeaderFile(path_, ViewHeaderOf(kFields));
     EXPECT_EQ(ReadFileBytes(path_), Concat({HeaderByHand(kFields), records}));
 }
 
@@ -67,13 +54,13 @@ TEST_F(ViewHeaderFileTest, FailuresPassInSilenceAndLeaveTheLength) {
     platform::File::SetFaultHook([](platform::FileOperation operation, const std::string&) {
         return operation == platform::FileOperation::Write;
     });
-    WriteViewHeaderFile(path_, Header());
+    WriteViewHeaderFile(path_, ViewHeaderOf(kFields));
     EXPECT_EQ(ReadFileBytes(path_).size(), 0u);
 
     platform::File::SetFaultHook(nullptr);
     platform::File holder;
     ASSERT_TRUE(holder.OpenExisting(path_, platform::FileAccess::ReadWrite));
-    WriteViewHeaderFile(path_, Header());
+    WriteViewHeaderFile(path_, ViewHeaderOf(kFields));
     EXPECT_FALSE(ReadViewHeaderFile(path_).has_value());
     holder.Close();
     EXPECT_EQ(ReadFileBytes(path_).size(), 0u);

@@ -25,18 +25,6 @@ const std::string kStories = "/media/usb/stories.txt";
 const HeaderFields kStoredLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
 const HeaderFields kCurrentLook{1, 0, 0, 1920, 1080, "DejaVu Serif", 14, 1, 0x000080, 0xE0F0FF};
 
-ViewHeader CurrentLook() {
-    ViewHeader look;
-    look.Maximized = 1;
-    look.Width = 1920;
-    look.Height = 1080;
-    look.FontName = "DejaVu Serif";
-    look.FontSize = 14;
-    look.FontBold = 1;
-    look.FontColor = 0x000080;
-    look.BackColor = 0xE0F0FF;
-    return look;
-}
 
 // The database of every case: the war has two bookmarks (the second spelt in capitals)
 // around a free slot, then the stories have one.
@@ -64,13 +52,13 @@ std::string Text(const BookRecord& book) {
 // The operations, each on the book kWar at reading position 77 where it needs one.
 std::string Add(const std::string& path) {
     BookRecord book{kWar, 0, 0};
-    AddBookmarkRecord(path, book, 77, CurrentLook());
+    AddBookmarkRecord(path, book, 77, ViewHeaderOf(kCurrentLook));
     return Text(book);
 }
 std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t inUse) {
     return [=](const std::string& path) {
         BookRecord book{kWar, 1, 0};
-        RewriteBookmarkRecord(path, book, ordinal, inUse, 77, CurrentLook());
+        RewriteBookmarkRecord(path, book, ordinal, inUse, 77, ViewHeaderOf(kCurrentLook));
         return Text(book);
     };
 }
@@ -85,7 +73,7 @@ std::string ListAllBooks(const std::string& path) {
     return books;
 }
 std::string SaveLook(const std::string& path) {
-    WriteViewHeaderFile(path, CurrentLook());
+    WriteViewHeaderFile(path, ViewHeaderOf(kCurrentLook));
     return "";
 }
 std::string LoadLook(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Miscella.h"
+#include "database/TrdbLayout.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -33,6 +34,22 @@ struct HeaderFields {
     uint8_t fontBold;
     int32_t fontColor, backColor;
 };
+
+// The same look as the program holds it in memory, for the operations under test.
+inline ViewHeader ViewHeaderOf(const HeaderFields& h) {
+    ViewHeader header;
+    header.Maximized = h.maximized;
+    header.Left = h.left;
+    header.Top = h.top;
+    header.Width = h.width;
+    header.Height = h.height;
+    header.FontName = h.fontName;
+    header.FontSize = h.fontSize;
+    header.FontBold = h.fontBold;
+    header.FontColor = h.fontColor;
+    header.BackColor = h.backColor;
+    return header;
+}
 
 // A 104-byte header: Maximized 0, Left 4, Top 8, Width 12, Height 16, FontName 20 (length
 // byte and 64 characters), FontSize 88, FontBold 92, FontColor 96, BackColor 100.
