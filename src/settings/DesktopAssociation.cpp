@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/Desktop.h"
+
 namespace {
 
 const char* const kTrdbMimeType = "application/x-folivant-trdb";
@@ -22,14 +24,8 @@ const char* const kDefaultApplicationsSection = "[Default Applications]";
 const char* const kAddedAssociationsSection = "[Added Associations]";
 const int kToolTimeoutMs = 15000;
 
-QString XdgFolder(const char* variable, const QString& fallbackBelowHome) {
-    const QString folder = qEnvironmentVariable(variable);
-    if (QDir::isAbsolutePath(folder)) return folder;
-    return QDir::homePath() + "/" + fallbackBelowHome;
-}
-
-QString DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
-QString ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+QString DataHome() { return QFile::decodeName(platform::XdgDataHome().c_str()); }
+QString ConfigHome() { return QFile::decodeName(platform::XdgConfigHome().c_str()); }
 
 // Replaces the file at once (temporary file, then rename), creating its folder; nothing
 // is written without content.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "FinishesInChild.h"
@@ -25,16 +24,6 @@ protected:
     std::string path_ = home_.File("base.trdb");
     const std::vector<uint8_t> content_{1, 2, 3, 4, 5};
 };
-
-// Runs probe in a child process and gives its exit code.
-template <typename Probe>
-int InChildProcess(Probe probe) {
-    pid_t child = fork();
-    if (child == 0) _exit(probe());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(FileTest, AnOpenFileCannotBeOpenedByASecondHandle) {
     WriteFileBytes(path_, content_);
@@ -56,17 +45,9 @@ TEST_F(FileTest, AnOpenFileCannotBeOpenedByAnotherProcess) {
     WriteFileBytes(path_, content_);
     File holder;
     ASSERT_TRUE(holder.OpenExisting(path_, FileAccess::ReadOnly));
-    EXPECT_EQ(InChildProcess([&] {
-                  File other;
-                  return other.OpenExisting(path_, FileAccess::ReadOnly) ? 1 : 0;
-              }),
-              0);
+    EXPECT_TRUE(FinishesInChild([&] { return !File().OpenExisting(path_, FileAccess::ReadOnly); }));
     holder.Close();
-    EXPECT_EQ(InChildProcess([&] {
-                  File other;
-                  return other.OpenExisting(path_, FileAccess::ReadWrite) ? 1 : 0;
-              }),
-              1);
+    EXPECT_TRUE(FinishesInChild([&] { return File().OpenExisting(path_, FileAccess::ReadWrite); }));
 }
 
 TEST_F(FileTest, AFileHeldByAnotherProcessCannotBeOpened) {
