@@ -103,16 +103,20 @@ int main(int argc, char** argv) {
     });
     int listedBaseline = 0;
     const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });
-    std::printf("ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
-                list, listed, listBaseline, listedBaseline, list / listBaseline);
+    std::printf(
+        "ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
+        list, listed, listBaseline, listedBaseline, list / listBaseline);
 
     BookRecord book;
     book.FileName = kListedBook;
     const auto cutBack = [&] { CutBackToRecords(path); };
-    const double add = MedianMilliseconds(runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, {}, cutBack);
-    const double addBaseline = MedianMilliseconds(runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
-    std::printf("AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target 0.20\n",
-                add, addBaseline, add / addBaseline);
+    const double add = MedianMilliseconds(
+        runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, {}, cutBack);
+    const double addBaseline = MedianMilliseconds(
+        runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
+    std::printf(
+        "AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target 0.20\n",
+        add, addBaseline, add / addBaseline);
     std::remove(path.c_str());
     return 0;
 }

@@ -116,18 +116,23 @@ int main(int argc, char** argv) {
             document.documentLayout()->blockBoundingRect(document.lastBlock());
             documentLines = DocumentLineCount(document);
         });
-        std::printf("width %4d: open 3 MB  %8.1f ms (%d lines)  QTextDocument %8.1f ms (%d lines)  ratio %5.2f  target 0.25\n",
-                    width, open3, lines3, baseline, documentLines, open3 / baseline);
+        std::printf(
+            "width %4d: open 3 MB  %8.1f ms (%d lines)  QTextDocument %8.1f ms (%d lines)  ratio %5.2f  target 0.25\n",
+            width, open3, lines3, baseline, documentLines, open3 / baseline);
 
         int lines30 = 0;
         const double open30 = OpenMilliseconds(books + kBook30, width, std::max(runs / 2, 1), lines30);
-        std::printf("width %4d: open 30 MB %8.1f ms (%d lines)  3 MB          %8.1f ms               ratio %5.2f  target 11.00\n",
-                    width, open30, lines30, open3, open30 / open3);
+        std::printf(
+            "width %4d: open 30 MB %8.1f ms (%d lines)  3 MB          %8.1f ms               ratio %5.2f  target "
+            "11.00\n",
+            width, open30, lines30, open3, open30 / open3);
 
         int linesRtf = 0;
         const double openRtf = OpenMilliseconds(books + kBookRtf, width, runs, linesRtf);
-        std::printf("width %4d: open RTF   %8.1f ms (%d lines)  plain text    %8.1f ms               ratio %5.2f  target 2.00\n",
-                    width, openRtf, linesRtf, open3, openRtf / open3);
+        std::printf(
+            "width %4d: open RTF   %8.1f ms (%d lines)  plain text    %8.1f ms               ratio %5.2f  target "
+            "2.00\n",
+            width, openRtf, linesRtf, open3, openRtf / open3);
     }
 
     // The first paint after opening a book that is one paragraph of 1 MB.

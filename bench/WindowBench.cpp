@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         steps.push_back(MedianMilliseconds(1, [&] { StepAndPaint(key); }));
     }
     std::sort(steps.begin(), steps.end());
-    const double end = MedianMilliseconds(runs, [] { StepAndPaint(Qt::Key_End); }, [] { StepAndPaint(Qt::Key_Home); });
+    const double end = MedianMilliseconds(
+        runs, [] { StepAndPaint(Qt::Key_End); }, [] { StepAndPaint(Qt::Key_Home); });
     std::printf("30 MB book, %d lines, median of %d line steps and %d Ends\n", lines, kLineSteps, runs);
     std::printf("line step: %8.3f ms   target under 1 ms\n", steps[steps.size() / 2]);
     std::printf("End:       %8.3f ms   target under 5 ms\n", end);
@@ -108,8 +109,9 @@ int main(int argc, char** argv) {
         for (int line = 1; line < App->Viewer->LineCount(); ++line)
             byLine += App->Viewer->LineText(line).contains(kAbsentText) ? 1 : 0;
     });
-    std::printf("search:    %8.2f ms (%d not-found messages)   QString::indexOf %6.2f ms (%lld)   ratio %.2f   target 3.00\n",
-                search, messages - messagesBefore, indexOf, static_cast<long long>(found), search / indexOf);
+    std::printf(
+        "search:    %8.2f ms (%d not-found messages)   QString::indexOf %6.2f ms (%lld)   ratio %.2f   target 3.00\n",
+        search, messages - messagesBefore, indexOf, static_cast<long long>(found), search / indexOf);
     std::printf("           (each line's text searched in turn: %.2f ms)\n", lineByLine);
     delete App;
     App = nullptr;

@@ -15,24 +15,27 @@ inline void CheckBookText(const BookText& book) {
     for (size_t i = 0; i < book.paragraphs.size(); ++i) {
         const Paragraph& paragraph = book.paragraphs[i];
         FUZZ_REQUIRE(paragraph.start == expectedStart && paragraph.length >= 0);
-        const qsizetype end = qsizetype(paragraph.start) + paragraph.length;
+        const qsizetype end = static_cast<qsizetype>(paragraph.start) + paragraph.length;
         FUZZ_REQUIRE(end <= textSize);
-        if (i + 1 < book.paragraphs.size()) FUZZ_REQUIRE(end < textSize && book.text[end] == u'\n');
-        else FUZZ_REQUIRE(end == textSize);
+        if (i + 1 < book.paragraphs.size())
+            FUZZ_REQUIRE(end < textSize && book.text[end] == u'\n');
+        else
+            FUZZ_REQUIRE(end == textSize);
         FUZZ_REQUIRE(book.text.mid(paragraph.start, paragraph.length).indexOf(u'\n') < 0);
         expectedStart = end + 1;
 
-        FUZZ_REQUIRE(paragraph.format >= 0 && size_t(paragraph.format) < book.paragraphFormats.size());
+        FUZZ_REQUIRE(paragraph.format >= 0 && static_cast<size_t>(paragraph.format) < book.paragraphFormats.size());
         FUZZ_REQUIRE(paragraph.firstRun >= 0 && paragraph.runCount >= 0);
-        FUZZ_REQUIRE(size_t(paragraph.firstRun) + size_t(paragraph.runCount) <= book.runs.size());
+        FUZZ_REQUIRE(static_cast<size_t>(paragraph.firstRun) + static_cast<size_t>(paragraph.runCount) <=
+                     book.runs.size());
         for (int32_t r = 0; r < paragraph.runCount; ++r) {
-            const FormatRun& run = book.runs[size_t(paragraph.firstRun + r)];
-            FUZZ_REQUIRE(run.format >= 0 && size_t(run.format) < book.textFormats.size());
+            const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + r)];
+            FUZZ_REQUIRE(run.format >= 0 && static_cast<size_t>(run.format) < book.textFormats.size());
             FUZZ_REQUIRE(run.length >= 0 && run.start >= lastRunEnd);
-            FUZZ_REQUIRE(run.start >= paragraph.start && qsizetype(run.start) + run.length <= end);
+            FUZZ_REQUIRE(run.start >= paragraph.start && static_cast<qsizetype>(run.start) + run.length <= end);
             lastRunEnd = run.start + run.length;
         }
     }
     for (const FormatRun& run : book.runs)
-        FUZZ_REQUIRE(run.start >= 0 && run.length >= 0 && qsizetype(run.start) + run.length <= textSize);
+        FUZZ_REQUIRE(run.start >= 0 && run.length >= 0 && static_cast<qsizetype>(run.start) + run.length <= textSize);
 }

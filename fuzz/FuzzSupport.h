@@ -13,5 +13,4 @@ void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size);
 std::string ReadWholeFile(const std::string& path);
 
 [[noreturn]] void FuzzFailure(const char* condition, const char* file, int line);
-#define FUZZ_REQUIRE(condition) \
-    ((condition) ? void(0) : FuzzFailure(#condition, __FILE__, __LINE__))
+#define FUZZ_REQUIRE(condition) ((condition) ? void(0) : FuzzFailure(#condition, __FILE__, __LINE__))

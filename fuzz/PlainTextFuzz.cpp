@@ -11,9 +11,10 @@
 #include "viewer/PlainTextDecoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString text = DecodePlainText(bytes);
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool marked =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const bool utf8 = !marked && QString::fromUtf8(bytes).toUtf8() == bytes;
     if (utf8) FUZZ_REQUIRE(text == QString::fromUtf8(bytes));
     if (!marked && !utf8) FUZZ_REQUIRE(text.size() == bytes.size());

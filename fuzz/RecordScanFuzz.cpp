@@ -55,7 +55,8 @@ bool SameRecord(const BookRecord& a, const BookRecord& b) {
 // than a header, the bytes up to the record, the record, and whatever followed it.
 std::string ExpectedAfterWrite(const std::string& before, size_t offset, const BookRecord& record,
                                const ViewHeader& header) {
-    std::string expected = before.size() < static_cast<size_t>(kHeaderSize) ? Encoded(header) : before.substr(0, offset);
+    std::string expected =
+        before.size() < static_cast<size_t>(kHeaderSize) ? Encoded(header) : before.substr(0, offset);
     expected.resize(offset, '\0');
     expected += Encoded(record);
     if (before.size() > offset + kRecordSize) expected += before.substr(offset + kRecordSize);
@@ -64,19 +65,19 @@ std::string ExpectedAfterWrite(const std::string& before, size_t offset, const B
 
 // A length of 0 or 104 + 228·n.
 bool HasWholeLayout(const std::string& file) {
-    return file.empty() || (file.size() >= static_cast<size_t>(kHeaderSize) && (file.size() - kHeaderSize) % kRecordSize == 0);
+    return file.empty() ||
+           (file.size() >= static_cast<size_t>(kHeaderSize) && (file.size() - kHeaderSize) % kRecordSize == 0);
 }
 
-size_t AppendOffset(const std::vector<StoredRecord>& records) {
-    return kRecordsOffset + records.size() * kRecordSize;
-}
+size_t AppendOffset(const std::vector<StoredRecord>& records) { return kRecordsOffset + records.size() * kRecordSize; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = ScratchFolder() + "/book-marks.trdb";
     static int messages = 0;
-    static const bool boxInstalled = (Miscella::SetErrorBox([](const std::string&, const std::string&) { ++messages; }), true);
+    static const bool boxInstalled =
+        (Miscella::SetErrorBox([](const std::string&, const std::string&) { ++messages; }), true);
     (void)boxInstalled;
     messages = 0;
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteWholeFile(path, data, size);
     const std::string original(reinterpret_cast<const char*>(data), size);
 
-    const std::optional<std::string> kept = platform::RegistryReadValue(RegistryRoot::CurrentUser, kSettingsKey, kKeptValue);
+    const std::optional<std::string> kept =
+        platform::RegistryReadValue(RegistryRoot::CurrentUser, kSettingsKey, kKeptValue);
     const bool keyExisted = platform::RegistryKeyExists(RegistryRoot::CurrentUser, kSettingsKey);
     FUZZ_REQUIRE(!kept || keyExisted);
     platform::RegistryReadValue(RegistryRoot::CurrentUser, "", "");

@@ -29,7 +29,7 @@ void StartGui() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = (StartGui(), true);
     (void)started;
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (!bytes.startsWith("{\\rtf")) bytes.prepend("{\\rtf1 ");
     const BookText book = ReadRtf(bytes);
     CheckBookText(book);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.font = QFont("DejaVu Sans", 12);
     settings.width = 600;
     const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
-    const int paragraphs = std::min<int>(int(book.paragraphs.size()), kParagraphsLaidOut);
+    const int paragraphs = std::min<int>(static_cast<int>(book.paragraphs.size()), kParagraphsLaidOut);
     for (int i = 0; i < paragraphs; ++i) {
         QTextLayout layout;
         LayOutParagraph(layout, book, formats, i, settings);

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(kHeaderSize)) expected += before.substr(kHeaderSize);
     const std::string after = ReadWholeFile(path);
     if (after != expected)
-        std::fprintf(stderr, "header write: %zu bytes before, %zu after, %zu expected, unchanged: %d, errno %d\n",
-                     size, after.size(), expected.size(), after == before, writeErrno);
+        std::fprintf(stderr, "header write: %zu bytes before, %zu after, %zu expected, unchanged: %d, errno %d\n", size,
+                     after.size(), expected.size(), after == before, writeErrno);
     FUZZ_REQUIRE(after == expected);
     return 0;
 }

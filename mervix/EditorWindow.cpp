@@ -113,8 +113,10 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     }
     switch (AskBeforeClosing()) {
         case CloseAnswer::Save:
-            if (Save()) event->accept();
-            else event->ignore();
+            if (Save())
+                event->accept();
+            else
+                event->ignore();
             return;
         case CloseAnswer::Discard: event->accept(); return;
         case CloseAnswer::Cancel: event->ignore(); return;
@@ -123,9 +125,9 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 
 EditorWindow::CloseAnswer EditorWindow::AskBeforeClosing() {
     const QString name = path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName();
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, kProgramName, QString("Сохранить изменения в файле «%1»?").arg(name),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, kProgramName, QString("Сохранить изменения в файле «%1»?").arg(name),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return CloseAnswer::Save;
     if (answer == QMessageBox::Discard) return CloseAnswer::Discard;
     return CloseAnswer::Cancel;

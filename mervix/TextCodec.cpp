@@ -120,8 +120,10 @@ QString WithLineEnds(const QString& text, const ReadLines& read) {
         if (i == count - 1) break;
         // The read line this one was, or -1 for a line that is new.
         qsizetype readLine = -1;
-        if (count == readCount || i < same) readLine = i;
-        else if (i >= count - sameAtEnd) readLine = i - count + readCount;
+        if (count == readCount || i < same)
+            readLine = i;
+        else if (i >= count - sameAtEnd)
+            readLine = i - count + readCount;
         result += readLine >= 0 && readLine < read.ends.size() ? read.ends[readLine] : usual;
     }
     return result;

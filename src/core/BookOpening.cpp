@@ -70,7 +70,8 @@ void OpenBook(const std::string& path) {
     ShowLineCountAndPosition();
     database.Close();
 
-    for (QAction* command : {app.NewBkColor, app.FindWords, app.FontOptions, app.GrowFont, app.ShrinkFont, app.Bookmarks})
+    for (QAction* command :
+         {app.NewBkColor, app.FindWords, app.FontOptions, app.GrowFont, app.ShrinkFont, app.Bookmarks})
         command->setEnabled(true);
     app.Viewer->SetBlank(false);
     for (QWidget* control : controls) control->setEnabled(true);

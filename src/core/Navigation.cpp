@@ -35,7 +35,8 @@ void SetReadingRange(int32_t position) {
 }
 
 void ShowLineCountAndPosition() {
-    App->Stat->SetPanelText(1, QStringLiteral("Строк: ") + QString::fromStdString(Miscella::IntToText(App->Viewer->LineCount())));
+    App->Stat->SetPanelText(
+        1, QStringLiteral("Строк: ") + QString::fromStdString(Miscella::IntToText(App->Viewer->LineCount())));
     App->Stat->SetPanelText(0, QString::fromStdString(PositionPercent(App->ScView->Position())));
 }
 

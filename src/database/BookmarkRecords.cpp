@@ -62,8 +62,8 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
     }
 }
 
-void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal,
-                           uint8_t inUse, int32_t readingPosition, const ViewHeader& currentView) {
+void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal, uint8_t inUse,
+                           int32_t readingPosition, const ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;
     platform::File database;
     if (!trdb::OpenOrCreate(database, databasePath)) {

@@ -21,8 +21,8 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
                        const ViewHeader& currentView);
 // Writes currentBook (InUse inUse, Line readingPosition) over the book's live bookmark
 // number ordinal (names compared ignoring case), or appends it when there is none.
-void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal,
-                           uint8_t inUse, int32_t readingPosition, const ViewHeader& currentView);
+void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal, uint8_t inUse,
+                           int32_t readingPosition, const ViewHeader& currentView);
 // Yields the live records of a book (names compared ignoring case), in file order.
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const BookRecord&)>& yield);

@@ -42,8 +42,8 @@ bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
 }
 
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
-    return ScanRecordBytes(database,
-                           [&](const RecordBytes& bytes, int64_t offset) { return visit(DecodeBookRecord(bytes), offset); });
+    return ScanRecordBytes(
+        database, [&](const RecordBytes& bytes, int64_t offset) { return visit(DecodeBookRecord(bytes), offset); });
 }
 
 ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit) {

@@ -100,5 +100,6 @@ void LoadViewHeader() {
     // The window-text and button-face system colours are the viewer's automatic text colour
     // and its designed background.
     App->Viewer->SetTextColor(header.FontColor == kWindowTextColor ? QColor() : ColorFromWindows(header.FontColor));
-    App->Viewer->SetBackgroundColor(header.BackColor == kButtonFaceColor ? QColor() : ColorFromWindows(header.BackColor));
+    App->Viewer->SetBackgroundColor(header.BackColor == kButtonFaceColor ? QColor()
+                                                                         : ColorFromWindows(header.BackColor));
 }

@@ -96,8 +96,10 @@ QByteArray WithMimeAppsEntry(const QByteArray& text, const QByteArray& section, 
         for (qsizetype i = sectionStart + 1; i < sectionEnd; ++i) {
             if (lines[i].trimmed().startsWith(key)) existing = i;
         }
-        if (existing >= 0) lines[existing] = newLine;
-        else lines.insert(sectionStart + 1, newLine);
+        if (existing >= 0)
+            lines[existing] = newLine;
+        else
+            lines.insert(sectionStart + 1, newLine);
     }
     return lines.join('\n') + "\n";
 }

@@ -17,9 +17,7 @@ const char* const kHideStatusBarValue = "Инфо";
 const char* const kHideMenuBarValue = "Меню";
 const char* const kPreviewLinesValue = "МаксЛинн";
 
-bool ReadFlag(const char* valueName) {
-    return Miscella::TextToFlag(Miscella::ReadRegText(SettingsKey, valueName));
-}
+bool ReadFlag(const char* valueName) { return Miscella::TextToFlag(Miscella::ReadRegText(SettingsKey, valueName)); }
 
 void WriteFlag(const char* valueName, const QCheckBox* box) {
     Miscella::WriteRegText(SettingsKey, valueName, Miscella::FlagToText(box->isChecked()));

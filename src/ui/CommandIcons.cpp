@@ -7,18 +7,18 @@
 namespace {
 // The pictures of the image list, in the order of its indices.
 constexpr const char* kCommandPictures[kCommandIconCount] = {
-    "new-database",  // 0 two overlapping windows
-    "open-database", // 1 a window with an arrow pointing out of it
-    "open-book",     // 2 an opening folder with an arrow
-    "font",          // 3 a red letter T
-    "background",    // 4 a sheet of lined yellow paper
-    "bookmarks",     // 5 a red push-pin
-    "find",          // 6 a sheet with a magnifying glass
-    "options",       // 7 a gear wheel
-    "book-shelf",    // 8 a sheet with a dial
-    "shrink-font",   // 9 a letter T with a downward arrow
-    "grow-font",     // 10 a letter T with an upward arrow
-    "open-in-editor",// 11 a sheet of text
+    "new-database",    // 0 two overlapping windows
+    "open-database",   // 1 a window with an arrow pointing out of it
+    "open-book",       // 2 an opening folder with an arrow
+    "font",            // 3 a red letter T
+    "background",      // 4 a sheet of lined yellow paper
+    "bookmarks",       // 5 a red push-pin
+    "find",            // 6 a sheet with a magnifying glass
+    "options",         // 7 a gear wheel
+    "book-shelf",      // 8 a sheet with a dial
+    "shrink-font",     // 9 a letter T with a downward arrow
+    "grow-font",       // 10 a letter T with an upward arrow
+    "open-in-editor",  // 11 a sheet of text
 };
 
 // Rendered here rather than through the SVG icon plugin, so the icons need no plugin at

@@ -171,8 +171,8 @@ void CommandMenu::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CommandMenu::keyPressEvent(QKeyEvent* event) {
-    const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                          event->key() == Qt::Key_Space;
+    const bool confirms =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (confirms && activeAction() == expandButton_ && expandButton_->isVisible()) {
         Expand();
         event->accept();

@@ -29,6 +29,7 @@ struct NamedColor {
     const char* name;
     QRgb rgb;
 };
+// clang-format off
 const NamedColor kColors[] = {
     {"Чёрный", qRgb(0, 0, 0)},          {"Тёмно-красный", qRgb(128, 0, 0)},
     {"Зелёный", qRgb(0, 128, 0)},       {"Оливковый", qRgb(128, 128, 0)},
@@ -39,6 +40,7 @@ const NamedColor kColors[] = {
     {"Синий", qRgb(0, 0, 255)},         {"Фуксия", qRgb(255, 0, 255)},
     {"Голубой", qRgb(0, 255, 255)},     {"Белый", qRgb(255, 255, 255)},
 };
+// clang-format on
 
 QIcon Swatch(const QColor& color) {
     QPixmap pixmap(24, 12);
@@ -137,7 +139,8 @@ private:
         const FontChoice choice = Chosen();
         sample_->setFont(choice.font);
         QPalette palette = sample_->palette();
-        palette.setColor(QPalette::WindowText, choice.color.isValid() ? choice.color : this->palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::WindowText,
+                         choice.color.isValid() ? choice.color : this->palette().color(QPalette::WindowText));
         sample_->setPalette(palette);
     }
 

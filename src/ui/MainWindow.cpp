@@ -44,6 +44,7 @@ struct CommandSpec {
     bool enabledAtStart;
     void (TApp::*handler)();
 };
+// clang-format off
 const CommandSpec kCommands[] = {
     {&TApp::OpenTextFile, "OpenTextFile", "Файл", "Новая книга", Qt::Key_F2, 2, true, &TApp::OpenTextFileExecute},
     {&TApp::NewDatabase, "NewDatabase", "Файл", "Новая БД закладок", Qt::Key_F3, 0, true, &TApp::NewDatabaseExecute},
@@ -58,6 +59,7 @@ const CommandSpec kCommands[] = {
     {&TApp::ShrinkFont, "ShrinkFont", "Текст", "Уменьшить шрифт", QKeyCombination(), 9, false, &TApp::ShrinkFontExecute},
     {&TApp::OpEdittt, "OpEdittt", "Текст", "Открыть в редактор", QKeyCombination(), 11, true, &TApp::OpEditttExecute},
 };
+// clang-format on
 
 // The toolbar's items from the left; a null command is a separator. showCaption: the item
 // shows its caption beside its icon in the selective caption mode.
@@ -65,6 +67,7 @@ struct ToolBarItemSpec {
     QAction* TApp::*command;
     bool showCaption;
 };
+// clang-format off
 const ToolBarItemSpec kToolBarItems[] = {
     {&TApp::NewDatabase, false}, {&TApp::OpenDatabase, false}, {nullptr, false},
     {&TApp::OpenTextFile, true}, {&TApp::Bookmarks, true},     {&TApp::AllMyBooks, false},
@@ -73,6 +76,7 @@ const ToolBarItemSpec kToolBarItems[] = {
     {&TApp::FontOptions, true},  {&TApp::NewBkColor, true},    {nullptr, false},
     {&TApp::ShowOptions, true},
 };
+// clang-format on
 const char* const kShowCaptionProperty = "showCaption";
 
 // The menus and their entries with the usage values stored with the command table; a null
@@ -176,7 +180,7 @@ void TApp::CreateMenus() {
     for (const MenuSpec& spec : kMenus) titles << QString::fromUtf8(spec.title);
     const QStringList markedTitles = WithAccessKeys(titles);
     for (std::size_t i = 0; i < std::size(kMenus); ++i) {
-        auto* menu = new CommandMenu(markedTitles[int(i)], sessionCount_, this);
+        auto* menu = new CommandMenu(markedTitles[static_cast<int>(i)], sessionCount_, this);
         menu->setFont(MenuBar->font());
         QPalette highlight = menu->palette();
         highlight.setColor(QPalette::Highlight, kHighlightColor);

@@ -59,7 +59,8 @@ bool OpenFileDialog::Execute() {
             FileName = *chosen;
             return true;
         }
-        ShowMessage(QStringLiteral("Папка «%1» не существует.\nПроверьте путь и повторите попытку.").arg(*missingFolder),
-                    QStringLiteral("Открыть"), MessageIcon::Warning);
+        ShowMessage(
+            QStringLiteral("Папка «%1» не существует.\nПроверьте путь и повторите попытку.").arg(*missingFolder),
+            QStringLiteral("Открыть"), MessageIcon::Warning);
     }
 }

@@ -16,7 +16,7 @@ public:
     QString Filter;      // "Текст (*.txt)|*.txt|..." as the command table gives it
     bool FileMustExist;  // else only the folder must exist
     QString InitialDir;
-    QString FileName;    // the chosen file after a confirmed Execute
+    QString FileName;  // the chosen file after a confirmed Execute
 
     // Shows the dialog modally; true when the user confirmed a file. When the file need not
     // exist, a path whose folder does not exist is refused with a message and the dialog

@@ -13,16 +13,15 @@ constexpr int kPieceLines = 32;
 // apart are ordered as in the whole paragraph only without it.
 bool MayHoldRightToLeft(QStringView text) {
     for (const QChar c : text) {
-        if (c.isSurrogate())
-            return true;
+        if (c.isSurrogate()) return true;
         switch (c.direction()) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirAN:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI: return true;
-        default: break;
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI: return true;
+            default: break;
         }
     }
     return false;
@@ -34,7 +33,8 @@ BookDocument::BookDocument(BookText text) : text_(std::move(text)), formats_(Cha
     pieced_.reserve(text_.paragraphs.size());
     for (const Paragraph& paragraph : text_.paragraphs)
         pieced_.push_back(paragraph.length > kPiecedParagraphCharacters &&
-                          text_.paragraphFormats[size_t(paragraph.format)].alignment == ParagraphAlignment::Left &&
+                          text_.paragraphFormats[static_cast<size_t>(paragraph.format)].alignment ==
+                              ParagraphAlignment::Left &&
                           !MayHoldRightToLeft(QStringView(text_.text).sliced(paragraph.start, paragraph.length)));
 }
 
@@ -47,10 +47,9 @@ void BookDocument::LayOut(const LayoutSettings& settings) {
 BookDocument::Piece BookDocument::PieceOf(int line) const {
     const int paragraph = lines_.ParagraphOf(line);
     const int first = lines_.FirstLineOf(paragraph);
-    const int end =
-        paragraph + 1 < int(text_.paragraphs.size()) ? lines_.FirstLineOf(paragraph + 1) : lines_.TotalCount();
-    if (!pieced_[size_t(paragraph)])
-        return {paragraph, first, end - first, true};
+    const int end = paragraph + 1 < static_cast<int>(text_.paragraphs.size()) ? lines_.FirstLineOf(paragraph + 1)
+                                                                              : lines_.TotalCount();
+    if (!pieced_[static_cast<size_t>(paragraph)]) return {paragraph, first, end - first, true};
     const int pieceFirst = first + (line - first) / kPieceLines * kPieceLines;
     const int count = std::min(kPieceLines, end - pieceFirst);
     return {paragraph, pieceFirst, count, pieceFirst + count == end};
@@ -71,37 +70,35 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
                 shown.emplace_back(&PieceLayout(piece, used), y);
                 y += PieceHeight(piece, used);
                 const int next = piece.firstLine + piece.lineCount;
-                if (next >= lines_.TotalCount() || y >= area.bottom() + 1)
-                    break;
+                if (next >= lines_.TotalCount() || y >= area.bottom() + 1) break;
                 piece = PieceOf(next);
             }
         }
     }
     const QRectF drawn(area & clip);
-    for (const auto& [layout, y] : shown)
-        layout->draw(&painter, QPointF(left, y), {}, drawn);
+    for (const auto& [layout, y] : shown) layout->draw(&painter, QPointF(left, y), {}, drawn);
     paintLayouts_ = std::move(used);
 }
 
 const QTextLayout& BookDocument::PieceLayout(Piece& piece, Layouts& used) {
-    if (const auto done = used.find(piece.firstLine); done != used.end() && done->second)
-        return *done->second;
+    if (const auto done = used.find(piece.firstLine); done != used.end() && done->second) return *done->second;
     auto layout = std::make_unique<QTextLayout>();
     if (const auto cached = paintLayouts_.find(piece.firstLine); cached != paintLayouts_.end() && cached->second) {
         layout = std::move(cached->second);
     } else {
         layout->setCacheEnabled(true);
-        if (pieced_[size_t(piece.paragraph)] && !LayOutPiece(piece, *layout)) {
-            pieced_[size_t(piece.paragraph)] = false;
+        if (pieced_[static_cast<size_t>(piece.paragraph)] && !LayOutPiece(piece, *layout)) {
+            pieced_[static_cast<size_t>(piece.paragraph)] = false;
             ++wholeAfterAll_;
             const int first = lines_.FirstLineOf(piece.paragraph);
-            const int end = piece.paragraph + 1 < int(text_.paragraphs.size()) ? lines_.FirstLineOf(piece.paragraph + 1)
-                                                                                : lines_.TotalCount();
+            const int end = piece.paragraph + 1 < static_cast<int>(text_.paragraphs.size())
+                                ? lines_.FirstLineOf(piece.paragraph + 1)
+                                : lines_.TotalCount();
             for (Layouts* layouts : {&used, &paintLayouts_})
                 layouts->erase(layouts->lower_bound(first), layouts->lower_bound(end));
             piece = PieceOf(first);
         }
-        if (!pieced_[size_t(piece.paragraph)])
+        if (!pieced_[static_cast<size_t>(piece.paragraph)])
             LayOutParagraph(*layout, text_, formats_, piece.paragraph, settings_);
     }
     auto& slot = used[piece.firstLine];
@@ -133,15 +130,13 @@ qreal BookDocument::LineTop(int line) {
 }
 
 qreal BookDocument::Distance(int from, int to) {
-    if (from > to)
-        return -Distance(to, from);
+    if (from > to) return -Distance(to, from);
     qreal distance = 0;
     for (int before = -1; before != wholeAfterAll_;) {
         before = wholeAfterAll_;
         distance = LineTop(to) - LineTop(from);
         const int toFirst = PieceOf(to).firstLine;
-        for (Piece piece = PieceOf(from); piece.firstLine < toFirst;
-             piece = PieceOf(piece.firstLine + piece.lineCount))
+        for (Piece piece = PieceOf(from); piece.firstLine < toFirst; piece = PieceOf(piece.firstLine + piece.lineCount))
             distance += PieceHeight(piece, paintLayouts_);
     }
     return distance;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kRichTextSignature[] = "{\\rtf";
 // Character offsets of the text are 32-bit; a book beyond this size is refused whole.
-constexpr qint64 kMaxBookSize = qint64(1) << 30;
-constexpr qint64 kReadBlockSize = qint64(1) << 20;
+constexpr qint64 kMaxBookSize = static_cast<qint64>(1) << 30;
+constexpr qint64 kReadBlockSize = static_cast<qint64>(1) << 20;
 
 BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
     return BookLoadError(
@@ -35,8 +35,7 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -55,35 +54,27 @@ BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(
 QByteArray ReadBookFile(const std::string& path) {
     // Non-blocking, so that a named pipe given as a book cannot hang the open.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0)
-        ThrowOpenError(path, SystemErrorText(errno));
+    if (file.Get() < 0) ThrowOpenError(path, SystemErrorText(errno));
     struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        ThrowOpenError(path, SystemErrorText(errno));
-    if (S_ISDIR(status.st_mode))
-        ThrowOpenError(path, SystemErrorText(EISDIR));
-    if (!S_ISREG(status.st_mode))
-        ThrowOpenError(path, QStringLiteral("Это не обычный файл"));
-    if (status.st_size > kMaxBookSize)
-        ThrowReadError(path, SystemErrorText(EFBIG));
+    if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
+    if (S_ISDIR(status.st_mode)) ThrowOpenError(path, SystemErrorText(EISDIR));
+    if (!S_ISREG(status.st_mode)) ThrowOpenError(path, QStringLiteral("Это не обычный файл"));
+    if (status.st_size > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
 
     // One byte more than the file's size, so that the end of the file shows as a read of 0.
-    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {  // the file grew while it was read
-            if (bytes.size() > kMaxBookSize)
-                ThrowReadError(path, SystemErrorText(EFBIG));
+            if (bytes.size() > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
             bytes.resize(bytes.size() + kReadBlockSize);
         }
-        const ssize_t count = ::read(file.Get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t count = ::read(file.Get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ThrowReadError(path, SystemErrorText(errno));
         }
-        if (count == 0)
-            break;
+        if (count == 0) break;
         filled += count;
     }
     bytes.truncate(filled);
@@ -91,7 +82,6 @@ QByteArray ReadBookFile(const std::string& path) {
 }
 
 BookText ParseBook(const QByteArray& bytes) {
-    if (bytes.startsWith(kRichTextSignature))
-        return ReadRtf(bytes);
+    if (bytes.startsWith(kRichTextSignature)) return ReadRtf(bytes);
     return PlainBookText(DecodePlainText(bytes));
 }

@@ -1,9 +1,8 @@
 #include "BookText.h"
 
 bool TextFormat::operator==(const TextFormat& other) const {
-    return family == other.family && pointSize == other.pointSize && bold == other.bold &&
-           italic == other.italic && underline == other.underline && strikeOut == other.strikeOut &&
-           color == other.color;
+    return family == other.family && pointSize == other.pointSize && bold == other.bold && italic == other.italic &&
+           underline == other.underline && strikeOut == other.strikeOut && color == other.color;
 }
 
 bool ParagraphFormat::operator==(const ParagraphFormat& other) const {
@@ -22,19 +21,18 @@ BookText PlainBookText(QString text) {
     for (const QChar* in = begin; in < end; ++in) {
         QChar c = *in;
         if (c == u'\r') {
-            if (in + 1 < end && in[1] == u'\n')
-                ++in;
+            if (in + 1 < end && in[1] == u'\n') ++in;
             c = u'\n';
         }
         if (c == u'\n') {
-            const int32_t position = int32_t(out - begin);
+            const int32_t position = static_cast<int32_t>(out - begin);
             book.paragraphs.push_back({paragraphStart, position - paragraphStart});
             paragraphStart = position + 1;
         }
         *out++ = c;
     }
     text.truncate(out - begin);
-    book.paragraphs.push_back({paragraphStart, int32_t(text.size()) - paragraphStart});
+    book.paragraphs.push_back({paragraphStart, static_cast<int32_t>(text.size()) - paragraphStart});
     book.text = std::move(text);
     return book;
 }

@@ -43,8 +43,8 @@ struct FormatRun {
 };
 
 struct Paragraph {
-    int32_t start;   // offset of the first character in BookText::text
-    int32_t length;  // without the separator
+    int32_t start;         // offset of the first character in BookText::text
+    int32_t length;        // without the separator
     int32_t format = 0;    // index into BookText::paragraphFormats
     int32_t firstRun = 0;  // its runs: runs[firstRun .. firstRun + runCount - 1]
     int32_t runCount = 0;

@@ -35,15 +35,13 @@ LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
 
 }  // namespace
 
-BookViewer::BookViewer(QWidget* parent)
-    : QWidget(parent), font_(font()) {
+BookViewer::BookViewer(QWidget* parent) : QWidget(parent), font_(font()) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     settledWidth_.setSingleShot(true);
     settledWidth_.setInterval(kSettleMilliseconds);
     connect(&settledWidth_, &QTimer::timeout, this, [this] {
-        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width)
-            Relayout();
+        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
     });
 }
 
@@ -57,15 +55,12 @@ void BookViewer::Clear() {
 }
 
 void BookViewer::SetBlank(bool blank) {
-    if (blank_ == blank)
-        return;
+    if (blank_ == blank) return;
     blank_ = blank;
     update();
 }
 
-void BookViewer::LoadFromFile(const QString& path) {
-    LoadFromFile(QFile::encodeName(path).toStdString());
-}
+void BookViewer::LoadFromFile(const QString& path) { LoadFromFile(QFile::encodeName(path).toStdString()); }
 
 void BookViewer::LoadFromFile(const std::string& pathBytes) {
     std::unique_ptr<BookDocument> document;
@@ -83,27 +78,20 @@ void BookViewer::LoadFromFile(const std::string& pathBytes) {
     update();
 }
 
-int BookViewer::LineCount() const {
-    return document_ ? document_->LineCount() : 0;
-}
+int BookViewer::LineCount() const { return document_ ? document_->LineCount() : 0; }
 
-QString BookViewer::LineText(int index) const {
-    return document_ ? document_->LineText(index) : QString();
-}
+QString BookViewer::LineText(int index) const { return document_ ? document_->LineText(index) : QString(); }
 
 int BookViewer::FindLine(const QString& text, int first, bool down) const {
     return document_ ? document_->Lines().FindLine(document_->Text(), text, first, down) : -1;
 }
 
-int BookViewer::TopLine() const {
-    return topLine_;
-}
+int BookViewer::TopLine() const { return topLine_; }
 
 void BookViewer::ScrollLines(int lines) {
     const int64_t last = std::max(LineCount() - 1, 0);
-    const int top = int(std::clamp<int64_t>(int64_t(topLine_) + lines, 0, last));
-    if (top == topLine_)
-        return;
+    const int top = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(topLine_) + lines, 0, last));
+    if (top == topLine_) return;
     const int before = topLine_;
     topLine_ = top;
     const QRect area = TextArea();
@@ -117,27 +105,20 @@ void BookViewer::ScrollLines(int lines) {
         update();
         return;
     }
-    scroll(0, -int(distance), area);
+    scroll(0, -static_cast<int>(distance), area);
 }
 
-QRect BookViewer::TextArea() const {
-    return rect().adjusted(0, kTopMargin, 0, 0);
-}
+QRect BookViewer::TextArea() const { return rect().adjusted(0, kTopMargin, 0, 0); }
 
-QFont BookViewer::TextFont() const {
-    return font_;
-}
+QFont BookViewer::TextFont() const { return font_; }
 
 void BookViewer::SetTextFont(const QFont& font) {
-    if (font == font_)
-        return;
+    if (font == font_) return;
     font_ = font;
     Relayout();
 }
 
-QColor BookViewer::TextColor() const {
-    return textColor_;
-}
+QColor BookViewer::TextColor() const { return textColor_; }
 
 void BookViewer::SetTextColor(const QColor& color) {
     textColor_ = color;
@@ -148,9 +129,7 @@ QColor BookViewer::BackgroundColor() const {
     return backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button);
 }
 
-bool BookViewer::BackgroundIsDesigned() const {
-    return !backgroundColor_.isValid();
-}
+bool BookViewer::BackgroundIsDesigned() const { return !backgroundColor_.isValid(); }
 
 void BookViewer::SetBackgroundColor(const QColor& color) {
     backgroundColor_ = color;
@@ -173,16 +152,14 @@ void BookViewer::Relayout() {
 void BookViewer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), BackgroundColor());
-    if (blank_ || !document_)
-        return;
+    if (blank_ || !document_) return;
     painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
     document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
 }
 
 void BookViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width)
-        return;
+    if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width) return;
     if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
         Relayout();
     else
@@ -194,8 +171,7 @@ void BookViewer::wheelEvent(QWheelEvent* event) {
     // High-resolution wheels send parts of a notch; they add up to whole line steps.
     wheelRemainder_ += event->angleDelta().y();
     const int notches = wheelRemainder_ / kWheelNotch;
-    if (notches == 0)
-        return;
+    if (notches == 0) return;
     wheelRemainder_ -= notches * kWheelNotch;
     emit WheelStepped(-notches * QApplication::wheelScrollLines());
 }

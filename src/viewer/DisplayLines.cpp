@@ -9,24 +9,22 @@ DisplayLines::DisplayLines(const BookText& book, const std::vector<QTextCharForm
     paragraphFirstLine_.reserve(book.paragraphs.size());
     ParagraphLines lines(book, formats, settings);
     for (size_t i = 0; i < book.paragraphs.size(); ++i) {
-        paragraphFirstLine_.push_back(int32_t(lineStarts_.size()));
-        lines.AppendLineStarts(int(i), lineStarts_);
+        paragraphFirstLine_.push_back(static_cast<int32_t>(lineStarts_.size()));
+        lines.AppendLineStarts(static_cast<int>(i), lineStarts_);
     }
 }
 
 int DisplayLines::Count(const BookText& book) const {
     const int total = TotalCount();
-    if (total > 0 && LineEnd(book, total - 1) == LineStart(total - 1))
-        return total - 1;
+    if (total > 0 && LineEnd(book, total - 1) == LineStart(total - 1)) return total - 1;
     return total;
 }
 
 int32_t DisplayLines::LineEnd(const BookText& book, int line) const {
-    const size_t paragraph = size_t(ParagraphOf(line));
+    const size_t paragraph = static_cast<size_t>(ParagraphOf(line));
     const int nextParagraphLine =
         paragraph + 1 < paragraphFirstLine_.size() ? paragraphFirstLine_[paragraph + 1] : TotalCount();
-    if (line + 1 < nextParagraphLine)
-        return lineStarts_[size_t(line) + 1];
+    if (line + 1 < nextParagraphLine) return lineStarts_[static_cast<size_t>(line) + 1];
     const Paragraph& p = book.paragraphs[paragraph];
     return p.start + p.length;
 }
@@ -37,24 +35,20 @@ int32_t DisplayLines::TextEnd(const BookText& book, int line) const {
 }
 
 QString DisplayLines::LineText(const BookText& book, int line) const {
-    if (line < 0 || line >= Count(book))
-        return QString();
+    if (line < 0 || line >= Count(book)) return QString();
     const int32_t start = LineStart(line);
     return book.text.mid(start, TextEnd(book, line) - start);
 }
 
 int DisplayLines::FindLine(const BookText& book, const QString& text, int first, bool down) const {
-    if (text.isEmpty() || first < 0 || first >= Count(book))
-        return -1;
+    if (text.isEmpty() || first < 0 || first >= Count(book)) return -1;
     const qsizetype length = text.size();
     qsizetype from = down ? LineStart(first) : TextEnd(book, first) - length;
     while (from >= 0) {
         const qsizetype match = down ? book.text.indexOf(text, from) : book.text.lastIndexOf(text, from);
-        if (match < 0)
-            return -1;
-        const int line = LineOf(int32_t(match));
-        if (match + length <= TextEnd(book, line))
-            return line;
+        if (match < 0) return -1;
+        const int line = LineOf(static_cast<int32_t>(match));
+        if (match + length <= TextEnd(book, line)) return line;
         from = down ? match + 1 : match - 1;  // the match runs across a line's end
     }
     return -1;
@@ -62,10 +56,10 @@ int DisplayLines::FindLine(const BookText& book, const QString& text, int first,
 
 int DisplayLines::LineOf(int32_t offset) const {
     const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-    return std::max(int(after - lineStarts_.begin()) - 1, 0);
+    return std::max(static_cast<int>(after - lineStarts_.begin()) - 1, 0);
 }
 
 int DisplayLines::ParagraphOf(int line) const {
     const auto after = std::upper_bound(paragraphFirstLine_.begin(), paragraphFirstLine_.end(), line);
-    return std::max(int(after - paragraphFirstLine_.begin()) - 1, 0);
+    return std::max(static_cast<int>(after - paragraphFirstLine_.begin()) - 1, 0);
 }

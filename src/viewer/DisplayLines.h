@@ -16,10 +16,10 @@ public:
     DisplayLines(const BookText& book, const std::vector<QTextCharFormat>& formats, const LayoutSettings& settings);
 
     // All lines, a last empty line included.
-    int TotalCount() const { return int(lineStarts_.size()); }
+    int TotalCount() const { return static_cast<int>(lineStarts_.size()); }
     // The lines that count: a last empty line is left out, so an empty text has none.
     int Count(const BookText& book) const;
-    int32_t LineStart(int line) const { return lineStarts_[size_t(line)]; }
+    int32_t LineStart(int line) const { return lineStarts_[static_cast<size_t>(line)]; }
     // The offset just behind the line's last character (its trailing blanks included).
     int32_t LineEnd(const BookText& book, int line) const;
     // The text of the line without its break; empty beyond the lines that count.
@@ -31,7 +31,7 @@ public:
     // holds text (case-sensitive), or -1. The whole text is searched and each match that
     // lies within one line's text stands for that line.
     int FindLine(const BookText& book, const QString& text, int first, bool down) const;
-    int FirstLineOf(int paragraph) const { return paragraphFirstLine_[size_t(paragraph)]; }
+    int FirstLineOf(int paragraph) const { return paragraphFirstLine_[static_cast<size_t>(paragraph)]; }
 
 private:
     // The end of the line's text: LineEnd without a forced break at the end.

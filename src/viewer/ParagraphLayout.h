@@ -22,8 +22,8 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book);
 
 // Lays paragraph index of book out into layout: lines at their positions (y from 0 at the
 // top of the paragraph, after its space before).
-void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
-                     int index, const LayoutSettings& settings);
+void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                     const LayoutSettings& settings);
 // Lays out only some lines of paragraph index, those that bounds give (the start of each
 // line and the end of the last), from y 0 (or the space before when the first of them is
 // the paragraph's first); the text up to contextEnd is shaped with them but not laid

@@ -24,12 +24,11 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
 
 const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                             uchardet_delete);
+                                                                                            uchardet_delete);
     const QByteArrayView sample = bytes.first(std::min(bytes.size(), kDetectionSampleSize));
-    if (detector && uchardet_handle_data(detector.get(), sample.data(), size_t(sample.size())) == 0) {
+    if (detector && uchardet_handle_data(detector.get(), sample.data(), static_cast<size_t>(sample.size())) == 0) {
         uchardet_data_end(detector.get());
-        if (const SingleByteCodePage* page = CodePageByName(uchardet_get_charset(detector.get())))
-            return *page;
+        if (const SingleByteCodePage* page = CodePageByName(uchardet_get_charset(detector.get()))) return *page;
     }
     return RussianWindowsCodePage();
 }
@@ -37,13 +36,9 @@ const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
 }  // namespace
 
 QString DecodePlainText(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Bom))
-        return Decode(bytes.sliced(3), QStringConverter::Utf8);
-    if (bytes.startsWith(kUtf16LeBom))
-        return Decode(bytes.sliced(2), QStringConverter::Utf16LE);
-    if (bytes.startsWith(kUtf16BeBom))
-        return Decode(bytes.sliced(2), QStringConverter::Utf16BE);
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (bytes.startsWith(kUtf8Bom)) return Decode(bytes.sliced(3), QStringConverter::Utf8);
+    if (bytes.startsWith(kUtf16LeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16LE);
+    if (bytes.startsWith(kUtf16BeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16BE);
+    if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
     return DecodeSingleByte(bytes, DetectSingleBytePage(bytes));
 }

@@ -20,6 +20,7 @@ constexpr int kMaxFontHalfPoints = 3276;
 constexpr int kDefaultFontHalfPoints = 24;
 constexpr int kAnsiCodePage = 1252;
 
+// clang-format off
 enum class Keyword {
     AnsiCodePage, Ansi, DefaultFont, FontTable, ColorTable, SkipDestination,
     Font, FontCharset, FontCodePage, Red, Green, Blue,
@@ -29,6 +30,7 @@ enum class Keyword {
     LeftIndent, RightIndent, FirstLineIndent, SpaceBefore, SpaceAfter,
     Unicode, UnicodeSkip, Binary,
 };
+// clang-format on
 
 struct KeywordInfo {
     Keyword keyword;
@@ -37,6 +39,7 @@ struct KeywordInfo {
 
 const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
     static const std::unordered_map<std::string_view, KeywordInfo> keywords = [] {
+        // clang-format off
         std::unordered_map<std::string_view, KeywordInfo> map = {
             {"ansicpg", {Keyword::AnsiCodePage}}, {"ansi", {Keyword::Ansi}}, {"deff", {Keyword::DefaultFont}},
             {"fonttbl", {Keyword::FontTable}}, {"colortbl", {Keyword::ColorTable}},
@@ -65,23 +68,44 @@ const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
             {"zwj", {Keyword::Character, 0x200D}}, {"ltrmark", {Keyword::Character, 0x200E}},
             {"rtlmark", {Keyword::Character, 0x200F}},
         };
-        for (std::string_view word : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash",
-                                      "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
-                                      "ululdbwave", "ulw", "ulwave"})
+        // clang-format on
+        for (std::string_view word :
+             {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
+              "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             map.emplace(word, KeywordInfo{Keyword::Underline});
         // Destinations whose content is not book text.
-        for (std::string_view word :
-             {"aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid", "atnparent",
-              "atnref", "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend", "bkmkstart", "blipuid",
-              "buptim", "category", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
-              "do", "doccomm", "docvar", "falt", "fchars", "filetbl", "fldinst", "fldtype", "footer", "footerf",
-              "footerl", "footerr", "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc", "generator", "header",
-              "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords", "latentstyles", "lchars",
-              "listoverridetable", "listtable", "macpict", "manager", "mmathPr", "nonshppict", "objdata", "object",
-              "operator", "panose", "password", "passwordhash", "pgdsc", "pgdsctbl", "pict", "picprop", "pn",
-              "printim", "private", "protusertbl", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst", "sn",
-              "sp", "stylesheet", "subject", "sv", "tc", "template", "themedata", "title", "txe", "ud", "upr",
-              "userprops", "wgrffmtfilter", "xe", "xmlnstbl"})
+        for (std::string_view word : {"aftncn",       "aftnsep",      "aftnsepc",
+                                      "annotation",   "atnauthor",    "atndate",
+                                      "atnicn",       "atnid",        "atnparent",
+                                      "atnref",       "atntime",      "atrfend",
+                                      "atrfstart",    "author",       "background",
+                                      "bkmkend",      "bkmkstart",    "blipuid",
+                                      "buptim",       "category",     "colorschememapping",
+                                      "comment",      "company",      "creatim",
+                                      "datafield",    "datastore",    "do",
+                                      "doccomm",      "docvar",       "falt",
+                                      "fchars",       "filetbl",      "fldinst",
+                                      "fldtype",      "footer",       "footerf",
+                                      "footerl",      "footerr",      "footnote",
+                                      "formfield",    "ftncn",        "ftnsep",
+                                      "ftnsepc",      "generator",    "header",
+                                      "headerf",      "headerl",      "headerr",
+                                      "hlinkbase",    "info",         "keywords",
+                                      "latentstyles", "lchars",       "listoverridetable",
+                                      "listtable",    "macpict",      "manager",
+                                      "mmathPr",      "nonshppict",   "objdata",
+                                      "object",       "operator",     "panose",
+                                      "password",     "passwordhash", "pgdsc",
+                                      "pgdsctbl",     "pict",         "picprop",
+                                      "pn",           "printim",      "private",
+                                      "protusertbl",  "revtbl",       "revtim",
+                                      "rsidtbl",      "rxe",          "shp",
+                                      "shpinst",      "sn",           "sp",
+                                      "stylesheet",   "subject",      "sv",
+                                      "tc",           "template",     "themedata",
+                                      "title",        "txe",          "ud",
+                                      "upr",          "userprops",    "wgrffmtfilter",
+                                      "xe",           "xmlnstbl"})
             map.emplace(word, KeywordInfo{Keyword::SkipDestination});
         return map;
     }();
@@ -91,34 +115,34 @@ const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
 // The Windows code page of a font's \fcharset; 0 for the document's own page.
 int CharsetCodePage(int charset) {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return 1252;  // symbol fonts: their letters are not text we can map
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0;
+        case 0: return 1252;
+        case 2: return 1252;  // symbol fonts: their letters are not text we can map
+        case 77: return 10000;
+        case 128: return 932;
+        case 129: return 949;
+        case 130: return 1361;
+        case 134: return 936;
+        case 136: return 950;
+        case 161: return 1253;
+        case 162: return 1254;
+        case 163: return 1258;
+        case 177: return 1255;
+        case 178: return 1256;
+        case 186: return 1257;
+        case 204: return 1251;
+        case 222: return 874;
+        case 238: return 1250;
+        case 255: return 437;
+        default: return 0;
     }
 }
 
 enum class Destination { Text, Skip, FontTable, ColorTable };
 
 struct CharacterState {
-    int font = -1;        // number in the font table; -1: the document's default font
-    int halfPoints = 0;   // 0: not set
-    int color = 0;        // index into the colour table
+    int font = -1;       // number in the font table; -1: the document's default font
+    int halfPoints = 0;  // 0: not set
+    int color = 0;       // index into the colour table
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -126,9 +150,9 @@ struct CharacterState {
     bool hidden = false;
 
     bool operator==(const CharacterState& other) const {
-        return font == other.font && halfPoints == other.halfPoints && color == other.color &&
-               bold == other.bold && italic == other.italic && underline == other.underline &&
-               strikeOut == other.strikeOut && hidden == other.hidden;
+        return font == other.font && halfPoints == other.halfPoints && color == other.color && bold == other.bold &&
+               italic == other.italic && underline == other.underline && strikeOut == other.strikeOut &&
+               hidden == other.hidden;
     }
 };
 
@@ -158,32 +182,23 @@ struct TextFormatHash {
 
 struct ParagraphFormatHash {
     size_t operator()(const ParagraphFormat& format) const {
-        return qHashMulti(0, int(format.alignment), format.leftIndent, format.rightIndent, format.firstLineIndent,
-                          format.spaceBefore, format.spaceAfter);
+        return qHashMulti(0, static_cast<int>(format.alignment), format.leftIndent, format.rightIndent,
+                          format.firstLineIndent, format.spaceBefore, format.spaceAfter);
     }
 };
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-int ClampedTwips(int value) {
-    return std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips);
-}
+int ClampedTwips(int value) { return std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips); }
 
 class RtfReader {
 public:
@@ -196,15 +211,14 @@ public:
         while (pos_ < data_.size()) {
             const char c = data_[pos_++];
             switch (c) {
-            case '{': OpenGroup(); break;
-            case '}':
-                if (!CloseGroup())
-                    return Finish();
-                break;
-            case '\\': ReadControl(); break;
-            case '\r':
-            case '\n': break;
-            default: TextByte(static_cast<unsigned char>(c)); break;
+                case '{': OpenGroup(); break;
+                case '}':
+                    if (!CloseGroup()) return Finish();
+                    break;
+                case '\\': ReadControl(); break;
+                case '\r':
+                case '\n': break;
+                default: TextByte(static_cast<unsigned char>(c)); break;
             }
         }
         return Finish();
@@ -232,15 +246,13 @@ private:
             --overflowDepth_;
             return true;
         }
-        if (groups_.size() <= 1)
-            return false;
+        if (groups_.size() <= 1) return false;
         groups_.pop_back();
         return true;
     }
 
     void ReadControl() {
-        if (pos_ >= data_.size())
-            return;
+        if (pos_ >= data_.size()) return;
         const char first = data_[pos_];
         if (!IsLetter(first)) {
             ++pos_;
@@ -248,8 +260,7 @@ private:
             return;
         }
         const qsizetype wordStart = pos_;
-        while (pos_ < data_.size() && IsLetter(data_[pos_]))
-            ++pos_;
+        while (pos_ < data_.size() && IsLetter(data_[pos_])) ++pos_;
         const QByteArrayView word = data_.sliced(wordStart, pos_ - wordStart);
         bool hasParameter = false;
         int64_t parameter = 0;
@@ -263,45 +274,41 @@ private:
             parameter = std::min(parameter * 10 + (data_[pos_] - '0'), kMaxParameter);
             ++pos_;
         }
-        if (pos_ < data_.size() && data_[pos_] == ' ')
-            ++pos_;
-        if (word.size() <= qsizetype(kMaxControlWordLength))
-            ControlWord(std::string_view(word.data(), size_t(word.size())), hasParameter,
-                        int(negative ? -parameter : parameter));
+        if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+        if (word.size() <= static_cast<qsizetype>(kMaxControlWordLength))
+            ControlWord(std::string_view(word.data(), static_cast<size_t>(word.size())), hasParameter,
+                        static_cast<int>(negative ? -parameter : parameter));
         else
             ControlWord({}, false, 0);
     }
 
     void ControlSymbol(char symbol) {
         switch (symbol) {
-        case '\\':
-        case '{':
-        case '}': TextByte(static_cast<unsigned char>(symbol)); return;
-        case '\'': {
-            const int high = pos_ < data_.size() ? HexValue(data_[pos_]) : -1;
-            const int low = pos_ + 1 < data_.size() ? HexValue(data_[pos_ + 1]) : -1;
-            if (high < 0 || low < 0)
+            case '\\':
+            case '{':
+            case '}': TextByte(static_cast<unsigned char>(symbol)); return;
+            case '\'': {
+                const int high = pos_ < data_.size() ? HexValue(data_[pos_]) : -1;
+                const int low = pos_ + 1 < data_.size() ? HexValue(data_[pos_ + 1]) : -1;
+                if (high < 0 || low < 0) return;
+                pos_ += 2;
+                TextByte(static_cast<unsigned char>(high * 16 + low));
                 return;
-            pos_ += 2;
-            TextByte(static_cast<unsigned char>(high * 16 + low));
-            return;
-        }
-        case '*': starPending_ = true; return;
-        case '\r':
-        case '\n': ControlWord("par", false, 0); return;
-        case '~': Character(0x00A0); return;
-        case '-': Character(0x00AD); return;
-        case '_': Character(0x2011); return;
-        default:
-            if (pendingSkip_ > 0)
-                --pendingSkip_;
-            return;
+            }
+            case '*': starPending_ = true; return;
+            case '\r':
+            case '\n': ControlWord("par", false, 0); return;
+            case '~': Character(0x00A0); return;
+            case '-': Character(0x00AD); return;
+            case '_': Character(0x2011); return;
+            default:
+                if (pendingSkip_ > 0) --pendingSkip_;
+                return;
         }
     }
 
     void ControlWord(std::string_view word, bool hasParameter, int parameter) {
-        if (groups_.empty())
-            return;
+        if (groups_.empty()) return;
         GroupState& state = State();
         if (starPending_) {  // an optional destination: none of them holds book text
             starPending_ = false;
@@ -309,19 +316,16 @@ private:
         }
         const auto found = Keywords().find(word);
         if (found == Keywords().end()) {
-            if (pendingSkip_ > 0)
-                --pendingSkip_;
+            if (pendingSkip_ > 0) --pendingSkip_;
             return;
         }
         const Keyword keyword = found->second.keyword;
         if (keyword == Keyword::Binary) {
-            if (pendingSkip_ > 0)
-                --pendingSkip_;
+            if (pendingSkip_ > 0) --pendingSkip_;
             pos_ += std::min<qsizetype>(std::max(parameter, 0), data_.size() - pos_);
             return;
         }
-        if (state.destination == Destination::Skip)
-            return;
+        if (state.destination == Destination::Skip) return;
         if (pendingSkip_ > 0 && keyword != Keyword::UnicodeSkip) {  // part of a \u's stand-in text
             --pendingSkip_;
             return;
@@ -330,121 +334,117 @@ private:
         CharacterState& characters = state.characters;
         ParagraphFormat& paragraph = state.paragraph;
         switch (keyword) {
-        case Keyword::AnsiCodePage:
-            if (const SingleByteCodePage* page = CodePageByNumber(parameter))
-                documentPage_ = page;
-            break;
-        case Keyword::Ansi: documentPage_ = CodePageByNumber(kAnsiCodePage); break;
-        case Keyword::DefaultFont: defaultFont_ = parameter; break;
-        case Keyword::FontTable: state.destination = Destination::FontTable; break;
-        case Keyword::ColorTable: state.destination = Destination::ColorTable; break;
-        case Keyword::SkipDestination: state.destination = Destination::Skip; break;
-        case Keyword::Font:
-            if (state.destination == Destination::FontTable) {
-                fontEntry_ = &fonts_[parameter];
-                fontEntry_->name.clear();
-                fontEntry_->nameComplete = false;
-            } else {
-                characters.font = parameter;
-            }
-            break;
-        case Keyword::FontCharset:
-            if (state.destination == Destination::FontTable && fontEntry_ && fontEntry_->codePage == 0)
-                fontEntry_->codePage = CharsetCodePage(parameter);
-            break;
-        case Keyword::FontCodePage:
-            if (state.destination == Destination::FontTable && fontEntry_)
-                fontEntry_->codePage = parameter;
-            break;
-        case Keyword::Red: color_.red = std::clamp(parameter, 0, 255); break;
-        case Keyword::Green: color_.green = std::clamp(parameter, 0, 255); break;
-        case Keyword::Blue: color_.blue = std::clamp(parameter, 0, 255); break;
-        case Keyword::Paragraph:
-        case Keyword::Page:
-            if (state.destination == Destination::Text)
-                EndParagraph(paragraph);
-            break;
-        case Keyword::Row:
-            if (state.destination == Destination::Text) {
-                pendingCellTab_ = false;
-                EndParagraph(paragraph);
-            }
-            break;
-        case Keyword::Cell:
-            if (state.destination == Destination::Text)
-                pendingCellTab_ = true;
-            break;
-        case Keyword::ParagraphDefaults: paragraph = ParagraphFormat(); break;
-        case Keyword::Line: Emit(QChar::LineSeparator); break;
-        case Keyword::Tab: Emit(u'\t'); break;
-        case Keyword::Character: Emit(found->second.character); break;
-        case Keyword::Plain: characters = CharacterState(); break;
-        case Keyword::Bold: characters.bold = on; break;
-        case Keyword::Italic: characters.italic = on; break;
-        case Keyword::Underline: characters.underline = on; break;
-        case Keyword::UnderlineNone: characters.underline = false; break;
-        case Keyword::StrikeOut: characters.strikeOut = on; break;
-        case Keyword::Hidden: characters.hidden = on; break;
-        case Keyword::FontSize:
-            if (!hasParameter)
-                characters.halfPoints = kDefaultFontHalfPoints;
-            else if (parameter > 0)
-                characters.halfPoints = std::min(parameter, kMaxFontHalfPoints);
-            break;
-        case Keyword::ForeColor: characters.color = std::max(parameter, 0); break;
-        case Keyword::AlignLeft: paragraph.alignment = ParagraphAlignment::Left; break;
-        case Keyword::AlignCenter: paragraph.alignment = ParagraphAlignment::Center; break;
-        case Keyword::AlignRight: paragraph.alignment = ParagraphAlignment::Right; break;
-        case Keyword::AlignJustify: paragraph.alignment = ParagraphAlignment::Justify; break;
-        case Keyword::LeftIndent: paragraph.leftIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
-        case Keyword::RightIndent: paragraph.rightIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
-        case Keyword::FirstLineIndent: paragraph.firstLineIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
-        case Keyword::SpaceBefore:
-            paragraph.spaceBefore = std::max(ClampedTwips(parameter), 0) / kTwipsPerPoint;
-            break;
-        case Keyword::SpaceAfter: paragraph.spaceAfter = std::max(ClampedTwips(parameter), 0) / kTwipsPerPoint; break;
-        case Keyword::Unicode:
-            Emit(QChar(char16_t(parameter & 0xFFFF)));
-            pendingSkip_ = state.unicodeSkip;
-            break;
-        case Keyword::UnicodeSkip: state.unicodeSkip = std::max(parameter, 0); break;
-        case Keyword::Binary: break;
+            case Keyword::AnsiCodePage:
+                if (const SingleByteCodePage* page = CodePageByNumber(parameter)) documentPage_ = page;
+                break;
+            case Keyword::Ansi: documentPage_ = CodePageByNumber(kAnsiCodePage); break;
+            case Keyword::DefaultFont: defaultFont_ = parameter; break;
+            case Keyword::FontTable: state.destination = Destination::FontTable; break;
+            case Keyword::ColorTable: state.destination = Destination::ColorTable; break;
+            case Keyword::SkipDestination: state.destination = Destination::Skip; break;
+            case Keyword::Font:
+                if (state.destination == Destination::FontTable) {
+                    fontEntry_ = &fonts_[parameter];
+                    fontEntry_->name.clear();
+                    fontEntry_->nameComplete = false;
+                } else {
+                    characters.font = parameter;
+                }
+                break;
+            case Keyword::FontCharset:
+                if (state.destination == Destination::FontTable && fontEntry_ && fontEntry_->codePage == 0)
+                    fontEntry_->codePage = CharsetCodePage(parameter);
+                break;
+            case Keyword::FontCodePage:
+                if (state.destination == Destination::FontTable && fontEntry_) fontEntry_->codePage = parameter;
+                break;
+            case Keyword::Red: color_.red = std::clamp(parameter, 0, 255); break;
+            case Keyword::Green: color_.green = std::clamp(parameter, 0, 255); break;
+            case Keyword::Blue: color_.blue = std::clamp(parameter, 0, 255); break;
+            case Keyword::Paragraph:
+            case Keyword::Page:
+                if (state.destination == Destination::Text) EndParagraph(paragraph);
+                break;
+            case Keyword::Row:
+                if (state.destination == Destination::Text) {
+                    pendingCellTab_ = false;
+                    EndParagraph(paragraph);
+                }
+                break;
+            case Keyword::Cell:
+                if (state.destination == Destination::Text) pendingCellTab_ = true;
+                break;
+            case Keyword::ParagraphDefaults: paragraph = ParagraphFormat(); break;
+            case Keyword::Line: Emit(QChar::LineSeparator); break;
+            case Keyword::Tab: Emit(u'\t'); break;
+            case Keyword::Character: Emit(found->second.character); break;
+            case Keyword::Plain: characters = CharacterState(); break;
+            case Keyword::Bold: characters.bold = on; break;
+            case Keyword::Italic: characters.italic = on; break;
+            case Keyword::Underline: characters.underline = on; break;
+            case Keyword::UnderlineNone: characters.underline = false; break;
+            case Keyword::StrikeOut: characters.strikeOut = on; break;
+            case Keyword::Hidden: characters.hidden = on; break;
+            case Keyword::FontSize:
+                if (!hasParameter)
+                    characters.halfPoints = kDefaultFontHalfPoints;
+                else if (parameter > 0)
+                    characters.halfPoints = std::min(parameter, kMaxFontHalfPoints);
+                break;
+            case Keyword::ForeColor: characters.color = std::max(parameter, 0); break;
+            case Keyword::AlignLeft: paragraph.alignment = ParagraphAlignment::Left; break;
+            case Keyword::AlignCenter: paragraph.alignment = ParagraphAlignment::Center; break;
+            case Keyword::AlignRight: paragraph.alignment = ParagraphAlignment::Right; break;
+            case Keyword::AlignJustify: paragraph.alignment = ParagraphAlignment::Justify; break;
+            case Keyword::LeftIndent: paragraph.leftIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
+            case Keyword::RightIndent: paragraph.rightIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
+            case Keyword::FirstLineIndent: paragraph.firstLineIndent = ClampedTwips(parameter) / kTwipsPerPoint; break;
+            case Keyword::SpaceBefore:
+                paragraph.spaceBefore = std::max(ClampedTwips(parameter), 0) / kTwipsPerPoint;
+                break;
+            case Keyword::SpaceAfter:
+                paragraph.spaceAfter = std::max(ClampedTwips(parameter), 0) / kTwipsPerPoint;
+                break;
+            case Keyword::Unicode:
+                Emit(QChar(static_cast<char16_t>(parameter & 0xFFFF)));
+                pendingSkip_ = state.unicodeSkip;
+                break;
+            case Keyword::UnicodeSkip: state.unicodeSkip = std::max(parameter, 0); break;
+            case Keyword::Binary: break;
         }
     }
 
     // A byte of text, literal or as \'hh, in the code page of the current font.
     void TextByte(unsigned char byte) {
-        if (groups_.empty())
-            return;
+        if (groups_.empty()) return;
         if (pendingSkip_ > 0) {
             --pendingSkip_;
             return;
         }
         switch (State().destination) {
-        case Destination::Text:
-            if (byte == '\t')
-                Emit(u'\t');
-            else if (byte >= 0x20)
-                Emit(DecodeByte(byte, CurrentPage()));
-            break;
-        case Destination::FontTable:
-            if (!fontEntry_ || fontEntry_->nameComplete)
+            case Destination::Text:
+                if (byte == '\t')
+                    Emit(u'\t');
+                else if (byte >= 0x20)
+                    Emit(DecodeByte(byte, CurrentPage()));
                 break;
-            if (byte == ';')
-                fontEntry_->nameComplete = true;
-            else if (byte >= 0x20)
-                fontEntry_->name.append(DecodeByte(byte, *documentPage_));
-            break;
-        case Destination::ColorTable:
-            if (byte == ';') {
-                colors_.push_back(color_.red < 0 && color_.green < 0 && color_.blue < 0
-                                      ? QColor()
-                                      : QColor(std::max(color_.red, 0), std::max(color_.green, 0),
-                                               std::max(color_.blue, 0)));
-                color_ = ColorComponents();
-            }
-            break;
-        case Destination::Skip: break;
+            case Destination::FontTable:
+                if (!fontEntry_ || fontEntry_->nameComplete) break;
+                if (byte == ';')
+                    fontEntry_->nameComplete = true;
+                else if (byte >= 0x20)
+                    fontEntry_->name.append(DecodeByte(byte, *documentPage_));
+                break;
+            case Destination::ColorTable:
+                if (byte == ';') {
+                    colors_.push_back(
+                        color_.red < 0 && color_.green < 0 && color_.blue < 0
+                            ? QColor()
+                            : QColor(std::max(color_.red, 0), std::max(color_.green, 0), std::max(color_.blue, 0)));
+                    color_ = ColorComponents();
+                }
+                break;
+            case Destination::Skip: break;
         }
     }
 
@@ -461,14 +461,12 @@ private:
         const int font = State().characters.font >= 0 ? State().characters.font : defaultFont_;
         const auto entry = fonts_.find(font);
         if (entry != fonts_.end() && entry->second.codePage != 0)
-            if (const SingleByteCodePage* page = CodePageByNumber(entry->second.codePage))
-                return *page;
+            if (const SingleByteCodePage* page = CodePageByNumber(entry->second.codePage)) return *page;
         return *documentPage_;
     }
 
     void Emit(QChar c) {
-        if (groups_.empty() || State().destination != Destination::Text || State().characters.hidden)
-            return;
+        if (groups_.empty() || State().destination != Destination::Text || State().characters.hidden) return;
         if (pendingCellTab_) {
             pendingCellTab_ = false;
             Emit(u'\t');
@@ -476,7 +474,7 @@ private:
         if (c == u'\n' || c == u'\r')  // the text's own paragraph separator never stands inside a paragraph
             c = u' ';
         const int32_t format = CurrentFormat();
-        const int32_t position = int32_t(book_.text.size());
+        const int32_t position = static_cast<int32_t>(book_.text.size());
         if (book_.runs.size() > paragraphFirstRun_ && book_.runs.back().format == format)
             ++book_.runs.back().length;
         else
@@ -486,19 +484,17 @@ private:
 
     int32_t CurrentFormat() {
         const CharacterState& characters = State().characters;
-        if (formatValid_ && characters == formatState_)
-            return format_;
+        if (formatValid_ && characters == formatState_) return format_;
         TextFormat format;
         const auto font = fonts_.find(characters.font >= 0 ? characters.font : defaultFont_);
-        if (font != fonts_.end())
-            format.family = font->second.name.trimmed();
+        if (font != fonts_.end()) format.family = font->second.name.trimmed();
         format.pointSize = characters.halfPoints / 2.0;
         format.bold = characters.bold;
         format.italic = characters.italic;
         format.underline = characters.underline;
         format.strikeOut = characters.strikeOut;
-        if (characters.color < int(colors_.size()))
-            format.color = colors_[size_t(characters.color)];
+        if (characters.color < static_cast<int>(colors_.size()))
+            format.color = colors_[static_cast<size_t>(characters.color)];
         formatState_ = characters;
         formatValid_ = true;
         format_ = Intern(format, book_.textFormats, textFormatIndex_);
@@ -507,32 +503,30 @@ private:
 
     template <typename Format, typename Index>
     static int32_t Intern(const Format& format, std::vector<Format>& formats, Index& index) {
-        const auto [position, added] = index.emplace(format, int32_t(formats.size()));
-        if (added)
-            formats.push_back(format);
+        const auto [position, added] = index.emplace(format, static_cast<int32_t>(formats.size()));
+        if (added) formats.push_back(format);
         return position->second;
     }
 
     void EndParagraph(const ParagraphFormat& format) {
         AddParagraph(format);
         book_.text.append(u'\n');
-        paragraphStart_ = int32_t(book_.text.size());
+        paragraphStart_ = static_cast<int32_t>(book_.text.size());
         paragraphFirstRun_ = book_.runs.size();
     }
 
     void AddParagraph(const ParagraphFormat& format) {
         pendingCellTab_ = false;
-        Paragraph paragraph{paragraphStart_, int32_t(book_.text.size()) - paragraphStart_};
+        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(book_.text.size()) - paragraphStart_};
         paragraph.format = Intern(format, book_.paragraphFormats, paragraphFormatIndex_);
-        paragraph.firstRun = int32_t(paragraphFirstRun_);
-        paragraph.runCount = int32_t(book_.runs.size() - paragraphFirstRun_);
+        paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
+        paragraph.runCount = static_cast<int32_t>(book_.runs.size() - paragraphFirstRun_);
         book_.paragraphs.push_back(paragraph);
     }
 
     BookText Finish() {
         AddParagraph(groups_.empty() ? ParagraphFormat() : State().paragraph);
-        if (book_.textFormats.empty())
-            book_.textFormats.emplace_back();
+        if (book_.textFormats.empty()) book_.textFormats.emplace_back();
         return std::move(book_);
     }
 
@@ -563,6 +557,4 @@ private:
 
 }  // namespace
 
-BookText ReadRtf(QByteArrayView data) {
-    return RtfReader(data).Read();
-}
+BookText ReadRtf(QByteArrayView data) { return RtfReader(data).Read(); }

@@ -35,59 +35,56 @@ enum class CharClass {
 
 CharClass ClassOf(QChar c) {
     const char16_t u = c.unicode();
-    if (u == kSpace)
-        return CharClass::Space;
-    if ((u >= u'0' && u <= u'9') || (u < kFirstNonAlphabeticScript && c.isLetter()))
-        return CharClass::Letter;
+    if (u == kSpace) return CharClass::Space;
+    if ((u >= u'0' && u <= u'9') || (u < kFirstNonAlphabeticScript && c.isLetter())) return CharClass::Letter;
     switch (u) {
-    case u'"':
-    case u'\'':
-    case u'(':
-    case kLeftGuillemet:
-    case kRightGuillemet: return CharClass::Quote;
-    case u'.':
-    case u',':
-    case u':':
-    case u';':
-    case u'!':
-    case u'?':
-    case u')':
-    case kEllipsis: return CharClass::Closing;
-    case kHyphen: return CharClass::Hyphen;
-    case kEnDash:
-    case kEmDash: return CharClass::Dash;
-    default: return CharClass::Other;
+        case u'"':
+        case u'\'':
+        case u'(':
+        case kLeftGuillemet:
+        case kRightGuillemet: return CharClass::Quote;
+        case u'.':
+        case u',':
+        case u':':
+        case u';':
+        case u'!':
+        case u'?':
+        case u')':
+        case kEllipsis: return CharClass::Closing;
+        case kHyphen: return CharClass::Hyphen;
+        case kEnDash:
+        case kEmDash: return CharClass::Dash;
+        default: return CharClass::Other;
     }
 }
 
 int ToFixed(qreal pixels) {
     // As QTextLine::setLineWidth converts: truncated towards zero.
-    return int(pixels * kFixedUnitsPerPixel);
+    return static_cast<int>(pixels * kFixedUnitsPerPixel);
 }
 
 // The end of the word that starts at start (not a space): behind a hyphen that follows a
 // letter, before a space, or at the end; -1 when the word holds what is not taken on.
 qsizetype WordEnd(QStringView text, qsizetype start) {
     const qsizetype size = text.size();
-    if (ClassOf(text[start]) == CharClass::Dash)
-        return start + 1 == size || text[start + 1] == kSpace ? start + 1 : -1;
+    if (ClassOf(text[start]) == CharClass::Dash) return start + 1 == size || text[start + 1] == kSpace ? start + 1 : -1;
     CharClass previous = CharClass::Space;
     for (qsizetype i = start; i < size; ++i) {
         const CharClass current = ClassOf(text[i]);
         switch (current) {
-        case CharClass::Space: return i;
-        case CharClass::Letter:
-        case CharClass::Quote:
-            if (previous == CharClass::Closing && current == CharClass::Letter)
-                return -1;  // "a,b", "1.5": break rules we do not follow
-            break;
-        case CharClass::Closing: break;
-        case CharClass::Hyphen:
-            if (previous != CharClass::Letter || i + 1 == size || ClassOf(text[i + 1]) != CharClass::Letter)
-                return -1;
-            return i + 1;
-        case CharClass::Dash:
-        case CharClass::Other: return -1;
+            case CharClass::Space: return i;
+            case CharClass::Letter:
+            case CharClass::Quote:
+                if (previous == CharClass::Closing && current == CharClass::Letter)
+                    return -1;  // "a,b", "1.5": break rules we do not follow
+                break;
+            case CharClass::Closing: break;
+            case CharClass::Hyphen:
+                if (previous != CharClass::Letter || i + 1 == size || ClassOf(text[i + 1]) != CharClass::Letter)
+                    return -1;
+                return i + 1;
+            case CharClass::Dash:
+            case CharClass::Other: return -1;
         }
         previous = current;
     }
@@ -97,12 +94,13 @@ qsizetype WordEnd(QStringView text, qsizetype start) {
 }  // namespace
 
 WordWidths::WordWidths(const QFont& font)
-    : font_(font), metrics_(font), spaceWidth_(qRound(metrics_.horizontalAdvance(QChar(kSpace)) * kFixedUnitsPerPixel)) {}
+    : font_(font),
+      metrics_(font),
+      spaceWidth_(qRound(metrics_.horizontalAdvance(QChar(kSpace)) * kFixedUnitsPerPixel)) {}
 
 int WordWidths::Width(QStringView word) {
     const auto found = words_.constFind(word);
-    if (found != words_.constEnd())
-        return *found;
+    if (found != words_.constEnd()) return *found;
     const int width = qRound(metrics_.horizontalAdvance(word.toString()) * kFixedUnitsPerPixel);
     words_.insert(word, width);
     return width;
@@ -110,18 +108,16 @@ int WordWidths::Width(QStringView word) {
 
 int WordWidths::Overhang(QChar c) {
     const auto found = overhangs_.constFind(c.unicode());
-    if (found != overhangs_.constEnd())
-        return *found;
+    if (found != overhangs_.constEnd()) return *found;
     const int overhang = std::max(-ToFixed(metrics_.rightBearing(c)), 0);
     overhangs_.insert(c.unicode(), overhang);
     return overhang;
 }
 
 bool WordWidths::JoinsWithoutKerning(QChar a, QChar b) {
-    const uint32_t key = uint32_t(a.unicode()) << 16 | b.unicode();
+    const uint32_t key = static_cast<uint32_t>(a.unicode()) << 16 | b.unicode();
     const auto found = joins_.constFind(key);
-    if (found != joins_.constEnd())
-        return *found;
+    if (found != joins_.constEnd()) return *found;
     const QChar pair[] = {a, b};
     const auto fixedWidth = [this](const QString& text) {
         return qRound(metrics_.horizontalAdvance(text) * kFixedUnitsPerPixel);
@@ -141,31 +137,27 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, q
         return lineStart;
     };
     int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
-    int filled = 0;          // the width of the line's words and the spaces between them
-    bool lineEmpty = true;   // nothing placed on the line yet
-    int pendingSpaces = 0;   // spaces behind the last word placed, not yet counted
-    starts.push_back(int32_t(from));
+    int filled = 0;         // the width of the line's words and the spaces between them
+    bool lineEmpty = true;  // nothing placed on the line yet
+    int pendingSpaces = 0;  // spaces behind the last word placed, not yet counted
+    starts.push_back(static_cast<int32_t>(from));
 
     qsizetype i = from;
     QChar previousLast;  // the last character of the line before i that is not a space, if any
     while (i < size && text[i] == kSpace) {
-        if (i > from && !widths.JoinsWithoutKerning(kSpace, kSpace))
-            return unsure();
+        if (i > from && !widths.JoinsWithoutKerning(kSpace, kSpace)) return unsure();
         pendingSpaces += spaceWidth;
         ++i;
     }
     while (i < size) {
         if (pendingSpaces > 0) {
-            if (!previousLast.isNull() && !widths.JoinsWithoutKerning(previousLast, kSpace))
-                return unsure();
-            if (!widths.JoinsWithoutKerning(kSpace, text[i]))
-                return unsure();
+            if (!previousLast.isNull() && !widths.JoinsWithoutKerning(previousLast, kSpace)) return unsure();
+            if (!widths.JoinsWithoutKerning(kSpace, text[i])) return unsure();
         } else if (!previousLast.isNull() && !widths.JoinsWithoutKerning(previousLast, text[i])) {
             return unsure();
         }
         const qsizetype end = WordEnd(text, i);
-        if (end < 0)
-            return unsure();
+        if (end < 0) return unsure();
         const QStringView word = text.sliced(i, end - i);
         const int wordWidth = widths.Width(word);
         const int overhang = widths.Overhang(text[end - 1]);
@@ -176,7 +168,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, q
             const int wanted = filled + pendingSpaces + wordWidth;
             if (wanted > lineWidth + kUnsureMargin) {
                 lineStart = i;
-                starts.push_back(int32_t(i));
+                starts.push_back(static_cast<int32_t>(i));
                 lineWidth = ToFixed(otherWidth);
                 filled = 0;
                 pendingSpaces = 0;
@@ -190,8 +182,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, q
         }
         if (lineEmpty) {
             // The first word of a line stays on it; one too wide would be broken inside.
-            if (filled + pendingSpaces + wordWidth + overhang + kUnsureMargin > lineWidth)
-                return unsure();
+            if (filled + pendingSpaces + wordWidth + overhang + kUnsureMargin > lineWidth) return unsure();
             filled += pendingSpaces + wordWidth;
             lineEmpty = false;
         }
@@ -199,8 +190,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, q
         previousLast = text[end - 1];
         i = end;
         for (qsizetype spaces = 0; i < size && text[i] == kSpace; ++i, ++spaces) {
-            if (spaces > 0 && !widths.JoinsWithoutKerning(kSpace, kSpace))
-                return unsure();
+            if (spaces > 0 && !widths.JoinsWithoutKerning(kSpace, kSpace)) return unsure();
             pendingSpaces += spaceWidth;
         }
         if (pendingSpaces + kUnsureMargin >= lineWidth)

@@ -60,9 +60,9 @@ TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameNam
     struct Case {
         const char* what;
         std::vector<std::vector<uint8_t>> records;
-        int32_t line;        // CurrentBook.Line
-        uint8_t inUse;       // CurrentBook.InUse
-        int position;        // ScView.Position and the viewer's top line
+        int32_t line;   // CurrentBook.Line
+        uint8_t inUse;  // CurrentBook.InUse
+        int position;   // ScView.Position and the viewer's top line
         const char* percent;
     };
     const std::vector<uint8_t> cutRecord = [&] {
@@ -73,9 +73,16 @@ TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameNam
     const Case cases[] = {
         {"free 50, live 80, live 10",
          {RecordByHand(bookPath_, 0, 50), RecordByHand(bookPath_, 7, 80), RecordByHand(bookPath_, 1, 10)},
-         80, 7, 80, "80%"},
+         80,
+         7,
+         80,
+         "80%"},
         {"another book's record first",
-         {RecordByHand(home_.File("Другая.txt"), 1, 5), RecordByHand(bookPath_, 1, 12)}, 12, 1, 12, "12%"},
+         {RecordByHand(home_.File("Другая.txt"), 1, 5), RecordByHand(bookPath_, 1, 12)},
+         12,
+         1,
+         12,
+         "12%"},
         {"only the letter case differs", {RecordByHand(otherCase, 1, 30)}, 0, 1, 0, "0%"},
         {"a line beyond the end", {RecordByHand(bookPath_, 1, 500)}, 500, 1, 99, "100%"},
         {"a negative line", {RecordByHand(bookPath_, 1, -5)}, -5, 1, 0, "0%"},
@@ -322,7 +329,12 @@ TEST_F(BookOpeningTest, PositionPercentDividesByTheScrollBarMaximum) {
         int max;
         int32_t line;
         const char* text;
-    } cases[] = {{10, 5, "50%"}, {3, 1, "33%"}, {3, 2, "66%"}, {3, 3, "100%"}, {0, 7, "0%"}, {99, 80, "80%"},
+    } cases[] = {{10, 5, "50%"},
+                 {3, 1, "33%"},
+                 {3, 2, "66%"},
+                 {3, 3, "100%"},
+                 {0, 7, "0%"},
+                 {99, 80, "80%"},
                  {40000000, 30000000, "75%"}};
     for (const auto& c : cases) {
         App->ScView->SetParams(0, 0, c.max);

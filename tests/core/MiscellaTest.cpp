@@ -197,7 +197,8 @@ protected:
 
 TEST_F(ErrorBoxTest, ShowErrorUsesTheInstalledBoxWithItsCaption) {
     std::vector<std::pair<std::string, std::string>> shown;
-    Miscella::SetErrorBox([&](const std::string& text, const std::string& caption) { shown.emplace_back(text, caption); });
+    Miscella::SetErrorBox(
+        [&](const std::string& text, const std::string& caption) { shown.emplace_back(text, caption); });
     Miscella::ShowError("Сбой чтения файла данных");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, "Сбой чтения файла данных");

@@ -135,7 +135,7 @@ TEST_F(NavigationTest, SearchFindsTheNextLineHoldingTheTextWithItsLetterCase) {
         int found;
     } cases[] = {
         {10, "Глава", true, 40},  // the top line is never examined
-        {40, "Глава", false, 10}, {0, "Глава", true, 10}, {0, "глава", true, 5},
+        {40, "Глава", false, 10},    {0, "Глава", true, 10},  {0, "глава", true, 5},
         {99, "Строка 1", false, 19}, {0, "ока 99", true, 99},
     };
     for (const auto& c : cases) {
@@ -251,7 +251,8 @@ TEST_F(RelayoutTest, ReaderKeepsHisPlaceAndReachesTheEndAfterAResize) {
     const int wideCount = App->Viewer->LineCount();
     ASSERT_GT(wideCount, 40);
     ScrollViewerTo(wideCount / 2);
-    const QString firstWord = App->Viewer->LineText(App->Viewer->TopLine()).section(' ', 0, 0, QString::SectionSkipEmpty);
+    const QString firstWord =
+        App->Viewer->LineText(App->Viewer->TopLine()).section(' ', 0, 0, QString::SectionSkipEmpty);
 
     App->resize(400, 700);
     QApplication::processEvents();

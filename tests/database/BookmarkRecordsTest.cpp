@@ -21,7 +21,6 @@ const std::string kTaleLower = "/home/anna/books/tale.txt";
 const std::string kOther = "/home/anna/Books/Other.rtf";
 const HeaderFields kViewFields{0, 10, 20, 800, 600, "DejaVu Sans", 11, 0, -16777208, -16777201};
 
-
 const Bytes kZeroHeader(104, 0);
 
 class BookmarkRecordsTest : public testing::Test {
@@ -45,7 +44,8 @@ protected:
     }
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
-        ListBookmarkRecords(path_, book_.FileName, [&](const BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
+        ListBookmarkRecords(path_, book_.FileName,
+                            [&](const BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
         return found;
     }
     std::vector<std::string> Books() {
@@ -60,7 +60,8 @@ protected:
         });
     }
     void FailOperation(FileOperation failing) {
-        platform::File::SetFaultHook([failing](FileOperation operation, const std::string&) { return operation == failing; });
+        platform::File::SetFaultHook(
+            [failing](FileOperation operation, const std::string&) { return operation == failing; });
     }
 
     TempHome home_;
@@ -72,11 +73,11 @@ protected:
 
 TEST_F(BookmarkRecordsTest, AddTakesTheFirstFreeSlotOfAnyBook) {
     const Bytes header = HeaderByHand(kViewFields);
-    WriteFileBytes(path_, Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kOther, 0, 40),
-                                  RecordByHand(kTale, 0, 50)}));
+    WriteFileBytes(
+        path_, Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kOther, 0, 40), RecordByHand(kTale, 0, 50)}));
     Add(77);
-    EXPECT_EQ(ReadFileBytes(path_), Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 77),
-                                            RecordByHand(kTale, 0, 50)}));
+    EXPECT_EQ(ReadFileBytes(path_),
+              Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 77), RecordByHand(kTale, 0, 50)}));
     EXPECT_EQ(book_.InUse, 1);
     EXPECT_EQ(book_.Line, 77);
     EXPECT_TRUE(errors_.shown.empty());

@@ -118,8 +118,10 @@ TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
     SaveViewHeader();
     std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
-    EXPECT_EQ(header->FontColor, static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
-    EXPECT_EQ(header->BackColor, static_cast<int32_t>(ButtonFace().blue() << 16 | ButtonFace().green() << 8 | ButtonFace().red()));
+    EXPECT_EQ(header->FontColor,
+              static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
+    EXPECT_EQ(header->BackColor,
+              static_cast<int32_t>(ButtonFace().blue() << 16 | ButtonFace().green() << 8 | ButtonFace().red()));
     LoadViewHeader();
     EXPECT_EQ(App->Viewer->TextColor(), windowText);
     EXPECT_FALSE(App->Viewer->BackgroundIsDesigned());
@@ -179,7 +181,10 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
         int32_t left, top, width, height;
         QRect expected;
     } cases[] = {
-        {kFar, kFar, kFar, kFar,
+        {kFar,
+         kFar,
+         kFar,
+         kFar,
          {screen.right() + 1 - visible, screen.bottom() + 1 - visible, screen.width(), screen.height()}},
         {-kFar, -kFar, 640, 480, {screen.left() - 640 + visible, screen.top(), 640, 480}},
         {30, 35, 610, kFar, {30, 35, 610, screen.height()}},
@@ -377,7 +382,8 @@ TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialog
         if (!answer) return std::nullopt;
         return QString::fromStdString(*answer);
     });
-    const std::string expected = "Открыть Папка «" + missingFolder + "» не существует.\nПроверьте путь и повторите попытку.";
+    const std::string expected =
+        "Открыть Папка «" + missingFolder + "» не существует.\nПроверьте путь и повторите попытку.";
     App->NewDatabaseExecute();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});

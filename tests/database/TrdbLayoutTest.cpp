@@ -14,7 +14,6 @@ namespace {
 
 const HeaderFields kHeaderFields{1, -8, 20, 1024, 768, "DejaVu Sans", 12, 1, 0x00336699, -16777201};
 
-
 TEST(TrdbLayout, AHeaderRoundTripsThroughItsBytes) {
     HeaderBytes encoded = EncodeViewHeader(ViewHeaderOf(kHeaderFields));
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), HeaderByHand(kHeaderFields));
@@ -106,7 +105,7 @@ TEST_F(RecordScanTest, FindsTheCompleteRecordsOfAnyLength) {
         int records;
         size_t partial;
     };
-    const LengthCase cases[] = {{0, 0, 0}, {50, 0, 0}, {103, 0, 0}, {104, 0, 0}, {104, 1, 0},
+    const LengthCase cases[] = {{0, 0, 0},   {50, 0, 0},  {103, 0, 0},   {104, 0, 0},  {104, 1, 0},
                                 {104, 3, 0}, {104, 0, 1}, {104, 2, 100}, {104, 2, 227}};
     for (const LengthCase& c : cases) {
         Bytes content(c.headerBytes, 0);
@@ -132,8 +131,8 @@ TEST_F(RecordScanTest, FindsTheCompleteRecordsOfAnyLength) {
 }
 
 TEST_F(RecordScanTest, StopsWhereTheVisitorSaysAndEndsAtAFailedRead) {
-    WriteFileBytes(path_, Concat({Bytes(104, 0), RecordByHand("/a", 1, 0), RecordByHand("/b", 1, 0),
-                                  RecordByHand("/c", 1, 0)}));
+    WriteFileBytes(
+        path_, Concat({Bytes(104, 0), RecordByHand("/a", 1, 0), RecordByHand("/b", 1, 0), RecordByHand("/c", 1, 0)}));
     platform::File file;
     ASSERT_TRUE(file.OpenExisting(path_, platform::FileAccess::ReadOnly));
     trdb::ScanResult stopped =

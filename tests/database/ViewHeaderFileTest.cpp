@@ -13,7 +13,6 @@ namespace {
 
 const HeaderFields kFields{0, 15, 25, 640, 480, "DejaVu Serif", 14, 1, 0x000000FF, 0x00FFFFFF};
 
-
 class ViewHeaderFileTest : public testing::Test {
 protected:
     void TearDown() override { platform::File::SetFaultHook(nullptr); }

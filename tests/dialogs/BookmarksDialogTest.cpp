@@ -50,16 +50,16 @@ TEST_F(BookmarksDialogTest, HasItsFixedLayoutAndTabOrder) {
     EXPECT_EQ(ManageBRMK->Previewer->geometry(), QRect(0, 175, 546, 101));
     EXPECT_EQ(ManageBRMK->Previewer->lineWrapMode(), QPlainTextEdit::NoWrap);
     const std::vector<std::pair<QPushButton*, const char*>> row{{ManageBRMK->DelBMK, "Удалить"},
-                                                               {ManageBRMK->NewBMK, "Создать"},
-                                                               {ManageBRMK->GoToBMK, "Перейти"},
-                                                               {ManageBRMK->SaveAs, "Заменить"},
-                                                               {ManageBRMK->CloseMe, "Закрыть"}};
+                                                                {ManageBRMK->NewBMK, "Создать"},
+                                                                {ManageBRMK->GoToBMK, "Перейти"},
+                                                                {ManageBRMK->SaveAs, "Заменить"},
+                                                                {ManageBRMK->CloseMe, "Закрыть"}};
     for (size_t i = 0; i < row.size(); ++i) {
         EXPECT_EQ(row[i].first->text(), QString::fromUtf8(row[i].second));
         EXPECT_EQ(row[i].first->geometry(), QRect(5 + 110 * static_cast<int>(i), 135, 96, 36)) << row[i].second;
     }
-    const std::vector<QWidget*> tabOrder{ManageBRMK->Currents, ManageBRMK->DelBMK,    ManageBRMK->NewBMK,
-                                         ManageBRMK->CloseMe,  ManageBRMK->GoToBMK,   ManageBRMK->Previewer,
+    const std::vector<QWidget*> tabOrder{ManageBRMK->Currents, ManageBRMK->DelBMK,  ManageBRMK->NewBMK,
+                                         ManageBRMK->CloseMe,  ManageBRMK->GoToBMK, ManageBRMK->Previewer,
                                          ManageBRMK->SaveAs};
     for (size_t i = 0; i + 1 < tabOrder.size(); ++i) EXPECT_EQ(NextTabStop(tabOrder[i]), tabOrder[i + 1]) << i;
 }
@@ -220,8 +220,7 @@ TEST_P(BookmarksDialogJumpTest, GoToClosesAndPutsTheLineOnTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BookmarksDialogJumpTest,
-                         ::testing::Values(JumpCase{20, false, 20}, JumpCase{20, true, 20},
-                                           JumpCase{500, false, 99}));
+                         ::testing::Values(JumpCase{20, false, 20}, JumpCase{20, true, 20}, JumpCase{500, false, 99}));
 
 TEST_F(BookmarksDialogTest, ParsingAnItemThatDoesNotExistIsAnIndexError) {
     OpenBookWith({});

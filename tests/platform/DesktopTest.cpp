@@ -18,8 +18,9 @@ protected:
 };
 
 TEST_F(DocumentsFolderTest, TakesTheFolderThatUserDirsNames) {
-    WriteUserDirs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
+    WriteUserDirs(
+        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
     EXPECT_EQ(platform::DocumentsFolder(), home_.Path() + "/Dokumente");
     WriteUserDirs("XDG_DOCUMENTS_DIR=\"/srv/papers\"\n");
     EXPECT_EQ(platform::DocumentsFolder(), "/srv/papers");

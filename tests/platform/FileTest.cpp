@@ -129,9 +129,8 @@ TEST_F(FileTest, InjectedFaultsFailTheOperationOnThatPathOnly) {
     std::string other = home_.File("other.trdb");
     WriteFileBytes(other, content_);
     FileOperation failing = FileOperation::Open;
-    File::SetFaultHook([&](FileOperation operation, const std::string& path) {
-        return operation == failing && path == path_;
-    });
+    File::SetFaultHook(
+        [&](FileOperation operation, const std::string& path) { return operation == failing && path == path_; });
     File file;
     EXPECT_FALSE(file.OpenExisting(path_, FileAccess::ReadWrite));
     EXPECT_TRUE(file.OpenExisting(other, FileAccess::ReadWrite));

@@ -116,12 +116,9 @@ TEST_F(RegistryTest, ADamagedStoreReadsAsMissingAndIsKeptAsideBeforeARewrite) {
 TEST_F(RegistryTest, ForeignFilesNeverCrash) {
     std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
     const std::string texts[] = {
-        std::string("\0\xFF\xFE garbage", 11),
-        "REGEDIT4\n\"name\"=\"value outside any key\"\n",
-        "REGEDIT4\n[HKEY_CLASSES_ROOT\\Other]\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=dword:00000001\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=\"unterminated\n",
+        std::string("\0\xFF\xFE garbage", 11),    "REGEDIT4\n\"name\"=\"value outside any key\"\n",
+        "REGEDIT4\n[HKEY_CLASSES_ROOT\\Other]\n", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=dword:00000001\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n",    "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=\"unterminated\n",
     };
     for (const std::string& text : texts) {
         WriteFileText(StorePath(), text);

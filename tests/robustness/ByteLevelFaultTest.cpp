@@ -25,7 +25,6 @@ const std::string kStories = "/media/usb/stories.txt";
 const HeaderFields kStoredLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
 const HeaderFields kCurrentLook{1, 0, 0, 1920, 1080, "DejaVu Serif", 14, 1, 0x000080, 0xE0F0FF};
 
-
 // The database of every case: the war has two bookmarks (the second spelt in capitals)
 // around a free slot, then the stories have one.
 const Bytes kHeader = HeaderByHand(kStoredLook);
@@ -106,7 +105,8 @@ std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inU
         const std::string book = kWar + " " + std::to_string(inUse) + " 77";
         if (!fault) return {{}, book, written};
         if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, kWar + " 1 0", kDatabase};
-        if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, book, kDatabase};
+        if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
+            return {{kReadFailureShown}, book, kDatabase};
         return {{kWriteFailureShown}, book, kDatabase};
     };
 }
@@ -134,8 +134,10 @@ const Scenario kScenarios[] = {
              return {{kReadFailureShown}, kAdded, Bytes{}};
          return {{kWriteFailureShown}, kAdded, Bytes{}};
      }},
-    {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1), RewriteOutcomes(1, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
-    {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0), RewriteOutcomes(0, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
+    {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1),
+     RewriteOutcomes(1, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
+    {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0),
+     RewriteOutcomes(0, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
     {"DeleteWithNothingSelectedAppendsAFreeSlot", kDatabase, Rewrite(UINT32_MAX, 0),
      RewriteOutcomes(0, DatabaseWith(4, RecordByHand(kWar, 0, 77)))},
     {"ListTheBookmarks", kDatabase, ListWar,
@@ -169,7 +171,9 @@ const Scenario kScenarios[] = {
          return {{}, "", Bytes{}};
      }},
     {"LoadTheHeader", kDatabase, LoadLook,
-     [](const std::optional<Fault>& fault) -> Expected { return {{}, fault ? "none" : "DejaVu Sans 12", kDatabase}; }},
+     [](const std::optional<Fault>& fault) -> Expected {
+         return {{}, fault ? "none" : "DejaVu Sans 12", kDatabase};
+     }},
     {"LookUpTheResumeLine", kDatabase, ResumeLine,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, kWar + " 1 10", kDatabase};
@@ -191,7 +195,8 @@ TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) 
     const Scenario& scenario = GetParam();
     const std::string path = home_.File("ivan.trdb");
     std::vector<FaultCase> cases = SweepFaults(
-        path, scenario.initial, [&] { return scenario.operation(path); }, [&] { return std::exchange(errors_.shown, {}); });
+        path, scenario.initial, [&] { return scenario.operation(path); },
+        [&] { return std::exchange(errors_.shown, {}); });
     ASSERT_GT(cases.size(), 1u);
     for (const FaultCase& done : cases) {
         SCOPED_TRACE(Describe(done.fault));

@@ -57,7 +57,9 @@ bool Is(const std::optional<Fault>& fault, FileOperation kind, int occurrence) {
     return fault && fault->kind == kind && (occurrence < 0 || fault->occurrence == occurrence);
 }
 
-bool HasWholeLayout(const Bytes& file) { return file.empty() || (file.size() >= 104 && (file.size() - 104) % 228 == 0); }
+bool HasWholeLayout(const Bytes& file) {
+    return file.empty() || (file.size() >= 104 && (file.size() - 104) % 228 == 0);
+}
 
 std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
                                    const std::function<std::string()>& operation,

@@ -93,7 +93,8 @@ protected:
 };
 
 QString CannotOpen(const std::string& path, const char* reason) {
-    return QStringLiteral("Не удалось открыть файл «%1»: %2").arg(QString::fromStdString(path), QString::fromUtf8(reason));
+    return QStringLiteral("Не удалось открыть файл «%1»: %2")
+        .arg(QString::fromStdString(path), QString::fromUtf8(reason));
 }
 
 TEST_F(HostileFilesTest, AFolderNamedLikeABookIsRefusedWithItsReason) {
@@ -249,7 +250,8 @@ std::string AsAPlainUser(const std::function<std::string()>& steps) {
     close(channel[1]);
     std::string result;
     char buffer[4096];
-    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(count));
+    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(count));
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -264,7 +266,8 @@ TEST_F(HostileFilesTest, ADatabaseWithoutWriteOrReadPermissionKeepsItsBytesAndWr
         mode_t mode;
         const char* expected;  // the top line, the messages, the bookmarks listed
     };
-    const Case cases[] = {{0444, "Строка 0 | Сбой записи в файл данных; | 5;"}, {0000, "Строка 0 | Сбой записи в файл данных; | "}};
+    const Case cases[] = {{0444, "Строка 0 | Сбой записи в файл данных; | 5;"},
+                          {0000, "Строка 0 | Сбой записи в файл данных; | "}};
     // The folder must let the plain user through to the book and the database.
     std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
                                                    std::filesystem::perms::others_exec);

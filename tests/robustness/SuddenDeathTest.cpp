@@ -89,7 +89,9 @@ TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReported
 
         const Bytes file = access(database.c_str(), F_OK) == 0 ? ReadFileBytes(database) : Bytes{};
         ASSERT_TRUE(HasWholeLayout(file)) << file.size() << " bytes";
-        if (!file.empty()) ASSERT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+        if (!file.empty()) {
+            ASSERT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+        }
         for (const StoredRecord& record : StoredRecordsOf(file)) {
             ASSERT_EQ(record.name, kBook) << "a half-written record";
             auto step = written.find(record.line);

@@ -107,7 +107,8 @@ const WindowScenario kScenarios[] = {
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 0, 2)});
          if (!fault) return {{}, "7", HeaderAndRecords({RecordByHand(p.book, 1, 7)})};
-         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, "7", file};
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
+             return {{kReadFailureShown}, "7", file};
          return {{kWriteFailureShown}, "7", file};
      }},
     {"DeleteBookmark", false,
@@ -121,7 +122,8 @@ const WindowScenario kScenarios[] = {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
          if (!fault) return {{}, "0", HeaderAndRecords({RecordByHand(p.book, 0, 7)})};
          if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, "1", file};
-         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0)) return {{kReadFailureShown}, "0", file};
+         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
+             return {{kReadFailureShown}, "0", file};
          return {{kWriteFailureShown}, "0", file};
      }},
     {"ListBookmarks", false,
@@ -236,6 +238,8 @@ TEST_P(WindowFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, WindowFaultTest, testing::ValuesIn(kScenarios),
-                         [](const testing::TestParamInfo<WindowScenario>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WindowScenario>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -156,10 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, ExecQuotingTest,
     ::testing::Values(ExecQuotingCase{"/opt/folivant/folivant", R"("/opt/folivant/folivant")"},
                       ExecQuotingCase{"/home/u/Мои программы/folivant", R"("/home/u/Мои программы/folivant")"},
-                      ExecQuotingCase{R"(/a "b"/c)", R"("/a \"b\"/c")"},
-                      ExecQuotingCase{"/a$b`c/d", R"("/a\$b\`c/d")"},
-                      ExecQuotingCase{R"(/a\b)", R"("/a\\b")"},
-                      ExecQuotingCase{"/100%/f", R"("/100%%/f")"}));
+                      ExecQuotingCase{R"(/a "b"/c)", R"("/a \"b\"/c")"}, ExecQuotingCase{"/a$b`c/d", R"("/a\$b\`c/d")"},
+                      ExecQuotingCase{R"(/a\b)", R"("/a\\b")"}, ExecQuotingCase{"/100%/f", R"("/100%%/f")"}));
 
 // The whole road: the desktop, asked to open a .trdb file, starts the registered program
 // with the file's path as its one argument.

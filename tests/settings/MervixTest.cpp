@@ -77,13 +77,14 @@ TEST(CodecTest, MixedLineEndsStayWithTheirLines) {
         const char* edited;
         const char* saved;
     } cases[] = {
-        {"a\nb\nc\nd\n", "a\r\nb\nc\rd\r\n"},                // unedited
-        {"a\nB\nc\nd\ne", "a\r\nB\nc\rd\r\ne"},              // edited inside lines
+        {"a\nb\nc\nd\n", "a\r\nb\nc\rd\r\n"},              // unedited
+        {"a\nB\nc\nd\ne", "a\r\nB\nc\rd\r\ne"},            // edited inside lines
         {"a\nnew\nb\nc\nd\n", "a\r\nnew\r\nb\nc\rd\r\n"},  // a line inserted
-        {"a\nc\nd\n", "a\r\nc\rd\r\n"},                     // a line deleted
+        {"a\nc\nd\n", "a\r\nc\rd\r\n"},                    // a line deleted
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EncodeText(WithLineEnds(c.edited, decoded.lines), TextEncoding::Utf8), QByteArray(c.saved)) << c.edited;
+        EXPECT_EQ(EncodeText(WithLineEnds(c.edited, decoded.lines), TextEncoding::Utf8), QByteArray(c.saved))
+            << c.edited;
     EXPECT_EQ(WithLineEnds("x\ny", {}), "x\ny");  // a text that was never read
 }
 
@@ -200,7 +201,8 @@ TEST_F(MervixEditorTest, FailuresGiveTheirReasonInRussian) {
     Type("текст");
     EXPECT_FALSE(editor_.Save());
 
-    EXPECT_EQ(editor_.errors, QStringList({QString::fromStdString("Не удалось открыть файл «" + folder + "»: Это каталог"),
-                                           QString::fromStdString("Не могу сохранить файл " + unreachable +
-                                                                  ":\nНет такого файла или каталога")}));
+    EXPECT_EQ(editor_.errors,
+              QStringList({QString::fromStdString("Не удалось открыть файл «" + folder + "»: Это каталог"),
+                           QString::fromStdString("Не могу сохранить файл " + unreachable +
+                                                  ":\nНет такого файла или каталога")}));
 }

@@ -167,15 +167,14 @@ TEST_P(SiteAddressTest, OnlyAWebAddressIsOpened) {
     EXPECT_EQ(desktop.opened[0].toString().toStdString(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, SiteAddressTest,
-    ::testing::Values(SiteCase{"BuiltIn", std::nullopt, false},
-                      SiteCase{"StoredHttp", "http://mirror.example.org/index.html", true},
-                      SiteCase{"StoredHttps", "https://folivant.example.net/index.html", true},
-                      SiteCase{"LocalFile", "file:///etc/passwd", false},
-                      SiteCase{"Script", "javascript:alert(1)", false},
-                      SiteCase{"Ftp", "ftp://example.org/index.html", false},
-                      SiteCase{"NoHost", "https:///index.html", false}),
-    [](const ::testing::TestParamInfo<SiteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Addresses, SiteAddressTest,
+                         ::testing::Values(SiteCase{"BuiltIn", std::nullopt, false},
+                                           SiteCase{"StoredHttp", "http://mirror.example.org/index.html", true},
+                                           SiteCase{"StoredHttps", "https://folivant.example.net/index.html", true},
+                                           SiteCase{"LocalFile", "file:///etc/passwd", false},
+                                           SiteCase{"Script", "javascript:alert(1)", false},
+                                           SiteCase{"Ftp", "ftp://example.org/index.html", false},
+                                           SiteCase{"NoHost", "https:///index.html", false}),
+                         [](const ::testing::TestParamInfo<SiteCase>& info) { return std::string(info.param.name); });
 
 #include "OutsideProgramsTest.moc"

@@ -93,6 +93,7 @@ TEST_P(StoredOptionsTest, AreAppliedAtStartAndStoredBackOnClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StoredOptionsTest,
+    // clang-format off
     ::testing::Values(
         StoredOptionsCase{"BothBarsHiddenTheMenuBarWins",
                           {{"Подписи", "1"}, {"Панель", "1"}, {"Инфо", "0"}, {"Меню", "1"}, {"МаксЛинн", "10"}},
@@ -111,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"Подписи", "0"}, {"Панель", "1"}, {"Инфо", "0"}, {"Меню", "0"}, {"МаксЛинн", ""}},
                           false, true, true, CaptionMode::None, "",
                           {{"Подписи", "0"}, {"Панель", "1"}, {"Меню", "0"}, {"МаксЛинн", ""}}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<StoredOptionsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TheCloseBoxStoresExactlyAsTheButton) {

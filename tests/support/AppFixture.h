@@ -29,8 +29,7 @@ struct RecordedMessage {
 // Lays the window out at a width where none of the short test lines wraps.
 class AppFixture : public ::testing::Test {
 protected:
-    explicit AppFixture(std::vector<std::string> arguments = {})
-        : databasePath_(home_.File("base.trdb")) {
+    explicit AppFixture(std::vector<std::string> arguments = {}) : databasePath_(home_.File("base.trdb")) {
         if (arguments.empty()) arguments = {"/usr/bin/folivant", databasePath_};
         platform::SetCommandLine(arguments);
         SetMessageBoxHandler([this](const QString& text, const QString& caption, MessageIcon icon) {

@@ -84,9 +84,8 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 class ErrorRecorder {
 public:
     ErrorRecorder() {
-        Miscella::SetErrorBox([this](const std::string& text, const std::string& caption) {
-            shown.push_back(caption + " " + text);
-        });
+        Miscella::SetErrorBox(
+            [this](const std::string& text, const std::string& caption) { shown.push_back(caption + " " + text); });
     }
     ~ErrorRecorder() { Miscella::SetErrorBox(nullptr); }
     std::vector<std::string> shown;  // "caption text"

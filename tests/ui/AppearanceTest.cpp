@@ -114,7 +114,8 @@ TEST_F(WindowTest, RealFontDialogReturnsWhatWasChosen) {
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
             box->setChecked(box->text() == QStringLiteral("Подчёркнутый"));
         for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
-            if (combo->isEditable() && combo->currentText() == QStringLiteral("11")) combo->setEditText(QStringLiteral("20"));
+            if (combo->isEditable() && combo->currentText() == QStringLiteral("11"))
+                combo->setEditText(QStringLiteral("20"));
             const int red = combo->findText(QStringLiteral("Красный"));
             if (red >= 0) combo->setCurrentIndex(red);
         }
@@ -158,7 +159,8 @@ TEST_F(WindowTest, FontChangeKeepsTheReadingPlace) {
     }
     OpenBookOf(paragraphs);
     int line = 0;
-    while (line < App->Viewer->LineCount() && !App->Viewer->LineText(line).startsWith(QStringLiteral("Абзац 20:"))) ++line;
+    while (line < App->Viewer->LineCount() && !App->Viewer->LineText(line).startsWith(QStringLiteral("Абзац 20:")))
+        ++line;
     ASSERT_LT(line, App->Viewer->LineCount());
     App->ScView->setSliderPosition(line);  // the user drags the thumb there
     ASSERT_EQ(App->Viewer->TopLine(), line);

@@ -130,7 +130,8 @@ TEST_F(WindowTest, F1OpensTheOptionsDialog) {
 
 QStringList ToolBarItems() {
     QStringList items;
-    for (QAction* action : App->SBar->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    for (QAction* action : App->SBar->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return items;
 }
 
@@ -145,8 +146,8 @@ QStringList CaptionedButtons() {
 
 TEST_F(WindowTest, ToolBarItemsInOrderAndBothCaptionModes) {
     EXPECT_EQ(ToolBarItems(), (QStringList{"NewDatabase", "OpenDatabase", "-", "OpenTextFile", "Bookmarks",
-                                           "AllMyBooks", "-", "FindWords", "-", "OpEdittt", "GrowFont",
-                                           "ShrinkFont", "FontOptions", "NewBkColor", "-", "ShowOptions"}));
+                                           "AllMyBooks", "-", "FindWords", "-", "OpEdittt", "GrowFont", "ShrinkFont",
+                                           "FontOptions", "NewBkColor", "-", "ShowOptions"}));
     const QStringList selective{"Новая книга", "Закладки", "Шрифт", "Фон", "Опции"};
     App->SetToolBarCaptionMode(CaptionMode::Selective);
     EXPECT_EQ(CaptionedButtons(), selective);

@@ -6,8 +6,8 @@ namespace {
 constexpr int kRunSession = kStoredSessionCount + 1;
 
 TEST(MenuUsage, PriorityScheduleByUseCount) {
-    const std::pair<int, int> cases[] = {{0, 3},   {1, 3},   {2, 6},   {3, 9},   {4, 12},  {5, 12},
-                                         {6, 17},  {8, 17},  {9, 23},  {13, 23}, {14, 31}, {100, 31}};
+    const std::pair<int, int> cases[] = {{0, 3},  {1, 3},  {2, 6},  {3, 9},   {4, 12},  {5, 12},
+                                         {6, 17}, {8, 17}, {9, 23}, {13, 23}, {14, 31}, {100, 31}};
     for (const auto& [useCount, threshold] : cases)
         EXPECT_EQ(PriorityThreshold(useCount), threshold) << "use count " << useCount;
 }

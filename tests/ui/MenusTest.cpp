@@ -22,10 +22,14 @@ QStringList Shown(CommandMenu* menu) {
     QStringList shown;
     for (QAction* action : menu->actions()) {
         if (!action->isVisible()) continue;
-        if (action == menu->ExpandButton()) shown << QStringLiteral("[expand]");
-        else if (action->isSeparator()) shown << QStringLiteral("-");
-        else if (action->text().isEmpty()) shown << QStringLiteral("[icon]");
-        else shown << action->text().section('\t', 0, 0).remove('&');
+        if (action == menu->ExpandButton())
+            shown << QStringLiteral("[expand]");
+        else if (action->isSeparator())
+            shown << QStringLiteral("-");
+        else if (action->text().isEmpty())
+            shown << QStringLiteral("[icon]");
+        else
+            shown << action->text().section('\t', 0, 0).remove('&');
     }
     return shown;
 }
@@ -50,8 +54,7 @@ TEST_F(WindowTest, FreshRunOpensOnlyTheTextMenuCollapsed) {
     EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
     EXPECT_EQ(ShownWhenOpened("Закладки"), (QStringList{"Закладки", "Книжный шкаф"}));
     EXPECT_EQ(ShownWhenOpened("?"), (QStringList{"Опции"}));
-    EXPECT_EQ(ShownWhenOpened("Текст"),
-              (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
+    EXPECT_EQ(ShownWhenOpened("Текст"), (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
 
     CommandMenu* text = Menu("Текст");
     const QAction* editorEntry = text->EntryOf(App->OpEdittt);

@@ -7,9 +7,7 @@
 #include "ui/StatusPanels.h"
 
 namespace {
-QLabel* Panel(StatusPanels* bar, int index) {
-    return bar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index));
-}
+QLabel* Panel(StatusPanels* bar, int index) { return bar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index)); }
 
 TEST(StatusPanels, TwoFixedPanelsAndTheLastReachesTheRightEnd) {
     QMainWindow window;

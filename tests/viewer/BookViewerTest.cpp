@@ -26,8 +26,7 @@ QFont TestFont(int pointSize = kFontPointSize) {
 
 QString Words(int count) {
     QStringList words;
-    for (int i = 0; i < count; ++i)
-        words << QString(kWord);
+    for (int i = 0; i < count; ++i) words << QString(kWord);
     return words.join(u' ');
 }
 
@@ -50,7 +49,8 @@ protected:
     static int WidthForWords(int words) {
         const QFontMetricsF metrics(TestFont());
         const qreal slack = metrics.horizontalAdvance(QString(" ") + QString(kWord)) / 2;
-        return int(std::ceil(metrics.horizontalAdvance(Words(words)) + slack)) + 2 * BookViewer::kSideMargin;
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(Words(words)) + slack)) +
+               2 * BookViewer::kSideMargin;
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes) {
@@ -63,8 +63,7 @@ protected:
 
     QStringList Lines() const {
         QStringList lines;
-        for (int i = 0; i < viewer_->LineCount(); ++i)
-            lines << viewer_->LineText(i);
+        for (int i = 0; i < viewer_->LineCount(); ++i) lines << viewer_->LineText(i);
         return lines;
     }
 
@@ -89,9 +88,9 @@ TEST_F(BookViewerTest, PlainTextLinesAtTwoWidths) {
 TEST_F(BookViewerTest, RichTextLinesAtTwoWidths) {
     const QByteArray word(kRtfWord);
     const QByteArray sevenWords = (word + " ").repeated(6) + word;
-    const QString path = WriteFile(
-        "book.rtf", "{\\rtf1\\ansi\\ansicpg1251 " + sevenWords + "\\par {\\b " + word + "} " + word + "\\line " +
-                        word + "\\par " + word + "\\tab " + word + "\\par}");
+    const QString path =
+        WriteFile("book.rtf", "{\\rtf1\\ansi\\ansicpg1251 " + sevenWords + "\\par {\\b " + word + "} " + word +
+                                  "\\line " + word + "\\par " + word + "\\tab " + word + "\\par}");
     viewer_->resize(WidthForWords(3), 400);
     viewer_->LoadFromFile(path);
     const QString tabbed = QString(kWord) + "\t" + QString(kWord);
@@ -172,14 +171,11 @@ TEST_F(BookViewerTest, FailedLoadKeepsTheShownBook) {
 // A text of numbered words: the line that holds a word can be told by its text.
 QString NumberedWords(int count) {
     QStringList words;
-    for (int i = 1; i <= count; ++i)
-        words << QStringLiteral("w%1").arg(i);
+    for (int i = 1; i <= count; ++i) words << QStringLiteral("w%1").arg(i);
     return words.join(u' ');
 }
 
-bool HoldsWord(const QString& line, const QString& word) {
-    return line.split(u' ', Qt::SkipEmptyParts).contains(word);
-}
+bool HoldsWord(const QString& line, const QString& word) { return line.split(u' ', Qt::SkipEmptyParts).contains(word); }
 
 TEST_F(BookViewerTest, RelayoutKeepsTheFirstShownCharacterOnTop) {
     viewer_->LoadFromFile(WriteFile("long.txt", (NumberedWords(300) + "\n" + NumberedWords(300)).toUtf8()));
@@ -240,8 +236,7 @@ TEST_F(BookViewerTest, TakesFocusOnlyByClickAndReportsIt) {
 int PixelsOf(const QImage& image, const QColor& color) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == color;
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == color;
     return count;
 }
 

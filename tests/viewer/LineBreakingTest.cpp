@@ -37,12 +37,18 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"story.txt", "DejaVu Sans", 10},     {"story.txt", "DejaVu Serif", 13},
-    {"story.txt", "DejaVu Sans Mono", 9}, {"story-cp1251.txt", "DejaVu Sans", 17},
-    {"", "DejaVu Sans", 10},              {"", "DejaVu Serif", 12},
-    {"", "DejaVu Sans Mono", 11},         {"", "DejaVu Sans", 24},
-    {"story-libreoffice.rtf", "DejaVu Sans", 10}, {"story-richedit.rtf", "DejaVu Serif", 12},
-    {"story.txt", "DejaVu Sans", 10, true},   {"", "DejaVu Serif", 12, true},
+    {"story.txt", "DejaVu Sans", 10},
+    {"story.txt", "DejaVu Serif", 13},
+    {"story.txt", "DejaVu Sans Mono", 9},
+    {"story-cp1251.txt", "DejaVu Sans", 17},
+    {"", "DejaVu Sans", 10},
+    {"", "DejaVu Serif", 12},
+    {"", "DejaVu Sans Mono", 11},
+    {"", "DejaVu Sans", 24},
+    {"story-libreoffice.rtf", "DejaVu Sans", 10},
+    {"story-richedit.rtf", "DejaVu Serif", 12},
+    {"story.txt", "DejaVu Sans", 10, true},
+    {"", "DejaVu Serif", 12, true},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
@@ -54,7 +60,7 @@ QByteArray BytesOf(const Fixture& fixture) {
     QByteArray text(kTrickyText);
     if (*fixture.name) {
         const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
-        text = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        text = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
     // A long paragraph has lines that the word measuring leaves to QTextLayout between
     // lines that it breaks itself.
@@ -67,7 +73,7 @@ std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<Q
     LayOutParagraph(layout, book, formats, index, settings);
     std::vector<int32_t> starts;
     for (int line = 0; line < layout.lineCount(); ++line)
-        starts.push_back(book.paragraphs[size_t(index)].start + layout.lineAt(line).textStart());
+        starts.push_back(book.paragraphs[static_cast<size_t>(index)].start + layout.lineAt(line).textStart());
     return starts;
 }
 
@@ -87,13 +93,16 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
         settings.width = width;
         ParagraphLines lines(book, formats, settings);
         WordWidths plainWidths(settings.font);
-        for (int i = 0; i < int(book.paragraphs.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
             std::vector<int32_t> starts;
             lines.AppendLineStarts(i, starts);
             ASSERT_EQ(starts, QTextLayoutStarts(book, formats, i, settings))
                 << "width " << width << ", paragraph " << i << ": "
-                << book.text.mid(book.paragraphs[size_t(i)].start, book.paragraphs[size_t(i)].length).toStdString();
-            const Paragraph& paragraph = book.paragraphs[size_t(i)];
+                << book.text
+                       .mid(book.paragraphs[static_cast<size_t>(i)].start,
+                            book.paragraphs[static_cast<size_t>(i)].length)
+                       .toStdString();
+            const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(i)];
             std::vector<int32_t> own;
             const QStringView text = QStringView(book.text).sliced(paragraph.start, paragraph.length);
             if (paragraph.runCount == 0 && BreakIntoLines(text, 0, plainWidths, width, width, own) == text.size())
@@ -103,8 +112,9 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     }
     // Plain Cyrillic prose is mostly broken without QTextLayout, so the comparison above
     // checks the word measuring and not only the fallback.
-    if (QByteArray(fixture.name).endsWith(".txt"))
+    if (QByteArray(fixture.name).endsWith(".txt")) {
         EXPECT_GT(broken, checked / 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LineBreakingTest, testing::ValuesIn(kFixtures));

@@ -20,14 +20,14 @@ constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
 // About 40,000 characters of numbered words in one paragraph after a short one.
 QByteArray PlainBook() {
     QByteArray text = "Начало.\n";
-    for (int word = 0; word < 4000; ++word)
-        text += "слово" + QByteArray::number(word) + (word % 97 == 0 ? "\t" : " ");
+    for (int word = 0; word < 4000; ++word) text += "слово" + QByteArray::number(word) + (word % 97 == 0 ? "\t" : " ");
     return text + "\nКонец.";
 }
 
 // The same as RTF, indented, with space before and a bold and a coloured run inside.
 QByteArray RichBook() {
-    QByteArray text = "{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}Start.\\par\\pard\\li300\\fi400\\sb200\\sa100 ";
+    QByteArray text =
+        "{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}Start.\\par\\pard\\li300\\fi400\\sb200\\sa100 ";
     for (int word = 0; word < 4000; ++word) {
         const QByteArray w = "word" + QByteArray::number(word);
         text += word % 500 == 7 ? "{\\b " + w + "} " : word % 300 == 11 ? "{\\cf1\\i " + w + "} " : w + " ";
@@ -74,7 +74,7 @@ protected:
         int line = 0;
         qreal y = 0;
         bool started = false;
-        for (int p = 0; p < int(book.paragraphs.size()) && (!started || y < area.bottom() + 1); ++p) {
+        for (int p = 0; p < static_cast<int>(book.paragraphs.size()) && (!started || y < area.bottom() + 1); ++p) {
             QTextLayout layout;
             LayOutParagraph(layout, book, formats, p, settings);
             if (!started && line + layout.lineCount() > top) {
@@ -82,8 +82,7 @@ protected:
                 started = true;
             }
             line += layout.lineCount();
-            if (!started)
-                continue;
+            if (!started) continue;
             layout.draw(&painter, QPointF(BookViewer::kSideMargin, y), {}, QRectF(area));
             y += ParagraphHeight(layout, book, p, settings);
         }

@@ -12,12 +12,10 @@ namespace {
 
 QByteArray Fixture(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-QString StoryText() {
-    return QString::fromUtf8(Fixture("story.txt"));
-}
+QString StoryText() { return QString::fromUtf8(Fixture("story.txt")); }
 
 // KOI8-R and code page 866 have no dash and no angle quotes; the samples carry stand-ins.
 QString StoryWithoutDashesAndAngleQuotes() {
@@ -47,7 +45,9 @@ TEST(PlainTextDecoding, Utf16BigEndianWithItsMark) {
 }
 
 TEST(PlainTextDecoding, OnlyWellFormedUtf8IsUtf8) {
-    EXPECT_EQ(DecodePlainText(QByteArray("\xD0\x94" "a\xF0\x9F\x98\x80")), QString("Дa😀"));
+    EXPECT_EQ(DecodePlainText(QByteArray("\xD0\x94"
+                                         "a\xF0\x9F\x98\x80")),
+              QString("Дa😀"));
     // A cut sequence, an overlong form, a surrogate, a code point beyond U+10FFFF: one
     // character a byte, as single-byte text.
     for (const QByteArray& bytes : {QByteArray("\xD0\x94\xD0"), QByteArray("\xD0\x94\xC0\xAF"),
@@ -82,13 +82,12 @@ TEST(PlainBookText, EveryKindOfLineBreakEndsAParagraph) {
         const char16_t* text;
         std::vector<QString> paragraphs;
     };
-    for (const Case& c : {Case{u"", {""}}, Case{u"a", {"a"}}, Case{u"a\r\nb", {"a", "b"}}, Case{u"a\nb", {"a", "b"}},
-                          Case{u"a\rb", {"a", "b"}}, Case{u"a\n\r\nb\r", {"a", "", "b", ""}},
-                          Case{u"\r\r\n\n", {"", "", "", ""}}}) {
+    for (const Case& c :
+         {Case{u"", {""}}, Case{u"a", {"a"}}, Case{u"a\r\nb", {"a", "b"}}, Case{u"a\nb", {"a", "b"}},
+          Case{u"a\rb", {"a", "b"}}, Case{u"a\n\r\nb\r", {"a", "", "b", ""}}, Case{u"\r\r\n\n", {"", "", "", ""}}}) {
         const BookText book = PlainBookText(QString::fromUtf16(c.text));
         std::vector<QString> paragraphs;
-        for (const Paragraph& p : book.paragraphs)
-            paragraphs.push_back(book.text.mid(p.start, p.length));
+        for (const Paragraph& p : book.paragraphs) paragraphs.push_back(book.text.mid(p.start, p.length));
         EXPECT_EQ(paragraphs, c.paragraphs) << QString::fromUtf16(c.text).toStdString();
         EXPECT_TRUE(book.runs.empty());
     }

@@ -15,8 +15,7 @@ namespace {
 // Numbered words "w0 w1 ..." in paragraphs of 50 words, more than 500,000 characters.
 QByteArray BigBook() {
     QByteArray text;
-    for (int i = 0; text.size() <= 600000; ++i)
-        text += "w" + QByteArray::number(i) + (i % 50 == 49 ? "\n" : " ");
+    for (int i = 0; text.size() <= 600000; ++i) text += "w" + QByteArray::number(i) + (i % 50 == 49 ? "\n" : " ");
     return text;
 }
 
@@ -44,16 +43,14 @@ TEST(ResizeSettlingTest, ABigBookIsLaidOutAgainOnceTheWidthHasSettled) {
     const QString topWord = viewer->LineText(viewer->TopLine()).section(u' ', 0, 0);
     const int wideCount = viewer->LineCount();
 
-    for (int width = 880; width >= 400; width -= 40)
-        viewer->resize(width, 400);
+    for (int width = 880; width >= 400; width -= 40) viewer->resize(width, 400);
     // Until the width settles the viewer answers with the lines it has.
     EXPECT_EQ(relaid, 0);
     EXPECT_EQ(viewer->LineCount(), wideCount);
 
     QElapsedTimer waited;
     waited.start();
-    while (relaid == 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (relaid == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(relaid, 1);
     EXPECT_GT(viewer->LineCount(), wideCount);
     EXPECT_TRUE(viewer->LineText(viewer->TopLine()).split(u' ').contains(topWord)) << topWord.toStdString();

@@ -12,20 +12,17 @@ namespace {
 
 QByteArray Fixture(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 QStringList Paragraphs(const BookText& book) {
     QStringList paragraphs;
-    for (const Paragraph& p : book.paragraphs)
-        paragraphs.push_back(book.text.mid(p.start, p.length));
+    for (const Paragraph& p : book.paragraphs) paragraphs.push_back(book.text.mid(p.start, p.length));
     return paragraphs;
 }
 
 // The story's paragraphs: the non-empty lines of the reference text.
-QStringList StoryParagraphs() {
-    return QString::fromUtf8(Fixture("story.txt")).split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList StoryParagraphs() { return QString::fromUtf8(Fixture("story.txt")).split(u'\n', Qt::SkipEmptyParts); }
 
 // The format of the run that holds the first occurrence of text; fails when the text is
 // missing or crosses into a run of another format.
@@ -35,14 +32,14 @@ TextFormat FormatOf(const BookText& book, const QString& text) {
     for (const FormatRun& run : book.runs)
         if (run.start <= at && at < run.start + run.length) {
             EXPECT_GE(run.start + run.length, at + text.size()) << text.toStdString() << " is split";
-            return book.textFormats[size_t(run.format)];
+            return book.textFormats[static_cast<size_t>(run.format)];
         }
     ADD_FAILURE() << "no run holds " << text.toStdString();
     return TextFormat();
 }
 
 const ParagraphFormat& ParagraphFormatOf(const BookText& book, int index) {
-    return book.paragraphFormats[size_t(book.paragraphs[size_t(index)].format)];
+    return book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
 }
 
 struct SampleCase {
@@ -51,9 +48,7 @@ struct SampleCase {
     const char* italic;  // the first occurrence of this text is in italics
 };
 
-void PrintTo(const SampleCase& c, std::ostream* out) {
-    *out << c.file;
-}
+void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.file; }
 
 class RtfSample : public testing::TestWithParam<SampleCase> {};
 
@@ -72,13 +67,14 @@ TEST_P(RtfSample, ShowsTheStoryWithItsFormatting) {
     EXPECT_EQ(blue.color, QColor(0, 0, 160));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, RtfSample,
-    testing::Values(SampleCase{"story-richedit.rtf", {"Записи Ани:\t112\t113\t240\u2028Конец тетради ✓", ""},
-                               "Ефим Павлович, а правда"},
-                    SampleCase{"story-libreoffice.rtf",
-                               {"Строка\tДата", "112\t5 октября", "240\t1 ноября", "Конец. ✓ Ω", ""},
-                               "Ефим Павлович"}));
+INSTANTIATE_TEST_SUITE_P(Samples, RtfSample,
+                         testing::Values(SampleCase{"story-richedit.rtf",
+                                                    {"Записи Ани:\t112\t113\t240\u2028Конец тетради ✓", ""},
+                                                    "Ефим Павлович, а правда"},
+                                         SampleCase{
+                                             "story-libreoffice.rtf",
+                                             {"Строка\tДата", "112\t5 октября", "240\t1 ноября", "Конец. ✓ Ω", ""},
+                                             "Ефим Павлович"}));
 
 TEST(RtfReader, RichEditSampleKeepsFontsSizesAndIndents) {
     const BookText book = ReadRtf(Fixture("story-richedit.rtf"));
@@ -103,15 +99,11 @@ struct TextCase {
     QString text;  // paragraphs joined by '\n'
 };
 
-void PrintTo(const TextCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class RtfText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(RtfText, ReadsAsExpected) {
-    EXPECT_EQ(ReadRtf(GetParam().rtf).text, GetParam().text);
-}
+TEST_P(RtfText, ReadsAsExpected) { EXPECT_EQ(ReadRtf(GetParam().rtf).text, GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, RtfText,
@@ -130,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "éй"},
         TextCase{"DefaultFontCharset",
                  "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\'e9}", "й"},
-        TextCase{"Symbols", "{\\rtf1 a\\emdash b\\~c\\tab d\\line e\\{\\}\\\\}",
-                 QString("a—b\u00A0c\td\u2028e{}\\")},
+        TextCase{"Symbols", "{\\rtf1 a\\emdash b\\~c\\tab d\\line e\\{\\}\\\\}", QString("a—b\u00A0c\td\u2028e{}\\")},
         TextCase{"SkippedDestinations",
                  "{\\rtf1 a{\\*\\unknown b}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}"
                  "{\\pict\\wmetafile8 0100{\\*\\blipuid 12}}c}",
@@ -143,23 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, RtfText,
-    testing::Values(TextCase{"EmptyDocument", "{\\rtf1}", ""}, TextCase{"TextAfterTheEndIsIgnored", "{\\rtf1 a}} b", "a"},
-                    TextCase{"TruncatedGroup", "{\\rtf1 {\\b a", "a"},
-                    TextCase{"HugeBinaryRunsToTheEnd", "{\\rtf1 a\\bin999999999999 xyz}", "a"},
-                    TextCase{"BinaryBytesAreNotSyntax", "{\\rtf1 a\\bin5 {}}}}b}", "ab"},
-                    TextCase{"NegativeBinary", "{\\rtf1 a\\bin-5 b}", "ab"},
-                    TextCase{"DeepNesting",
-                             QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}",
-                             "xy"},
-                    TextCase{"CutHexEscape", "{\\rtf1 a\\'4", "a4"}, TextCase{"CutBackslash", "{\\rtf1 a\\", "a"},
-                    TextCase{"BadHexEscape", "{\\rtf1 \\'zz a}", "zz a"},
-                    TextCase{"CutUnicode", "{\\rtf1 \\uc1\\u1044", "Д"},
-                    TextCase{"HugeParameter", "{\\rtf1 \\fs99999999999999999999 \\li-99999999999 a}", "a"},
-                    TextCase{"OverlongControlWord", QByteArray("{\\rtf1 \\") + QByteArray(1000, 'x') + " b}", "b"},
-                    TextCase{"NestedSkippedGroups", "{\\rtf1 x{\\pict{{{a}}}}y}", "xy"},
-                    TextCase{"StarAtTheEnd", "{\\rtf1 a\\*", "a"},
-                    TextCase{"ControlBytes", QByteArray("{\\rtf1 a\0\x01\x1f" "b}", 13), "ab"},
-                    TextCase{"BreakCharacterAsUnicode", "{\\rtf1\\uc0 a\\u10 b}", "a b"}));
+    testing::Values(
+        TextCase{"EmptyDocument", "{\\rtf1}", ""}, TextCase{"TextAfterTheEndIsIgnored", "{\\rtf1 a}} b", "a"},
+        TextCase{"TruncatedGroup", "{\\rtf1 {\\b a", "a"},
+        TextCase{"HugeBinaryRunsToTheEnd", "{\\rtf1 a\\bin999999999999 xyz}", "a"},
+        TextCase{"BinaryBytesAreNotSyntax", "{\\rtf1 a\\bin5 {}}}}b}", "ab"},
+        TextCase{"NegativeBinary", "{\\rtf1 a\\bin-5 b}", "ab"},
+        TextCase{"DeepNesting", QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}",
+                 "xy"},
+        TextCase{"CutHexEscape", "{\\rtf1 a\\'4", "a4"}, TextCase{"CutBackslash", "{\\rtf1 a\\", "a"},
+        TextCase{"BadHexEscape", "{\\rtf1 \\'zz a}", "zz a"}, TextCase{"CutUnicode", "{\\rtf1 \\uc1\\u1044", "Д"},
+        TextCase{"HugeParameter", "{\\rtf1 \\fs99999999999999999999 \\li-99999999999 a}", "a"},
+        TextCase{"OverlongControlWord", QByteArray("{\\rtf1 \\") + QByteArray(1000, 'x') + " b}", "b"},
+        TextCase{"NestedSkippedGroups", "{\\rtf1 x{\\pict{{{a}}}}y}", "xy"},
+        TextCase{"StarAtTheEnd", "{\\rtf1 a\\*", "a"},
+        TextCase{"ControlBytes",
+                 QByteArray("{\\rtf1 a\0\x01\x1f"
+                            "b}",
+                            13),
+                 "ab"},
+        TextCase{"BreakCharacterAsUnicode", "{\\rtf1\\uc0 a\\u10 b}", "a b"}));
 
 TEST(RtfReader, CharacterFormattingOfRuns) {
     const BookText book = ReadRtf(
@@ -169,8 +163,7 @@ TEST(RtfReader, CharacterFormattingOfRuns) {
     EXPECT_TRUE(x.bold && x.italic && x.underline && x.strikeOut);
     EXPECT_EQ(x.pointSize, 20);
     EXPECT_EQ(x.color, QColor(255, 0, 0));
-    for (const char* plain : {"y", "w", "v"})
-        EXPECT_EQ(FormatOf(book, plain), TextFormat()) << plain;
+    for (const char* plain : {"y", "w", "v"}) EXPECT_EQ(FormatOf(book, plain), TextFormat()) << plain;
     const TextFormat z = FormatOf(book, "z");
     EXPECT_TRUE(z.bold && z.italic && z.underline && z.strikeOut);
 }

@@ -29,8 +29,7 @@ QByteArray RichBook() {
     QByteArray text = "{\\rtf1\\ansi ";
     for (int paragraph = 0; paragraph < 60; ++paragraph) {
         text += paragraph % 3 == 0 ? "\\pard\\sb120\\sa60 " : "\\pard ";
-        if (paragraph % 4 == 1)
-            text += "\\fs32 ";
+        if (paragraph % 4 == 1) text += "\\fs32 ";
         for (int word = 0; word < 1 + paragraph * 7 % 40; ++word)
             text += "word" + QByteArray::number(paragraph * 100 + word) + " ";
         text += "\\fs24\\par\n";
@@ -91,6 +90,7 @@ TEST_P(ScrollPaintTest, WhatIsShownAfterEachStepIsAFullPaint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, ScrollPaintTest, testing::Values(BookCase{"plain", &Book}, BookCase{"rich", &RichBook}));
+INSTANTIATE_TEST_SUITE_P(Books, ScrollPaintTest,
+                         testing::Values(BookCase{"plain", &Book}, BookCase{"rich", &RichBook}));
 
 }  // namespace
