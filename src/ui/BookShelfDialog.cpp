@@ -5,8 +5,8 @@
 #include <QShowEvent>
 #include <string>
 
-#include "core/BookOpening.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "database/window/BookmarkOperations.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 

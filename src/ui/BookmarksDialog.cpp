@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/Miscella.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"

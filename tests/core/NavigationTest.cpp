@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "AppFixture.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
 #include "ui/FindDialog.h"
 #include "ui/PositionScrollBar.h"
 

@@ -10,12 +10,12 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 #include "viewer/WindowsColor.h"
@@ -91,7 +91,7 @@ TEST_F(DatabaseWindowTest, BoldAndItalicComeBackBoldOnly) {
 TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
     SetLook(bounds_, QFont(QString(70, QChar('F')), 12), QColor(), ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, std::string(64, 'F'));
 }
@@ -100,7 +100,7 @@ TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
     SetLook(bounds_, serif_, QColor(), QColor());  // the automatic text, the designed background
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, -16777208);
     EXPECT_EQ(header->BackColor, -16777201);
@@ -116,7 +116,7 @@ TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
     const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
     SetLook(bounds_, serif_, windowText, ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor,
               static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
@@ -130,7 +130,7 @@ TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
 
 TEST_F(DatabaseWindowTest, TheDesignedLookIsStoredAsSystemColours) {
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, kWindowTextColor);
     EXPECT_EQ(header->BackColor, kButtonFaceColor);
@@ -195,7 +195,7 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
         LoadViewHeader();
         EXPECT_EQ(App->frameGeometry(), c.expected) << c.left << " " << c.width;
         SaveViewHeader();
-        std::optional<ViewHeader> stored = ReadViewHeaderFile(databasePath_);
+        std::optional<trdb::ViewHeader> stored = ReadViewHeaderFile(databasePath_);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(QRect(stored->Left, stored->Top, stored->Width, stored->Height), c.expected);
     }
@@ -234,7 +234,7 @@ TEST_F(OpenBookTest, AddBookmarkStoresTheReadingPositionBehindARealHeader) {
     Bytes content = ReadFileBytes(databasePath_);
     ASSERT_EQ(content.size(), 332u);
     EXPECT_EQ(Bytes(content.begin() + 104, content.end()), RecordByHand(book_, 1, 7));
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, "DejaVu Sans");
     EXPECT_EQ(header->Width, App->frameGeometry().width());

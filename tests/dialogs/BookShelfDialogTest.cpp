@@ -6,7 +6,7 @@
 #include "ui/FolivantApplication.h"
 
 #include "DialogTestFixture.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 
 namespace dialog_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 #include "DialogTestFixture.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 #include "ui/DialogParts.h"
 
 namespace dialog_test {

@@ -11,7 +11,7 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "database/DatabaseState.h"
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"

@@ -11,11 +11,11 @@
 #include "AppFixture.h"
 #include "FaultSweep.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -60,7 +60,7 @@ void AtLineSeven(const Places& places) {
 }
 
 Bytes WithLook(const Bytes& file) {
-    HeaderBytes look = EncodeViewHeader(CurrentViewHeader());
+    trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader());
     Bytes saved = file;
     std::copy(look.begin(), look.end(), saved.begin());
     return saved;

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/FolivantApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"

@@ -1,10 +1,10 @@
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 
 #include <QAction>
 #include <algorithm>
 #include <climits>
 
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "core/Miscella.h"
 #include "ui/FindDialog.h"
 #include "ui/MainWindow.h"

@@ -1,10 +1,10 @@
-#include "core/Startup.h"
+#include "core/window/Startup.h"
 
 #include <string>
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
 #include "settings/SettingsStore.h"

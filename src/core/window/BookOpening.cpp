@@ -1,4 +1,4 @@
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/Miscella.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseState.h"
 #include "platform/File.h"
