@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kWidths[] = {600, 1000};
 constexpr int kDefaultRuns = 5;
+constexpr int kBigBookRuns = 3;  // for the books of 20 MB and more
 constexpr int kViewerHeight = 800;
 constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr int kFontPointSize = 10;
@@ -83,6 +84,10 @@ const Pair kRtfBooks[] = {
 // The long paragraphs: runs without a blank, of these lengths, against words.
 constexpr qsizetype kRunLengths[] = {100000, 1000000, 20000000};
 constexpr double kRunTarget = 2;  // for the longest run, against words of the same length
+// QTextLayout itself takes time that grows with the square of a run's length (each line
+// looks for a break opportunity through the rest of the run), so its count of a run's
+// lines is taken up to this length.
+constexpr qsizetype kLongestRunLaidOut = 100000;
 
 QFont DesignFont() {
     QFont font(QString::fromLatin1(kFontFamily));
@@ -124,7 +129,12 @@ int QTextLayoutLineCount(const QString& path, int width) {
     return lines;
 }
 
-const char* Same(int a, int b) { return a == b ? "same" : "DIFFERENT"; }
+// Prints the viewer's line count of the book at path beside QTextLayout's.
+void PrintLineCounts(const QString& path, int width, int lines) {
+    const int layoutLines = QTextLayoutLineCount(path, width);
+    std::printf("            lines: ours %d, QTextLayout %d: %s\n", lines, layoutLines,
+                lines == layoutLines ? "same" : "DIFFERENT");
+}
 
 // Words as the old breaker told them apart: between blanks, with their punctuation.
 int DistinctWordForms(const QString& text) {
@@ -187,12 +197,11 @@ std::vector<Opened> CompareWithDocument(const QString& books, const std::vector<
             const double document =
                 DocumentMilliseconds(DecodePlainText(ReadBookFile(path)), width, runs, documentLines);
             PrintRatio(book.name, width, open, "QTextDocument", document, book.target);
-            std::printf("            lines: ours %d, QTextDocument %d", lines, documentLines);
-            if (check) {
-                const int layoutLines = QTextLayoutLineCount(path, width);
-                std::printf(", QTextLayout %d: %s", layoutLines, Same(lines, layoutLines));
-            }
-            std::printf("\n");
+            std::printf("            lines: QTextDocument %d\n", documentLines);
+            if (check)
+                PrintLineCounts(path, width, lines);
+            else
+                std::printf("            lines: ours %d\n", lines);
             opened.push_back({QString::fromLatin1(book.file), width, open});
         }
     }
@@ -208,9 +217,7 @@ void ComparePairs(const QString& books, const Pair* pairs, size_t count, const s
             const double open = OpenMilliseconds(path, width, runs, lines);
             PrintRatio(pair.name, width, open, pair.baseName, OpenedMilliseconds(opened, pair.baseFile, width),
                        pair.target);
-            const int layoutLines = QTextLayoutLineCount(path, width);
-            std::printf("            lines: ours %d, QTextLayout %d: %s\n", lines, layoutLines,
-                        Same(lines, layoutLines));
+            PrintLineCounts(path, width, lines);
         }
     }
 }
@@ -250,7 +257,7 @@ void CompareLongParagraphs(const QString& words, int runs) {
             file.write(LongParagraph(kind, length, words).toUtf8());
             file.close();
             int lines = 0;
-            const double open = OpenMilliseconds(path, width, longest ? std::max(runs / 2, 1) : runs, lines);
+            const double open = OpenMilliseconds(path, width, longest ? kBigBookRuns : runs, lines);
             char what[64];
             std::snprintf(what, sizeof what, "paragraph of %s, %lld KB", kind, static_cast<long long>(length / 1000));
             if (std::strcmp(kind, "words") == 0) {
@@ -259,9 +266,10 @@ void CompareLongParagraphs(const QString& words, int runs) {
             } else {
                 PrintRatio(what, width, open, "words", wordsMilliseconds, longest ? kRunTarget : kNoTarget);
             }
-            const int layoutLines = QTextLayoutLineCount(path, width);
-            std::printf("            lines: ours %d, QTextLayout %d: %s\n", lines, layoutLines,
-                        Same(lines, layoutLines));
+            if (std::strcmp(kind, "words") == 0 || length <= kLongestRunLaidOut)
+                PrintLineCounts(path, width, lines);
+            else
+                std::printf("            lines: ours %d (too long a run for QTextLayout)\n", lines);
         }
     }
 }
@@ -319,6 +327,7 @@ void FirstPaintOfOneParagraph(const QString& text, int runs) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     QApplication application(argc, argv);
     if (argc > 4 && std::strcmp(argv[1], "--memory") == 0)
         return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atof(argv[4]));
@@ -342,7 +351,7 @@ int main(int argc, char** argv) {
     PrintBooks(books);
     const std::vector<Opened> opened =
         CompareWithDocument(books, std::vector<Book>(std::begin(kBooks3), std::end(kBooks3)), runs, true);
-    ComparePairs(books, kBooks30, std::size(kBooks30), opened, std::max(runs / 2, 1));
+    ComparePairs(books, kBooks30, std::size(kBooks30), opened, kBigBookRuns);
     ComparePairs(books, kRtfBooks, std::size(kRtfBooks), opened, runs);
     const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
     CompareLongParagraphs(zipf, runs);

@@ -57,15 +57,14 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
     const qreal firstWidth = LineWidth(book_, index, true, settings_);
     const qreal otherWidth = LineWidth(book_, index, false, settings_);
-    std::vector<int32_t> items;
     if (font) {
         // QTextLayout shapes each format range apart, also when the ranges share a font.
         runStarts_.clear();
         for (int32_t i = 1; i < paragraph.runCount; ++i)
             runStarts_.push_back(book_.runs[static_cast<size_t>(paragraph.firstRun + i)].start - paragraph.start);
-        items = ShapingItemStarts(text, *font, runStarts_);
+        ShapingItemStarts(text, *font, runStarts_, itemStarts_);
     }
-    qsizetype at = font ? BreakIntoLines(text, 0, *font, items, firstWidth, otherWidth, starts) : 0;
+    qsizetype at = font ? BreakIntoLines(text, 0, *font, itemStarts_, firstWidth, otherWidth, starts) : 0;
     if (!font || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
@@ -76,7 +75,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size()) at = BreakIntoLines(text, at, *font, items, firstWidth, otherWidth, starts);
+            if (at < text.size()) at = BreakIntoLines(text, at, *font, itemStarts_, firstWidth, otherWidth, starts);
         }
     }
     for (size_t i = first; i < starts.size(); ++i) starts[i] += paragraph.start;

@@ -28,5 +28,6 @@ private:
     std::vector<std::unique_ptr<CharacterWidths>> fonts_;  // distinct fonts; the viewer's first
     std::vector<int> fontOfFormat_;                        // index into fonts_ for each text format
     std::vector<int32_t> runStarts_;                       // of the paragraph being broken
+    std::vector<int32_t> itemStarts_;                      // of its shaping items
     QTextLayout layout_;
 };

@@ -144,8 +144,9 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     return overhang;
 }
 
-std::vector<int32_t> ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks) {
-    std::vector<int32_t> starts;
+void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+                       std::vector<int32_t>& starts) {
+    starts.clear();
     const qsizetype size = text.size();
     // As QTextLayout itemizes: characters of no script of their own (spaces, digits,
     // punctuation) and marks go with the script before them, or with the first script at
@@ -155,13 +156,19 @@ std::vector<int32_t> ShapingItemStarts(QStringView text, CharacterWidths& widths
     bool previousApart = false;
     for (qsizetype i = 0; i < size;) {
         const qsizetype at = i;
-        char32_t code = text[i].unicode();
+        const CharacterWidths::Index index = widths.IndexOf(text[i]);
         int characterScript = QChar::Script_Common;
         bool mark = false;
-        if (const CharacterWidths::Index index = widths.IndexOf(text[i]); index != 0) {
+        bool apart = false;
+        if (index != 0) {
             characterScript = widths.ScriptOf(index);
             ++i;
+            // Most characters go on in the item of the one before.
+            if (!previousApart && (characterScript <= QChar::Script_Common || characterScript == script) &&
+                at - itemStart < kMaxItemLength)
+                continue;
         } else {
+            char32_t code = text[i].unicode();
             if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
                 code = QChar::surrogateToUcs4(text[i], text[i + 1]);
                 ++i;
@@ -171,8 +178,8 @@ std::vector<int32_t> ShapingItemStarts(QStringView text, CharacterWidths& widths
             const QChar::Category category = QChar::category(code);
             mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
                    category == QChar::Mark_Enclosing;
+            apart = IsShapedApart(code);
         }
-        const bool apart = IsShapedApart(code);
         bool newScript = false;
         if (characterScript > QChar::Script_Common && characterScript != script && !mark) {
             newScript = script > QChar::Script_Common;
@@ -186,9 +193,10 @@ std::vector<int32_t> ShapingItemStarts(QStringView text, CharacterWidths& widths
     }
     for (const int32_t at : breaks)
         if (at > 0 && at < size) starts.push_back(at);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    return starts;
+    if (!breaks.empty()) {
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    }
 }
 
 namespace {

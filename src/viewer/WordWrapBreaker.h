@@ -102,10 +102,12 @@ private:
     QHash<QString, int> joinedOverhangs_;
 };
 
-// Where QTextLayout starts a new shaping item in paragraph text (offsets above 0, in
-// order): where the script changes, every 4096 characters of one script, around tabs and
-// other characters it shapes apart, and at breaks (the starts of format runs) given.
-std::vector<int32_t> ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks);
+// Sets starts to where QTextLayout starts a new shaping item in paragraph text (offsets
+// above 0, in order): where the script changes, every 4096 characters of one script,
+// around tabs and other characters it shapes apart, and at breaks (the bounds of format
+// runs) given.
+void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+                       std::vector<int32_t>& starts);
 
 // Appends the starts of the lines of text (offsets into text) from the line that starts
 // at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line

@@ -125,6 +125,7 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
         settings.width = width;
         ParagraphLines lines(book, formats, settings);
         CharacterWidths plainWidths(settings.font);
+        std::vector<int32_t> items;
         for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
             std::vector<int32_t> starts;
             lines.AppendLineStarts(i, starts);
@@ -137,9 +138,9 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
             const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(i)];
             std::vector<int32_t> own;
             const QStringView text = QStringView(book.text).sliced(paragraph.start, paragraph.length);
+            ShapingItemStarts(text, plainWidths, {}, items);
             if (paragraph.runCount == 0 &&
-                BreakIntoLines(text, 0, plainWidths, ShapingItemStarts(text, plainWidths, {}), width, width, own) ==
-                    text.size())
+                BreakIntoLines(text, 0, plainWidths, items, width, width, own) == text.size())
                 ++broken;
             ++checked;
         }
