@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kWidths[] = {600, 1000};
-constexpr int kDefaultRuns = 5;
+constexpr int kDefaultRuns = 9;
 constexpr int kBigBookRuns = 3;  // for the books of 20 MB and more
 constexpr int kViewerHeight = 800;
 constexpr char kFontFamily[] = "DejaVu Sans";
