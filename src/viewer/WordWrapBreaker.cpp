@@ -1,6 +1,7 @@
 #include "WordWrapBreaker.h"
 
 #include <QGlyphRun>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {

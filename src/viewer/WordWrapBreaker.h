@@ -2,20 +2,20 @@
 // Line breaking of a paragraph in one font exactly where QTextLayout breaks it with word
 // wrap, without shaping the paragraph. Each distinct character is measured once, and each
 // distinct pair of neighbours once (kerning and ligatures show as a pair whose width is not
-// the sum of its characters); a line's width is then the sum of its characters' advances
-// in the context of their neighbours, in QTextLayout's units (1/64 pixel), over the shaping
-// items QTextLayout would make. So the cost grows with the number of characters, not of
-// distinct words. It takes on only text whose break opportunities it knows for sure
-// (spaces; letters, digits and common punctuation; a hyphen between letters; a dash
-// standing alone), and stops at a line that ends too close to its width to be sure, or
-// holds anything else; the caller then has QTextLayout break that line and goes on
-// behind it. A run too long for a line is broken inside, where QTextLayout breaks it.
+// the sum of its characters; a corrected pair is shaped once more to tell a ligature, which
+// is never broken, and a chain of three such as "ffi" is measured whole); a line's width is
+// then the sum of its characters' advances in the context of their neighbours, in
+// QTextLayout's units (1/64 pixel), within the shaping items QTextLayout would make (a
+// script's run, cut every 4096 characters, tabs apart, format runs apart). So the cost grows with the number of
+// characters, not of distinct words. It takes on only text whose break opportunities it knows for sure (spaces;
+// letters, digits and common punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
+// ends too close to its width to be sure, or holds anything else; the caller then has QTextLayout break that line and
+// goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks it.
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
-#include <QTextLayout>
 #include <QStringView>
 #include <array>
 #include <cstdint>
@@ -62,7 +62,8 @@ public:
         return correction != kUnmeasured ? correction : MeasurePair(a, b);
     }
     // Whether a and b shaped together make one glyph (a ligature, which QTextLayout never
-    // breaks), measured when first asked for.
+    // breaks), measured when first asked for: for a pair with a correction as it is read,
+    // for any other only where a word too long for a line would be broken.
     bool Ligates(Index a, Index b);
     // How much chain shaped as one differs from the sum of its characters' advances and
     // its pairs' corrections (for a chain of three or more characters each of whose
