@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     int listed = 0;
     const double list = MedianMilliseconds(runs, [&] {
         listed = 0;
-        ListBookmarkRecords(path, kListedBook, [&](const trdb::BookRecord&) { ++listed; });
+        ListBookmarkRecords(path, kListedBook, [&](const trdb::BookRecord&, const std::string&) { ++listed; });
     });
     int listedBaseline = 0;
     const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });

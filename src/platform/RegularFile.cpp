@@ -27,4 +27,9 @@ int OpenRegularFile(const std::string& path, int flags, int mode) {
     return fd;
 }
 
+bool PathExists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
 }  // namespace platform

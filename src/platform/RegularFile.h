@@ -11,4 +11,7 @@ namespace platform {
 // set: EINVAL when the path names something other than a regular file.
 int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
 
+// Whether anything (a file, a folder, ...) stands at the path, named by exactly its bytes.
+bool PathExists(const std::string& path);
+
 }  // namespace platform

@@ -44,13 +44,14 @@ protected:
     }
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
-        ListBookmarkRecords(path_, book_.FileName,
-                            [&](const trdb::BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
+        ListBookmarkRecords(path_, book_.FileName, [&](const trdb::BookRecord& r, const std::string&) {
+            found.emplace_back(r.FileName, r.Line);
+        });
         return found;
     }
     std::vector<std::string> Books() {
         std::vector<std::string> found;
-        ListBookRecords(path_, [&](const std::string& name) { found.push_back(name); });
+        ListBookRecords(path_, [&](const std::string& name, const std::string&) { found.push_back(name); });
         return found;
     }
     // Makes the n-th read (counting from 1) of the database fail.

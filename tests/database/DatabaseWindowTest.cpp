@@ -221,7 +221,8 @@ protected:
     }
     std::vector<std::pair<int32_t, std::string>> Bookmarks() {
         std::vector<std::pair<int32_t, std::string>> found;
-        ListBookmarks([&](int32_t line, const std::string& name) { found.emplace_back(line, name); });
+        ListBookmarks(
+            [&](int32_t line, const std::string& name, const std::string&) { found.emplace_back(line, name); });
         return found;
     }
     std::string book_;
@@ -252,7 +253,7 @@ TEST_F(OpenBookTest, RewriteReplacesAndDeletesTheSelectedBookmark) {
     RewriteBookmark(1, 0);
     EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}}));
     std::vector<std::string> books;
-    ListBooks([&](const std::string& name) { books.push_back(name); });
+    ListBooks([&](const std::string& name, const std::string&) { books.push_back(name); });
     EXPECT_EQ(books, std::vector<std::string>{book_});
 }
 

@@ -63,13 +63,14 @@ std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t
 }
 std::string ListWar(const std::string& path) {
     std::string lines;
-    ListBookmarkRecords(path, kWar,
-                        [&](const trdb::BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
+    ListBookmarkRecords(path, kWar, [&](const trdb::BookRecord& record, const std::string&) {
+        lines += std::to_string(record.Line) + ";";
+    });
     return lines;
 }
 std::string ListAllBooks(const std::string& path) {
     std::string books;
-    ListBookRecords(path, [&](const std::string& name) { books += name + ";"; });
+    ListBookRecords(path, [&](const std::string& name, const std::string&) { books += name + ";"; });
     return books;
 }
 std::string SaveLook(const std::string& path) {
@@ -97,7 +98,7 @@ Bytes DatabaseWith(size_t index, const Bytes& record) {
 }
 
 const std::string kAdded = kWar + " 1 77";
-const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), RecordByHand(kWar, 1, 77)});
+const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), WrittenRecord(kWar, 1, 77)});
 
 // A rewrite of kWar to inUse at 77: an open that fails (the create finds the file there)
 // keeps the book as it was; a failing scan or write keeps the file as it was.
@@ -115,7 +116,7 @@ std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inU
 const Scenario kScenarios[] = {
     {"AddIntoTheFreeSlot", kDatabase, Add,
      [](const std::optional<Fault>& fault) -> Expected {
-         if (!fault) return {{}, kAdded, DatabaseWith(1, RecordByHand(kWar, 1, 77))};
+         if (!fault) return {{}, kAdded, DatabaseWith(1, WrittenRecord(kWar, 1, 77))};
          // A failing scan (its seek or a read) says so too: a bookmark not added is not
          // passed over in silence. The open fails with the file there, so the create fails.
          if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
@@ -136,11 +137,11 @@ const Scenario kScenarios[] = {
          return {{kWriteFailureShown}, kAdded, Bytes{}};
      }},
     {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1),
-     RewriteOutcomes(1, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
+     RewriteOutcomes(1, DatabaseWith(2, WrittenRecord(kWar, 1, 77)))},
     {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0),
-     RewriteOutcomes(0, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, DatabaseWith(0, WrittenRecord(kWar, 0, 77)))},
     {"DeleteWithNothingSelectedAppendsAFreeSlot", kDatabase, Rewrite(UINT32_MAX, 0),
-     RewriteOutcomes(0, DatabaseWith(4, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, DatabaseWith(4, WrittenRecord(kWar, 0, 77)))},
     {"ListTheBookmarks", kDatabase, ListWar,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, "10;20;", kDatabase};
