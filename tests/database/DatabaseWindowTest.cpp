@@ -321,17 +321,44 @@ TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
     EXPECT_EQ(initialDir_, documents);
 }
 
-TEST_F(SelectionTest, ANewDatabasePathIsCutTo222AndGetsWhatStillFits) {
-    const std::string folder = home_.Path() + "/";
-    std::string chosen225 = folder + std::string(225 - folder.size(), 'p');
-    databaseAnswer_ = chosen225;
-    App->NewDatabaseExecute();
-    EXPECT_EQ(DatabasePath, chosen225.substr(0, 222));
+// A path of this many characters in folders that exist: the home folder, then folders of
+// 50 letters and a file name of the rest.
+std::string PathOfCharacters(const TempHome& home, size_t characters, const std::string& letter) {
+    std::string path = home.Path();
+    size_t count = path.size();
+    while (characters - count > 51) {
+        path += "/";
+        for (int i = 0; i < 50; ++i) path += letter;
+        count += 51;
+        std::filesystem::create_directory(path);
+    }
+    path += "/";
+    for (++count; count < characters; ++count) path += letter;
+    return path;
+}
 
-    std::string chosen219 = folder + std::string(219 - folder.size(), 'q');
-    databaseAnswer_ = chosen219;
-    App->NewDatabaseExecute();
-    EXPECT_EQ(DatabasePath, chosen219 + ".tr");
+// The database path is never stored in a record: it keeps 222 characters, Cyrillic ones as
+// much as Latin ones, and ".trdb" is added as far as that allows.
+TEST_F(SelectionTest, ANewDatabasePathIsCutTo222CharactersAndGetsWhatStillFits) {
+    const struct {
+        size_t characters;
+        const char* letter;
+        const char* added;  // of ".trdb"
+    } cases[] = {{225, "p", ""}, {219, "q", ".tr"}, {225, "п", ""}, {219, "д", ".tr"}, {200, "ж", ".trdb"}};
+    for (const auto& c : cases) {
+        const std::string chosen = PathOfCharacters(home_, c.characters, c.letter);
+        databaseAnswer_ = chosen;
+        App->NewDatabaseExecute();
+        const std::string expected = QString::fromStdString(chosen).left(222).toStdString() + c.added;
+        EXPECT_EQ(DatabasePath, expected) << c.characters << " " << c.letter;
+        EXPECT_EQ(PanelText(2), "База данных [" + expected + "]");
+    }
+    const std::string cyrillic200 = PathOfCharacters(home_, 200, "ё");
+    WriteFileBytes(cyrillic200, {});
+    databaseAnswer_ = cyrillic200;
+    App->OpenDatabaseExecute();
+    EXPECT_EQ(DatabasePath, cyrillic200);
+    EXPECT_EQ(PanelText(2), cyrillic200);
 }
 
 TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {

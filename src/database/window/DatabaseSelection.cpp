@@ -23,13 +23,13 @@ const char kDatabaseExtension[] = ".trdb";
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
     dialog.InitialDir = QFile::decodeName(QByteArray::fromStdString(Miscella::DocumentsDir()));
     if (!dialog.Execute()) return std::nullopt;
-    return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
+    return Miscella::CutToCharacters(QFile::encodeName(dialog.FileName).toStdString(), kDatabasePathLength);
 }
 
 // ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
 std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(kDatabaseExtension) != std::string::npos) return path;
-    return path + std::string(kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
+    return Miscella::CutToCharacters(path + kDatabaseExtension, kDatabasePathLength);
 }
 
 QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
