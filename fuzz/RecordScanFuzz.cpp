@@ -157,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteWholeFile(path, data, size);
     const std::string before(reinterpret_cast<const char*>(data), size);
     const std::vector<StoredRecord> records = CompleteRecords(before);
-    for (const StoredRecord& stored : records) CheckReading(stored);
+    for (const StoredRecord& stored : records) {
+        CheckReading(stored);
+        CheckWriting(stored.record.FileName);
+    }
     // The book: the first record's name as it reads, or as its bytes, or the default one.
     const bool byStoredBytes = size > 2 && data[2] % 2 == 1;
     const std::string firstName = records.empty() ? std::string()

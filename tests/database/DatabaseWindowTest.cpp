@@ -26,6 +26,8 @@ const char kNewDatabaseCaption[] = "Теперь откройте книгу д�
 
 QColor ButtonFace() { return QGuiApplication::palette().color(QPalette::Button); }
 
+std::string Windows1251Of(const std::string& text) { return SystemWindows1251(text).value(); }
+
 class DatabaseWindowTest : public AppFixture {
 protected:
     ~DatabaseWindowTest() override { OpenFileDialog::SetAnswerer({}); }
@@ -94,6 +96,28 @@ TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, std::string(64, 'F'));
+}
+
+// A Cyrillic font name is written in Windows-1251, one byte a letter, and 64 letters of a
+// longer one are kept; read back, the header gives the viewer the same name.
+TEST_F(DatabaseWindowTest, ACyrillicFontNameIsStoredInWindows1251AndComesBack) {
+    const struct {
+        QString family;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("Таймс Кириллица"), QStringLiteral("Таймс Кириллица")},
+        {QString(70, QChar(0x0416)), QString(64, QChar(0x0416))},  // "Ж"
+    };
+    for (const auto& c : cases) {
+        SetLook(bounds_, QFont(c.family, 12), QColor(), QColor());  // the automatic text, the designed background
+        SaveViewHeader();
+        const std::string stored = c.stored.toStdString();
+        EXPECT_EQ(ReadFileBytes(databasePath_),
+                  HeaderByHand({0, 40, 50, 700, 500, Windows1251Of(stored), 12, 0, -16777208, -16777201}));
+        SetLook(bounds_, serif_, QColor(), QColor());
+        LoadViewHeader();
+        EXPECT_EQ(App->Viewer->TextFont().family(), c.stored);
+    }
 }
 
 TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {

@@ -194,9 +194,9 @@ TEST_F(HostileFilesTest, NamesWithQuotesBlanksAndLineBreaksWorkThroughAndThrough
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensFromTheDatabase) {
-    // A book stored by a copy on Windows: "Сказка.txt" in Windows-1251, as the book shelf
-    // passes it on.
+TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensByItsBytes) {
+    // "Сказка.txt" named in Windows-1251 bytes, as the book shelf passes it on (the shelf's
+    // own road for such a name: tests/dialogs/BookPathsTest.cpp).
     const std::string path = home_.File("\xD1\xEA\xE0\xE7\xEA\xE0.txt");
     WriteFileText(path, "Жили-были\n");
     DeliverReportingErrors([&] {
