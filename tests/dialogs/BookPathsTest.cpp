@@ -48,16 +48,22 @@ void InDialog(QAction* command, const std::function<void()>& steps) {
 
 struct Row {
     const char* what;
-    std::string book;            // the file of the book, made for the row; empty: none
-    std::vector<Bytes> records;  // in the database before the row
-    bool chosenWithF2;           // else the road starts on the shelf
-    std::string kept;            // what the open book keeps of its path
-    int32_t resumeLine;          // where it opens first
-    Bytes written;               // the record that «Создать» adds at line 12
-    QString shown;               // the shelf's one item
+    std::string book;                   // the file of the book, made for the row; empty: none
+    std::vector<Bytes> records;         // in the database before the row
+    bool chosenWithF2;                  // else the road starts on the shelf
+    std::string kept;                   // what the open book keeps of its path
+    int32_t resumeLine;                 // where it opens first
+    Bytes written;                      // the record that «Создать» adds at line 12
+    QString shown;                      // the shelf's one item
     std::optional<std::string> opened;  // the bytes the shelf opens; none: their opening fails
     int32_t resumeFromShelf;
 };
+
+// A book chosen with F2 into an empty database, whose name is stored as these bytes: it
+// opens at its top, is listed as its path and opens from the shelf at the bookmark at 12.
+Row ChosenWithF2(const char* what, const std::string& path, const std::string& stored) {
+    return {what, path, {}, true, path, 0, RecordByHand(stored, 1, 12), QString::fromStdString(path), path, 12};
+}
 
 class BookPathsTest : public DialogTest {
 protected:
@@ -134,27 +140,25 @@ TEST_F(BookPathsTest, EveryPathGoesTheWholeRoadThroughTheDatabase) {
     const std::string earlier = home_.File("Книги/Сказка о рыбаке и рыбке.txt");
     const std::string windowsPath = "C:\\Книги\\Сказка.txt";
 
+    const std::string ascii = home_.File("books/tale.txt");
+    // clang-format off
     const Row rows[] = {
-        {"an ASCII path", home_.File("books/tale.txt"), {}, true, home_.File("books/tale.txt"), 0,
-         RecordByHand(home_.File("books/tale.txt"), 1, 12), QString::fromStdString(home_.File("books/tale.txt")),
-         home_.File("books/tale.txt"), 12},
-        {"145 Cyrillic characters", cyrillic145, {}, true, cyrillic145, 0,
-         RecordByHand(Windows1251(cyrillic145), 1, 12), QString::fromStdString(cyrillic145), cyrillic145, 12},
-        {"222 Cyrillic characters, stored whole", cyrillic222, {}, true, cyrillic222, 0,
-         RecordByHand(Windows1251(cyrillic222), 1, 12), QString::fromStdString(cyrillic222), cyrillic222, 12},
+        ChosenWithF2("an ASCII path", ascii, ascii),
+        ChosenWithF2("145 Cyrillic characters", cyrillic145, Windows1251(cyrillic145)),
+        ChosenWithF2("222 Cyrillic characters, stored whole", cyrillic222, Windows1251(cyrillic222)),
         {"230 Cyrillic characters, cut to 222", cyrillic230, {}, true, cut230, 0,
-         RecordByHand(Windows1251(cut230), 1, 12), QString::fromStdString(cut230), std::nullopt, 0},
-        {"a Latin é", latin, {}, true, latin, 0, RecordByHand(latin, 1, 12), QString::fromStdString(latin), latin, 12},
-        {"a Greek letter", greek, {}, true, greek, 0, RecordByHand(greek, 1, 12), QString::fromStdString(greek), greek,
-         12},
-        {"a CJK character", cjk, {}, true, cjk, 0, RecordByHand(cjk, 1, 12), QString::fromStdString(cjk), cjk, 12},
+            RecordByHand(Windows1251(cut230), 1, 12), QString::fromStdString(cut230), std::nullopt, 0},
+        ChosenWithF2("a Latin é, stored as UTF-8", latin, latin),
+        ChosenWithF2("a Greek letter, stored as UTF-8", greek, greek),
+        ChosenWithF2("a CJK character, stored as UTF-8", cjk, cjk),
         {"a file named in Windows-1251 bytes", notUtf8, {RecordByHand(notUtf8, 1, 7)}, false, notUtf8, 0,
-         RecordByHand(notUtf8, 1, 12), QString::fromStdString(utf8Twin), notUtf8, 7},
+            RecordByHand(notUtf8, 1, 12), QString::fromStdString(utf8Twin), notUtf8, 7},
         {"a record of this book in UTF-8, as the earlier version wrote it", earlier, {RecordByHand(earlier, 1, 7)},
-         true, earlier, 7, RecordByHand(Windows1251(earlier), 1, 12), QString::fromStdString(earlier), earlier, 7},
-        {"a record in Windows-1251 of a Windows path", "", {RecordByHand(Windows1251(windowsPath), 1, 3)}, false, "",
-         0, {}, QString::fromStdString(windowsPath), std::nullopt, 0},
+            true, earlier, 7, RecordByHand(Windows1251(earlier), 1, 12), QString::fromStdString(earlier), earlier, 7},
+        {"a record in Windows-1251 of a Windows path", "", {RecordByHand(Windows1251(windowsPath), 1, 3)}, false,
+            "", 0, {}, QString::fromStdString(windowsPath), std::nullopt, 0},
     };
+    // clang-format on
     WriteFileText(utf8Twin, "Не та книга\n");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -190,8 +194,8 @@ TEST_F(BookPathsTest, EveryPathGoesTheWholeRoadThroughTheDatabase) {
             ManageBRMK->show();
             const QListWidgetItem* last = ManageBRMK->Currents->item(ManageBRMK->Currents->count() - 1);
             ASSERT_NE(last, nullptr);
-            EXPECT_EQ(last->text(), "Строка [12] в " +
-                                        QString::fromStdString(Miscella::ExtractTitle(row.shown.toStdString())));
+            EXPECT_EQ(last->text(),
+                      "Строка [12] в " + QString::fromStdString(Miscella::ExtractTitle(row.shown.toStdString())));
             EXPECT_EQ(ItemPath(*last), *row.opened);
             ManageBRMK->close();
         } else {
