@@ -53,12 +53,8 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
 
 }  // namespace
 
-std::string UpperCaseName(const std::string& name) {
-    return platform::UpperCaseText(platform::Utf8OrWindows1251(name));
-}
-
 bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) {
-    return platform::UpperCaseDecodedEquals(a, UpperCaseName(b));
+    return platform::UpperCaseDecodedEquals(a, platform::UpperCaseText(platform::Utf8OrWindows1251(b)));
 }
 
 std::string BookPathOf(std::string_view storedName) {

@@ -45,7 +45,6 @@ void ListBookRecords(const std::string& databasePath,
 // themselves (a book whose name on this system is Windows-1251 bytes): then that file.
 std::string BookPathOf(std::string_view storedName);
 
-// A name as the comparisons read it (UTF-8, or Windows-1251 converted), upper-cased code
-// point by code point.
-std::string UpperCaseName(const std::string& name);
+// Whether two names, as the comparisons read them (UTF-8, or Windows-1251 converted), are
+// the same when both are upper-cased code point by code point.
 bool NamesMatchIgnoringCase(const std::string& a, const std::string& b);

@@ -5,10 +5,10 @@
 // written as zeros; a length byte above its field's capacity is cut to the field.
 //
 // The texts (FileName, FontName) are Windows-1251 in the file. A text of valid UTF-8 whose
-// every character has a place there is written in it; any other text as its bytes (also one
-// whose Windows-1251 bytes would read as other UTF-8, so that every text reads back as
-// written). Reading takes valid UTF-8 as UTF-8 and anything else as Windows-1251: a record
-// in memory holds UTF-8 after decoding, written in any of the two.
+// every character has a place there is written in it; any other text as its bytes (so is
+// one whose Windows-1251 bytes would read as other UTF-8: every text reads back as it was
+// written). Reading takes valid UTF-8 as UTF-8 and anything else as Windows-1251, so a
+// decoded record or header holds UTF-8 whichever way its texts were stored.
 
 #include <array>
 #include <cstdint>
