@@ -21,7 +21,8 @@ constexpr int kButtonHeight = 31;
 TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
 
-    BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    ListBox* books = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    BooksAre = books;
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
 
@@ -31,7 +32,7 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,
             [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
-    connect(BooksAre, &QListWidget::itemDoubleClicked, this, [this] { YesLoadClick(); });
+    connect(books, &ListBox::DoubleClicked, this, [this] { YesLoadClick(); });
     connect(YesLoad, &QPushButton::clicked, this, [this] { YesLoadClick(); });
     connect(NoPlease, &QPushButton::clicked, this, [this] { NoPleaseClick(); });
     YesLoad->setEnabled(false);

@@ -50,7 +50,8 @@ QString BookmarkItemText(int32_t line, const std::string& fileName) {
 TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
 
-    Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
+    ListBox* currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
+    Currents = currents;
 
     DelBMK = MakeRowButton(this, "Удалить", 5);
     NewBMK = MakeRowButton(this, "Создать", 115);
@@ -75,7 +76,7 @@ TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
         UpdateSelectionButtons();
         if (SelectedRow(*Currents) >= 0) CurrentsClick();
     });
-    connect(Currents, &QListWidget::itemDoubleClicked, this, [this] { GoToBMKClick(); });
+    connect(currents, &ListBox::DoubleClicked, this, [this] { GoToBMKClick(); });
     connect(DelBMK, &QPushButton::clicked, this, [this] { DelBMKClick(); });
     connect(NewBMK, &QPushButton::clicked, this, [this] { NewBMKClick(); });
     connect(GoToBMK, &QPushButton::clicked, this, [this] { GoToBMKClick(); });
