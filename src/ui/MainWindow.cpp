@@ -15,6 +15,7 @@
 #include "ui/FindDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/MenuUsage.h"
+#include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
@@ -210,7 +211,9 @@ void TApp::CreateToolBar() {
             continue;
         }
         SBar->addAction(this->*item.command);
-        SBar->widgetForAction(this->*item.command)->setProperty(kShowCaptionProperty, item.showCaption);
+        QWidget* button = SBar->widgetForAction(this->*item.command);
+        button->setProperty(kShowCaptionProperty, item.showCaption);
+        ShowNoToolTip(*button);
     }
     addToolBar(Qt::TopToolBarArea, SBar);
     SetToolBarCaptionMode(CaptionMode::Selective);
