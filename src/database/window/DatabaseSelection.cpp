@@ -8,7 +8,7 @@
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
 #include "database/window/ViewHeaderOperations.h"
-#include "ui/FolivantApplication.h"
+#include "ui/CommandBoundary.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
@@ -55,12 +55,7 @@ void TApp::NewDatabaseExecute() {
     CurrentBook.FileName.clear();
     // The command ends only once a book is open against the new database. A book that
     // fails to open is reported as any failed command is, and the book dialog comes again.
-    while (CurrentBook.FileName.empty()) {
-        DeliverReportingErrors([] {
-            ChooseBook();
-            return true;
-        });
-    }
+    while (CurrentBook.FileName.empty()) RunHandler(ChooseBook);
     EnableReading(true);
 }
 
