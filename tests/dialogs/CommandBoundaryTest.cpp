@@ -43,9 +43,12 @@ void CloseTheDialogOnceShown() {
 void PrintTo(const FailingCommand& command, std::ostream* out) { *out << command.name; }
 
 RecordedMessage ErrorReport(const QString& caption, const QString& text) { return {text, caption, MessageIcon::Error}; }
-RecordedMessage DataError(const char* text) { return {QString::fromUtf8(text), QStringLiteral("Ошибка :"), MessageIcon::Warning}; }
+RecordedMessage DataError(const char* text) {
+    return {QString::fromUtf8(text), QStringLiteral("Ошибка :"), MessageIcon::Warning};
+}
 QString CannotOpen(const std::string& path) {
-    return QStringLiteral("Не удалось открыть файл «%1»: Нет такого файла или каталога").arg(QString::fromStdString(path));
+    return QStringLiteral("Не удалось открыть файл «%1»: Нет такого файла или каталога")
+        .arg(QString::fromStdString(path));
 }
 
 const FailingCommand kFailingCommands[] = {
