@@ -7,6 +7,7 @@
 
 #include "core/window/BookOpening.h"
 #include "database/window/BookmarkOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 
@@ -32,9 +33,9 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,
             [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
-    connect(books, &ListBox::DoubleClicked, this, [this] { YesLoadClick(); });
-    connect(YesLoad, &QPushButton::clicked, this, [this] { YesLoadClick(); });
-    connect(NoPlease, &QPushButton::clicked, this, [this] { NoPleaseClick(); });
+    connect(books, &ListBox::DoubleClicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(YesLoad, &QPushButton::clicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(NoPlease, &QPushButton::clicked, this, Guarded(this, &TBookSh::NoPleaseClick));
     YesLoad->setEnabled(false);
 }
 

@@ -3,8 +3,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "ui/FolivantApplication.h"
-
 #include "DialogTestFixture.h"
 #include "core/window/Navigation.h"
 
@@ -138,10 +136,7 @@ TEST_F(BookShelfDialogTest, ABookWhoseFileHasGoneIsReportedAfterTheShelfClosed) 
     const std::string openBook = CurrentBook.FileName;
     BookSh->show();
     BookSh->BooksAre->setCurrentRow(0);
-    DeliverReportingErrors([] {  // as the application delivers the click
-        BookSh->YesLoad->click();
-        return true;
-    });
+    BookSh->YesLoad->click();
     EXPECT_FALSE(BookSh->isVisible());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
