@@ -5,8 +5,8 @@
 
 #include <QListWidget>
 #include <QString>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 #include <cstdint>
 #include <string>
 #include <vector>
