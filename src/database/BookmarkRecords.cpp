@@ -53,10 +53,6 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
 
 }  // namespace
 
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) {
-    return platform::UpperCaseDecodedEquals(a, platform::UpperCaseText(platform::Utf8OrWindows1251(b)));
-}
-
 std::string BookPathOf(std::string_view storedName) {
     std::string stored(storedName);
     if (platform::IsValidUtf8(stored) || platform::PathExists(stored)) return stored;

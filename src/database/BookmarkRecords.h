@@ -44,7 +44,3 @@ void ListBookRecords(const std::string& databasePath,
 // Windows-1251 is the path of its UTF-8 text, unless a file is named by the stored bytes
 // themselves (a book whose name on this system is Windows-1251 bytes): then that file.
 std::string BookPathOf(std::string_view storedName);
-
-// Whether two names, as the comparisons read them (UTF-8, or Windows-1251 converted), are
-// the same when both are upper-cased code point by code point.
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b);

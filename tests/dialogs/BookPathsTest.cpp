@@ -15,7 +15,6 @@
 #include "DialogTestFixture.h"
 #include "core/window/Navigation.h"
 #include "ui/DialogParts.h"
-#include "ui/FolivantApplication.h"
 #include "ui/OpenFileDialog.h"
 
 namespace dialog_test {
@@ -33,14 +32,10 @@ void WriteBookAt(const std::string& path) {
     WriteFileText(path, text);
 }
 
-// Shows a modal dialog through its command, and runs the steps in it while it is shown, as
-// the application delivers them (an error that leaves a step is reported in a message box).
+// Shows a modal dialog through its command, and runs the steps in it while it is shown.
 void InDialog(QAction* command, const std::function<void()>& steps) {
     QTimer::singleShot(0, [&] {
-        DeliverReportingErrors([&] {
-            steps();
-            return true;
-        });
+        steps();
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
     command->trigger();
@@ -90,13 +85,9 @@ protected:
         return path + "/" + name + ".txt";
     }
 
-    // F2 choosing path, as the application delivers the command.
     void ChooseWithF2(const std::string& path) {
         chosen_ = path;
-        DeliverReportingErrors([] {
-            App->OpenTextFile->trigger();
-            return true;
-        });
+        App->OpenTextFile->trigger();
     }
 
     void CreateBookmarkAt(int32_t line) {

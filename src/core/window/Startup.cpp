@@ -17,6 +17,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int RunProgram(int argc, char** argv) {
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
     DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + QString::fromStdString(DatabasePath) + QStringLiteral("]"));
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";
 }
