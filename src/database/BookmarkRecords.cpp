@@ -10,10 +10,17 @@ namespace {
 
 const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
+const char kWriteNotTakenBack[] =
+    "Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть повреждены.";
 
 // A live record whose name matches the book's, given upper-cased once per scan.
 bool IsBookmarkOf(const trdb::RecordBytes& record, const std::string& upperBookName) {
     return trdb::RecordInUse(record) != 0 && platform::UpperCaseEquals(trdb::RecordFileName(record), upperBookName);
+}
+
+void ReportWrite(trdb::WriteOutcome outcome) {
+    if (outcome == trdb::WriteOutcome::Failed) Miscella::ShowError(kWriteFailure);
+    if (outcome == trdb::WriteOutcome::NotRestored) Miscella::ShowError(kWriteNotTakenBack);
 }
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
@@ -24,7 +31,7 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
         Miscella::ShowError(kReadFailure);
         return;
     }
-    if (!trdb::WriteRecord(database, scan.offset, record, currentView)) Miscella::ShowError(kWriteFailure);
+    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
 }
 
 }  // namespace
@@ -55,8 +62,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
-        if (!trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView))
-            Miscella::ShowError(kWriteFailure);
+        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
     } else {
         Miscella::ShowError(kWriteFailure);
     }
