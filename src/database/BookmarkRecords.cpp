@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
 #include "platform/TextCase.h"
 
@@ -53,7 +54,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
                        const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
-    bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
+    bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
     currentBook.Line = readingPosition;
     if (opened) {
@@ -92,7 +93,7 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const trdb::BookRecord&)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     const std::string upperBookName = UpperCaseName(bookName);
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (IsBookmarkOf(record, upperBookName)) yield(trdb::DecodeBookRecord(record));
@@ -103,7 +104,7 @@ void ListBookmarkRecords(const std::string& databasePath, const std::string& boo
 
 void ListBookRecords(const std::string& databasePath, const std::function<void(const std::string&)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     std::vector<std::string> yieldedUpper;
     trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
         std::string upper = UpperCaseName(record.FileName);

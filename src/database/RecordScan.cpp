@@ -72,10 +72,6 @@ ScanResult ScanFromRecords(platform::File& database, const RecordBytesVisitor& v
 
 }  // namespace
 
-bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
-    return database.OpenExisting(databasePath, platform::FileAccess::ReadWrite) || database.CreateNew(databasePath);
-}
-
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
     return ScanRecordBytes(
         database, [&](const RecordBytes& bytes, int64_t offset) { return visit(DecodeBookRecord(bytes), offset); });

@@ -41,9 +41,6 @@ inline std::string_view RecordFileName(const RecordBytes& bytes) {
     return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], kFileNameCapacity)};
 }
 
-// Opens the database for reading and writing, or creates it empty when it cannot be opened.
-bool OpenOrCreate(platform::File& database, const std::string& databasePath);
-
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit);
 ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit);
 

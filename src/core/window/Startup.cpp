@@ -4,6 +4,7 @@
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
+#include "database/window/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
@@ -70,6 +71,7 @@ void TApp::FormCreate() {
 void TApp::FormShow() {
     LoadSettings();
     LoadViewHeader();
+    TellWhenNotADatabase(DatabasePath);
 }
 
 void TApp::FormClose() { SaveViewHeader(); }
