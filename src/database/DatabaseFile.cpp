@@ -24,7 +24,8 @@ bool EndsWithExtension(const std::string& path) {
 }  // namespace
 
 bool IsDatabaseFile(const std::string& path, int64_t length) {
-    return length == 0 || EndsWithExtension(path) || (length >= kHeaderSize && (length - kHeaderSize) % kRecordSize == 0);
+    return length == 0 || EndsWithExtension(path) ||
+           (length >= kHeaderSize && (length - kHeaderSize) % kRecordSize == 0);
 }
 
 bool IsForeignFile(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,5 +27,7 @@ int OpenRegularFile(const std::string& path, int flags, int mode) {
     }
     return fd;
 }
+
+bool TakeSharedReadLock(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 }  // namespace platform

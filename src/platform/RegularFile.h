@@ -11,4 +11,10 @@ namespace platform {
 // set: EINVAL when the path names something other than a regular file.
 int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
 
+// Takes a shared lock on an open file for a reader that lets others read along (a book
+// being loaded). False, with errno EWOULDBLOCK, while another handle holds the file
+// without sharing, as every File does (the database while a book loads, for one). A file
+// system without locks does not stop the reader.
+bool TakeSharedReadLock(int fd);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "BookFile.h"
 
+#include "platform/RegularFile.h"
 #include "viewer/BookLoadError.h"
 #include "viewer/PlainTextDecoding.h"
 #include "viewer/RtfReader.h"
@@ -59,6 +60,10 @@ QByteArray ReadBookFile(const std::string& path) {
     if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
     if (S_ISDIR(status.st_mode)) ThrowOpenError(path, SystemErrorText(EISDIR));
     if (!S_ISREG(status.st_mode)) ThrowOpenError(path, QStringLiteral("Это не обычный файл"));
+    // The database is held this way while a book loads, so it can never be read as the book.
+    if (!platform::TakeSharedReadLock(file.Get()))
+        ThrowOpenError(path,
+                       QStringLiteral("Файл занят (он открыт без совместного доступа, например как база закладок)"));
     if (status.st_size > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
 
     // One byte more than the file's size, so that the end of the file shows as a read of 0.

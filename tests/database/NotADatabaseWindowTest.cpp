@@ -133,7 +133,7 @@ TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreWrittenOnlyWhenTheyAreData
     struct Case {
         const char* what;
         std::string name;
-        std::optional<Bytes> initial;     // nothing: no file there
+        std::optional<Bytes> initial;       // nothing: no file there
         std::optional<Bytes> recordsAfter;  // nothing: refused; else what follows the look at close
     };
     const Case cases[] = {

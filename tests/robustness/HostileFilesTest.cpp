@@ -1,9 +1,10 @@
 // Hostile files through the real main window and its commands: books that are folders,
-// empty, binary, very large, gone by the time they load or named with quotes, blanks,
-// line breaks and bytes that are not UTF-8; databases that are folders or that may not be
-// read or written. Each shows a clear message or works, the program runs on, and no file
+// empty, binary, very large, gone by the time they load, the database itself, or named
+// with quotes, blanks, line breaks and bytes that are not UTF-8; databases that are
+// folders or that may not be read or written. Each shows a clear message or works, the program runs on, and no file
 // changes that should not.
 
+#include <QAction>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -49,12 +50,12 @@ protected:
         databaseBefore_ = ReadFileBytes(databasePath_);
     }
 
-    // The command "Новая книга" choosing path, run as the application runs every event:
-    // an exception that leaves it is shown in the error box.
+    // The command "Новая книга" (F2) choosing path, run as the application runs every
+    // event: an exception that leaves it is shown in the error box.
     void ChooseBookThroughTheDialog(const std::string& path) {
         answer_ = path;
         DeliverReportingErrors([] {
-            App->OpenTextFileExecute();
+            App->OpenTextFile->trigger();
             return true;
         });
     }
@@ -104,6 +105,20 @@ TEST_F(HostileFilesTest, AFolderNamedLikeABookIsRefusedWithItsReason) {
     ExpectOneError(CannotOpen(folder, "Это каталог"));
     ExpectTheTaleStillOpen();
     ExpectABookStillOpens();
+}
+
+// The database is held without sharing while a book loads, so the database in use chosen
+// as the book (typed past the filter) cannot be read: the load fails as any unreadable
+// book does, and nothing is written.
+TEST_F(HostileFilesTest, TheDatabaseChosenAsABookCannotBeReadAndStaysAsItWas) {
+    const QString caption = App->windowTitle();
+    ChooseBookThroughTheDialog(databasePath_);
+    ExpectOneError(
+        CannotOpen(databasePath_, "Файл занят (он открыт без совместного доступа, например как база закладок)"));
+    ExpectTheTaleStillOpen();
+    EXPECT_EQ(App->windowTitle(), caption);
+    ExpectABookStillOpens();
+    EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
 }
 
 TEST_F(HostileFilesTest, ABookThatVanishesBeforeTheLoadIsRefusedWithItsReason) {
