@@ -1,5 +1,6 @@
 #include "core/window/Startup.h"
 
+#include <QTimer>
 #include <string>
 
 #include "core/Miscella.h"
@@ -71,7 +72,8 @@ void TApp::FormCreate() {
 void TApp::FormShow() {
     LoadSettings();
     LoadViewHeader();
-    TellWhenNotADatabase(DatabasePath);
+    // Once the window is on the screen, so that the box stands in front of it.
+    QTimer::singleShot(0, this, [database = DatabasePath] { TellWhenNotADatabase(database); });
 }
 
 void TApp::FormClose() { SaveViewHeader(); }
