@@ -39,8 +39,6 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
 
 std::string UpperCaseName(const std::string& name) { return platform::UpperCaseText(name); }
 
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) { return platform::EqualIgnoringCase(a, b); }
-
 void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
     trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
         if (record.InUse == 0 || record.FileName != currentBook.FileName) return false;

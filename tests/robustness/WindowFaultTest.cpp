@@ -239,7 +239,7 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) {
          DatabasePath = p.database;
          App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-         App->OpenDatabaseExecute();
+         App->OpenDatabase->trigger();
          return ViewerFont() + " / " + PanelText(2);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -248,7 +248,7 @@ const WindowScenario kScenarios[] = {
     {"NewDatabase", true, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
      [](const Places& p) {
          DatabasePath = p.database;
-         App->NewDatabaseExecute();
+         App->NewDatabase->trigger();
          return TopLineText() + " / " + DatabasePath;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {

@@ -17,6 +17,7 @@
 #include "ui/StatusPanels.h"
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void OpenBook(const std::string& path) {
         throw;
     }
 
-    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + ShownPath(path) + QStringLiteral("] - ") +
+    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + PathText(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
     CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;

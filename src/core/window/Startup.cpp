@@ -19,6 +19,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int RunProgram(int argc, char** argv) {
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
     DatabasePath = Miscella::CutToBytes(StartupDatabasePath(), trdb::kFileNameCapacity);
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + QString::fromStdString(DatabasePath) + QStringLiteral("]"));
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";
 }
