@@ -15,18 +15,18 @@ struct Overwritten {
     std::vector<uint8_t> bytes;
 };
 
-bool HoldsBytes(platform::File& database, const Overwritten& old) {
-    std::vector<uint8_t> now(old.bytes.size());
-    return database.SeekTo(old.offset) && database.Read(now.data(), now.size()) == static_cast<int64_t>(now.size()) &&
-           now == old.bytes;
+// Reads exactly bytes.size() bytes at offset.
+bool ReadAt(platform::File& database, int64_t offset, std::vector<uint8_t>& bytes) {
+    return database.SeekTo(offset) && database.Read(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
 }
 
 // Puts the file back as it was before the writes: the bytes they covered, newest first
 // (written again only where they differ now), then the length.
-bool PutBack(platform::File& database, int64_t originalSize, const std::vector<Overwritten>& writes) {
+bool PutBack(platform::File& database, int64_t originalSize, const std::vector<Overwritten>& covered) {
     bool restored = true;
-    for (auto old = writes.rbegin(); old != writes.rend(); ++old) {
-        if (old->bytes.empty() || HoldsBytes(database, *old)) continue;
+    for (auto old = covered.rbegin(); old != covered.rend(); ++old) {
+        std::vector<uint8_t> now(old->bytes.size());
+        if (ReadAt(database, old->offset, now) && now == old->bytes) continue;
         if (!database.SeekTo(old->offset) || !database.Write(old->bytes.data(), old->bytes.size())) restored = false;
     }
     if (database.Size() != originalSize && !database.Resize(originalSize)) restored = false;
@@ -40,20 +40,18 @@ template <typename Writes>
 WriteOutcome WriteOrRestore(platform::File& database, Writes writes) {
     const int64_t originalSize = database.Size();
     if (originalSize < 0) return WriteOutcome::Failed;
-    std::vector<Overwritten> done;
+    std::vector<Overwritten> covered;
     auto writeAt = [&](int64_t offset, const uint8_t* bytes, size_t size) {
-        Overwritten old{offset, {}};
         if (offset < originalSize) {
-            old.bytes.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), originalSize - offset)));
-            if (!database.SeekTo(offset) ||
-                database.Read(old.bytes.data(), old.bytes.size()) != static_cast<int64_t>(old.bytes.size()))
-                return false;
+            const int64_t kept = std::min(static_cast<int64_t>(size), originalSize - offset);
+            Overwritten old{offset, std::vector<uint8_t>(static_cast<size_t>(kept))};
+            if (!ReadAt(database, offset, old.bytes)) return false;
+            covered.push_back(std::move(old));
         }
-        done.push_back(std::move(old));
         return database.SeekTo(offset) && database.Write(bytes, size);
     };
     if (writes(originalSize, writeAt)) return WriteOutcome::Written;
-    return PutBack(database, originalSize, done) ? WriteOutcome::Failed : WriteOutcome::NotRestored;
+    return PutBack(database, originalSize, covered) ? WriteOutcome::Failed : WriteOutcome::NotRestored;
 }
 
 // Reads record by record from the handle's offset (104).

@@ -60,7 +60,8 @@ QByteArray ReadBookFile(const std::string& path) {
         ThrowOpenError(path, errno == EINVAL ? QStringLiteral("Это не обычный файл") : SystemErrorText(errno));
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
-    // The database is held so while a book loads: it can never be read as the book.
+    // A file that another handle holds without sharing is not read: the database is held so
+    // while a book loads, and can never be read as the book.
     if (!platform::TakeSharedReadLock(file.Get()))
         ThrowOpenError(path,
                        QStringLiteral("Файл занят (он открыт без совместного доступа, например как база закладок)"));
