@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCase.h"
@@ -15,6 +16,8 @@ namespace {
 
 const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
+const char kWriteNotTakenBack[] =
+    "Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть повреждены.";
 
 // The names, as they read, that the records of a book are stored under: its own, and for a
 // name of more UTF-8 bytes than a field holds also the start of it that earlier versions
@@ -40,6 +43,11 @@ bool IsBookmarkOf(const trdb::RecordBytes& record, const std::vector<std::string
     return false;
 }
 
+void ReportWrite(trdb::WriteOutcome outcome) {
+    if (outcome == trdb::WriteOutcome::Failed) Miscella::ShowError(kWriteFailure);
+    if (outcome == trdb::WriteOutcome::NotRestored) Miscella::ShowError(kWriteNotTakenBack);
+}
+
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
 // with the messages of a failed read or write.
 void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan, const trdb::BookRecord& record,
@@ -48,7 +56,7 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
         Miscella::ShowError(kReadFailure);
         return;
     }
-    if (!trdb::WriteRecord(database, scan.offset, record, currentView)) Miscella::ShowError(kWriteFailure);
+    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
 }
 
 }  // namespace
@@ -79,7 +87,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
                        const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
-    bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
+    bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
     currentBook.Line = readingPosition;
     if (opened) {
@@ -88,8 +96,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
-        if (!trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView))
-            Miscella::ShowError(kWriteFailure);
+        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
     } else {
         Miscella::ShowError(kWriteFailure);
     }
@@ -119,7 +126,7 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     const std::vector<std::string> upperBookNames = UpperCaseNamesOf(bookName);
     // The records of a book are mostly stored alike: the path of the last stored name is kept.
     std::optional<std::string> lastStored;
@@ -139,7 +146,7 @@ void ListBookmarkRecords(const std::string& databasePath, const std::string& boo
 void ListBookRecords(const std::string& databasePath,
                      const std::function<void(const std::string& name, const std::string& path)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     std::vector<std::string> yieldedUpper;
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (trdb::RecordInUse(record) == 0) return false;

@@ -1,9 +1,10 @@
 // Hostile files through the real main window and its commands: books that are folders,
-// empty, binary, very large, gone by the time they load or named with quotes, blanks,
-// line breaks and bytes that are not UTF-8; databases that are folders or that may not be
-// read or written. Each shows a clear message or works, the program runs on, and no file
-// changes that should not.
+// empty, binary, very large, gone by the time they load, the database itself, or named
+// with quotes, blanks, line breaks and bytes that are not UTF-8; databases that are
+// folders or that may not be read or written. Each shows a clear message or works, the
+// program runs on, and no file changes that should not.
 
+#include <QAction>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -100,6 +101,20 @@ TEST_F(HostileFilesTest, AFolderNamedLikeABookIsRefusedWithItsReason) {
     ExpectOneError(CannotOpen(folder, "Это каталог"));
     ExpectTheTaleStillOpen();
     ExpectABookStillOpens();
+}
+
+// The database is held without sharing while a book loads, so the database in use chosen
+// as the book (typed past the filter) cannot be read: the load fails as any unreadable
+// book does, and nothing is written.
+TEST_F(HostileFilesTest, TheDatabaseChosenAsABookCannotBeReadAndStaysAsItWas) {
+    const QString caption = App->windowTitle();
+    ChooseBookThroughTheDialog(databasePath_);
+    ExpectOneError(
+        CannotOpen(databasePath_, "Файл занят (он открыт без совместного доступа, например как база закладок)"));
+    ExpectTheTaleStillOpen();
+    EXPECT_EQ(App->windowTitle(), caption);
+    ExpectABookStillOpens();
+    EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
 }
 
 TEST_F(HostileFilesTest, ABookThatVanishesBeforeTheLoadIsRefusedWithItsReason) {

@@ -8,6 +8,7 @@
 #include "core/Miscella.h"
 #include "core/window/Navigation.h"
 #include "database/BookmarkRecords.h"
+#include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"
@@ -43,7 +44,7 @@ void OpenBook(const std::string& path) {
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = database.OpenExisting(DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabase(database, DatabasePath, platform::FileAccess::ReadWrite);
     if (!databaseExisted) database.CreateNew(DatabasePath);
 
     for (QWidget* control : controls) control->repaint();

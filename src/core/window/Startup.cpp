@@ -1,9 +1,11 @@
 #include "core/window/Startup.h"
 
+#include <QTimer>
 #include <string>
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
+#include "database/window/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
@@ -71,6 +73,8 @@ void TApp::FormCreate() {
 void TApp::FormShow() {
     LoadSettings();
     LoadViewHeader();
+    // Once the window is on the screen, so that the box stands in front of it.
+    QTimer::singleShot(0, this, [database = DatabasePath] { TellWhenNotADatabase(database); });
 }
 
 void TApp::FormClose() { SaveViewHeader(); }
