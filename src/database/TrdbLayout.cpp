@@ -45,17 +45,19 @@ std::string GetShortText(const uint8_t* field, int capacity) {
 
 }  // namespace
 
-// A start written in Windows-1251 takes a byte a character, one written as UTF-8 its bytes:
-// the longest start that fits is the first capacity characters when they go into the page,
-// else the longer of the start that the page holds and capacity bytes of UTF-8.
+// A written form takes at least a byte a character, so no start of more than capacity
+// characters fits; of those up to it, which form a start is written in depends on all of its
+// characters, so each is tried from the longest down.
 std::string CutToTextField(const std::string& text, int capacity) {
     const auto limit = static_cast<size_t>(capacity);
     if (!platform::IsValidUtf8(text)) return text.substr(0, limit);  // a byte is a character
-    std::string characters = Miscella::CutToCharacters(text, limit);
-    if (WrittenForm(characters).size() <= limit) return characters;
-    std::string inThePage(platform::Windows1251Start(characters));
-    std::string utf8 = Miscella::CutToBytes(text, limit);
-    return inThePage.size() > utf8.size() && WrittenForm(inThePage).size() <= limit ? inThePage : utf8;
+    std::string start = Miscella::CutToCharacters(text, limit);
+    while (WrittenForm(start).size() > limit) {
+        size_t end = start.size() - 1;
+        while ((static_cast<uint8_t>(start[end]) & 0xC0) == 0x80) --end;  // the last character's first byte
+        start.resize(end);
+    }
+    return start;
 }
 
 RecordBytes EncodeBookRecord(const BookRecord& record) {

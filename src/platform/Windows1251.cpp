@@ -97,17 +97,6 @@ std::optional<std::string> Utf8ToWindows1251(std::string_view text) {
     return bytes;
 }
 
-std::string_view Windows1251Start(std::string_view text) {
-    char32_t c = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const int length = DecodeUtf8(text, i, c);
-        if (length == 0 || !Windows1251Byte(c)) break;
-        i += length;
-    }
-    return text.substr(0, i);
-}
-
 std::string Utf8OrWindows1251(std::string_view text) {
     return IsValidUtf8(text) ? std::string(text) : Windows1251ToUtf8(text);
 }

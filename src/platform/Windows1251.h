@@ -23,8 +23,6 @@ std::string Windows1251ToUtf8(std::string_view bytes);
 // The text in Windows-1251; nothing when it is not valid UTF-8 or holds a character that
 // the page has no place for.
 std::optional<std::string> Utf8ToWindows1251(std::string_view text);
-// The longest start of valid UTF-8 text whose every character has a place in the page.
-std::string_view Windows1251Start(std::string_view text);
 
 // Each byte's character, turned by a mapping of code points (none, upper-casing, ...), as
 // UTF-8: the table that the walks below look bytes up in.

@@ -84,6 +84,10 @@ TEST(TrdbLayout, ARecordsNameIsWrittenInWindows1251WhereItFitsAndReadsBackAsUtf8
          *SystemWindows1251("/" + Repeated("ж", 150)), "/" + Repeated("ж", 150)},
         // "ВЁ" in Windows-1251 (C2 A8) would read as the UTF-8 of "¨": it stays UTF-8.
         {"Windows-1251 bytes that read as UTF-8", "/ВЁ", "/ВЁ", "/ВЁ"},
+        // "Р¶" is the Windows-1251 of the UTF-8 of "ж": 222 characters of it would be written
+        // as UTF-8 and not fit, 221 end in a lone "Р" and go into Windows-1251.
+        {"cut where Windows-1251 bytes no longer read as UTF-8", Repeated("Р¶", 120),
+         *SystemWindows1251(Repeated("Р¶", 110) + "Р"), Repeated("Р¶", 110) + "Р"},
         {"not UTF-8: its bytes, cut at 222", notUtf8, notUtf8.substr(0, 222), "/" + Repeated("книга", 44) + "к"},
     };
     for (const auto& c : cases) {

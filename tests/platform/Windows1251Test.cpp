@@ -38,8 +38,6 @@ TEST(Windows1251, TextsWithACharacterOutsideThePageOrNotUtf8HaveNoWindows1251For
         {"\xEA\xED\xE8\xE3\xE0", std::nullopt},  // Windows-1251 already, not UTF-8
     };
     for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToWindows1251(c.text), c.bytes) << c.text;
-    EXPECT_EQ(platform::Windows1251Start("/Книги/Café/é"), "/Книги/Caf");
-    EXPECT_EQ(platform::Windows1251Start("/Книги/Сказка.txt"), "/Книги/Сказка.txt");
 }
 
 TEST(Windows1251, ATextReadsAsUtf8WhenItIsAndElseAsWindows1251) {
