@@ -49,8 +49,6 @@ private:
 
 }  // namespace
 
-QString PathText(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
-
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
 
 QByteArray ReadBookFile(const std::string& path) {
