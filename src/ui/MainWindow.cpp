@@ -19,12 +19,15 @@
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
 #include "ui/ProductName.h"
+#include "ui/WindowPlacement.h"
 
 TApp* App = nullptr;
 
 namespace {
-constexpr int kWidth = 630;
-constexpr int kHeight = 360;
+// The designed size: outside, frame included, under a window manager; the client area alone
+// without one.
+constexpr QSize kOuterSize(630, 360);
+constexpr QSize kClientSize(622, 333);
 const char* const kWindowFontName = "MS Sans Serif";
 const char* const kMenuFontName = "Tahoma";
 constexpr int kFontPointSize = 8;
@@ -133,7 +136,7 @@ TApp::TApp(QWidget* parent) : QMainWindow(parent) {
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
-    resize(kWidth, kHeight);
+    Placement = new WindowPlacement(this, kClientSize, kOuterSize);
 
     CreateActions();
     CreateMenus();
