@@ -49,15 +49,11 @@ void WindowPlacement::Apply() {
     applied_ = window_->geometry();
 }
 
-// The first exposure: the window manager, if any, has framed the window. Bounds that were
-// changed from elsewhere in the meantime (by the window manager, or by a caller that sized
-// the window before showing it) stay as they are.
+// The first exposure: the window manager, if any, has framed the window, perhaps moving it
+// as well; the pending bounds go over whatever it made of them.
 void WindowPlacement::Framed() {
     framed_ = true;
-    if (pendingSize_ && !Frame().isNull()) {
-        const bool untouched = pendingPosition_ ? window_->geometry() == applied_ : window_->size() == applied_.size();
-        if (untouched) Apply();
-    }
+    if (pendingSize_ && !Frame().isNull()) Apply();
     pendingPosition_.reset();
     pendingSize_.reset();
     if (pendingMaximize_) {
@@ -69,6 +65,11 @@ void WindowPlacement::Framed() {
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window_->windowHandle();
     if (watched == window_ && event->type() == QEvent::Show && handle && !framed_) {
+        // A caller that sized the window before showing it keeps that size.
+        if (window_->geometry() != applied_) {
+            pendingPosition_.reset();
+            pendingSize_.reset();
+        }
         handle->removeEventFilter(this);  // at most once, whatever the number of showings
         handle->installEventFilter(this);
     } else if (handle && watched == handle && event->type() == QEvent::Expose && !framed_ && handle->isExposed()) {

@@ -42,5 +42,5 @@ private:
     std::optional<QPoint> pendingPosition_;
     std::optional<QSize> pendingSize_;
     bool pendingMaximize_ = false;
-    QRect applied_;  // the inner bounds last set here, to notice a change from elsewhere
+    QRect applied_;  // the inner bounds last set here, to notice a caller that sized the window
 };
