@@ -7,8 +7,10 @@
 
 #include "core/window/BookOpening.h"
 #include "database/window/BookmarkOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
+#include "viewer/PathText.h"
 
 TBookSh* BookSh = nullptr;
 
@@ -21,7 +23,8 @@ constexpr int kButtonHeight = 31;
 TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
 
-    BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    ListBox* books = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    BooksAre = books;
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
 
@@ -31,9 +34,9 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,
             [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
-    connect(BooksAre, &QListWidget::itemDoubleClicked, this, [this] { YesLoadClick(); });
-    connect(YesLoad, &QPushButton::clicked, this, [this] { YesLoadClick(); });
-    connect(NoPlease, &QPushButton::clicked, this, [this] { NoPleaseClick(); });
+    connect(books, &ListBox::DoubleClicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(YesLoad, &QPushButton::clicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(NoPlease, &QPushButton::clicked, this, Guarded(this, &TBookSh::NoPleaseClick));
     YesLoad->setEnabled(false);
 }
 
@@ -45,7 +48,9 @@ void TBookSh::showEvent(QShowEvent* event) {
 void TBookSh::FormShow() {
     CentreOnScreen(*this);
     BooksAre->clear();
-    ListBooks([this](const std::string& fileName) { AddListItem(*BooksAre, QString::fromStdString(fileName)); });
+    ListBooks([this](const std::string& fileName, const std::string& path) {
+        AddListItem(*BooksAre, PathText(fileName), path);
+    });
     ForgetSelection(*BooksAre);
     YesLoad->setEnabled(false);
 }
@@ -54,7 +59,7 @@ void TBookSh::YesLoadClick() {
     const int selected = SelectedRow(*BooksAre);
     close();
     if (selected < 0) return;
-    OpenBook(BooksAre->item(selected)->text().toStdString());
+    OpenBook(ItemPath(*BooksAre->item(selected)));
 }
 
 void TBookSh::NoPleaseClick() { close(); }

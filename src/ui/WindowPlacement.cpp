@@ -16,7 +16,8 @@ QMargins WindowPlacement::Frame() const {
     return handle ? handle->frameMargins() : QMargins();
 }
 
-QRect WindowPlacement::OuterBounds() const { return window_->geometry().marginsAdded(Frame()); }
+// Qt keeps the frame it last knew, also while the window is hidden (as it is when closed).
+QRect WindowPlacement::OuterBounds() const { return window_->frameGeometry(); }
 
 void WindowPlacement::PlaceNormal(const QRect& outer) {
     window_->setWindowState(Qt::WindowNoState);
