@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSizeGrip>
+#include <algorithm>
 
 namespace {
 constexpr int kHeight = 19;
