@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-export FOLIVANT="$build/src/ui/folivant" CLOSE_WINDOW="$build/tests/e2e/e2e_close_window"
+export FOLIVANT="$build/src/ui/folivant" CLOSE_WINDOW="$build/tests/e2e/e2e_close_window" \
+    CYRILLIC_KEYS="$build/tests/e2e/e2e_cyrillic_keys"
 source "$root/tests/e2e/support/session.bash"
 source "$root/tests/e2e/support/reader.bash"
 

@@ -1,10 +1,12 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ui/AccessKeys.h"
 #include "ui/ApplicationTitle.h"
@@ -20,15 +22,19 @@
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
 #include "ui/ProductName.h"
+#include "ui/WindowPlacement.h"
 
 TApp* App = nullptr;
 
 namespace {
-constexpr int kWidth = 630;
-constexpr int kHeight = 360;
+// The designed size: outside, frame included, under a window manager; the client area alone
+// without one.
+constexpr QSize kOuterSize(630, 360);
+constexpr QSize kClientSize(622, 333);
 const char* const kWindowFontName = "MS Sans Serif";
 const char* const kMenuFontName = "Tahoma";
 constexpr int kFontPointSize = 8;
+constexpr int kMenuBarHeight = 24;
 constexpr int kToolBarHeight = 26;
 
 const char* const kBookFilter = "Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf";
@@ -114,12 +120,19 @@ const char* const kToolBarStyle =
     "QToolButton { border: 1px solid transparent; padding: 1px; margin: 0px; }"
     "QToolButton:hover { background-color: %1; border-color: palette(mid); }"
     "QToolButton:pressed { background-color: palette(button); }";
+// %2 and %3: the padding above and below an item's caption, so that the items fill the
+// bar above its line.
 const char* const kMenuBarStyle =
     "QMenuBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; }"
-    "QMenuBar::item { padding: 3px 6px; background: transparent; }"
+    "QMenuBar::item { padding: %2px 6px %3px 6px; background: transparent; }"
     "QMenuBar::item:selected { background-color: %1; }";
 
 QString BarStyle(const char* style) { return QString::fromLatin1(style).arg(kHighlightColor.name()); }
+
+QString MenuBarStyle(const QFont& font) {
+    const int padding = std::max(0, kMenuBarHeight - 1 - QFontMetrics(font).height());
+    return BarStyle(kMenuBarStyle).arg(padding / 2).arg(padding - padding / 2);
+}
 }  // namespace
 
 TApp::TApp(QWidget* parent) : QMainWindow(parent) {
@@ -134,7 +147,7 @@ TApp::TApp(QWidget* parent) : QMainWindow(parent) {
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
-    resize(kWidth, kHeight);
+    Placement = new WindowPlacement(this, kClientSize, kOuterSize);
 
     CreateActions();
     CreateMenus();
@@ -174,7 +187,8 @@ void TApp::CreateMenus() {
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
     MenuBar->setNativeMenuBar(false);  // it is shown and hidden with the window's options
     MenuBar->setFont(QFont(QString::fromLatin1(kMenuFontName), kFontPointSize));
-    MenuBar->setStyleSheet(BarStyle(kMenuBarStyle));
+    MenuBar->setStyleSheet(MenuBarStyle(MenuBar->font()));
+    MenuBar->setFixedHeight(kMenuBarHeight);
     setMenuBar(MenuBar);
 
     QStringList titles;

@@ -20,6 +20,7 @@ class FontDialog;
 class ColorDialog;
 class QMenuBar;
 class QToolBar;
+class WindowPlacement;
 
 // How the toolbar's items show their captions: those marked to show one, or none at all.
 enum class CaptionMode { Selective, None };
@@ -42,6 +43,8 @@ public:
     OpenFileDialog* NewBRDlg = nullptr;
     FontDialog* FontDlg = nullptr;
     ColorDialog* ColorDlg = nullptr;
+    // The window's outer bounds and state, frame included, as the view header holds them.
+    WindowPlacement* Placement = nullptr;
 
     // The command table.
     QAction* OpenTextFile = nullptr;

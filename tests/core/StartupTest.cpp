@@ -1,12 +1,19 @@
 // Start-up: the database named on the command line or the user's default one, panel 2,
 // the book and the registry root the main window starts with, and the shutdown.
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "GeometryPrinting.h"
+#include "TrdbBytes.h"
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
+#include "database/ViewHeaderFile.h"
 #include "platform/Registry.h"
+#include "ui/WindowPlacement.h"
 
 namespace {
 
@@ -15,6 +22,7 @@ protected:
     ~StartupTest() override {
         delete App;
         App = nullptr;
+        Opt = nullptr;  // deleted with App
         SetMessageBoxHandler({});
     }
 
@@ -25,6 +33,14 @@ protected:
         delete App;
         App = nullptr;
         App = new TApp;
+    }
+
+    // Starts as the program does with this database: the windows created, the main one shown.
+    void StartShown(const std::string& database) {
+        CreateMainWindow({database});
+        Opt = new TOpt(App);
+        App->show();
+        QApplication::processEvents();
     }
 
     TempHome home_;
@@ -89,6 +105,66 @@ TEST_F(StartupTest, ClosingTheMainWindowWritesTheViewHeader) {
 
     EXPECT_EQ(ReadFileBytes(home_.File("base.trdb")).size(), 104u);
     Opt = nullptr;  // deleted with App
+}
+
+// The offscreen platform frames its windows, as a window manager does.
+TEST_F(StartupTest, TheDesignedSizeIsTheClientAreaUnframedAndTheOuterSizeFramed) {
+    const std::string database = home_.File("base.trdb");
+    CreateMainWindow({database});
+    EXPECT_EQ(App->size(), QSize(622, 333));
+    Opt = new TOpt(App);
+    App->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(App->windowHandle()->frameMargins().isNull());
+    EXPECT_EQ(App->Placement->OuterBounds().size(), QSize(630, 360));
+    EXPECT_EQ(App->frameGeometry().size(), QSize(630, 360));
+
+    App->close();
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(database);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(QSize(header->Width, header->Height), QSize(630, 360));
+}
+
+// A start and a close with nothing changed leave the header byte for byte as it was.
+TEST_F(StartupTest, AStartAndACloseKeepTheHeader) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string database = home_.File("base.trdb");
+    const struct {
+        const char* what;
+        Bytes header;
+        QRect outer;
+        bool maximized;
+    } cases[] = {
+        {"normal",
+         HeaderByHand({0, 100, 90, 700, 500, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}),
+         {100, 90, 700, 500},
+         false},
+        {"maximized, with the bounds a maximized window has",
+         HeaderByHand(
+             {1, screen.x(), screen.y(), screen.width(), screen.height(), "DejaVu Sans", 10, 0, -16777208, -16777201}),
+         screen, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(database, c.header);
+        StartShown(database);
+        EXPECT_EQ(App->Placement->OuterBounds(), c.outer);
+        EXPECT_EQ(App->isMaximized(), c.maximized);
+        App->close();
+        EXPECT_EQ(ReadFileBytes(database), c.header);
+    }
+}
+
+// Maximized at start, the window keeps the normal bounds it had before the header: restored,
+// it has the designed outer size.
+TEST_F(StartupTest, AWindowStartedMaximizedRestoresToTheDesignedSize) {
+    const std::string database = home_.File("base.trdb");
+    WriteFileBytes(database, HeaderByHand({1, 5, 5, 300, 200, "DejaVu Sans", 10, 0, -16777208, -16777201}));
+    StartShown(database);
+    ASSERT_TRUE(App->isMaximized());
+    App->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(App->Placement->OuterBounds().size(), QSize(630, 360));
 }
 
 TEST_F(StartupTest, ShowErrorUsesTheWarningBox) {

@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include "AppFixture.h"
+#include "GeometryPrinting.h"
 #include "TrdbBytes.h"
 #include "core/window/BookOpening.h"
 #include "core/window/Navigation.h"
 #include "database/window/BookmarkOperations.h"
+#include "database/window/ReachableBounds.h"
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
+#include "ui/WindowPlacement.h"
 #include "viewer/WindowsColor.h"
 
 namespace {
@@ -177,6 +180,25 @@ TEST_F(DatabaseWindowTest, AMaximizedWindowComesBackMaximizedWithItsNormalBounds
     EXPECT_EQ(App->frameGeometry(), normal);
 }
 
+TEST_F(DatabaseWindowTest, OnlyAMaximizedWindowIsStoredAsMaximized) {
+    SetLook(bounds_, serif_, QColor(), ButtonFace());
+    const struct {
+        Qt::WindowStates state;
+        uint8_t stored;
+    } cases[] = {
+        {Qt::WindowNoState, 0},
+        {Qt::WindowMaximized, 1},
+        {Qt::WindowMinimized, 0},
+        {Qt::WindowMinimized | Qt::WindowMaximized, 0},  // minimized from maximized
+    };
+    for (const auto& c : cases) {
+        App->setWindowState(c.state);
+        QApplication::processEvents();
+        SaveViewHeader();
+        EXPECT_EQ(ReadFileBytes(databasePath_)[0], c.stored) << c.state;
+    }
+}
+
 TEST_F(DatabaseWindowTest, AHeaderOfZerosAppliesNothing) {
     WriteFileBytes(databasePath_, Concat({Bytes(104, 0), RecordByHand("/b/tale.txt", 1, 3)}));
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
@@ -222,6 +244,29 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
         std::optional<trdb::ViewHeader> stored = ReadViewHeaderFile(databasePath_);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(QRect(stored->Left, stored->Top, stored->Width, stored->Height), c.expected);
+    }
+}
+
+// Two screens side by side, the second lower than the first, and their top edges level.
+TEST(ReachableBounds, AWindowWhoseTitleBarIsOnAScreenStaysElseItMovesOntoTheNearest) {
+    const QRect left(0, 0, 1920, 1080), right(1920, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect asked, placed;
+    } cases[] = {
+        {"on the first screen", {100, 100, 700, 500}, {100, 100, 700, 500}},
+        {"across both", {1500, 100, 1000, 500}, {1500, 100, 1000, 500}},
+        {"on the second screen", {2000, 50, 700, 500}, {2000, 50, 700, 500}},
+        {"50 pixels of the title bar on the first", {1870, 600, 400, 300}, {1870, 600, 400, 300}},
+        {"49 pixels of the title bar on the first", {-351, 600, 400, 300}, {-350, 600, 400, 300}},
+        {"title bar below the lower screen", {2500, 1040, 600, 400}, {2500, 974, 600, 400}},
+        {"far to the left", {-5000, 300, 640, 480}, {-590, 300, 640, 480}},
+        {"above the screens", {300, -200, 640, 480}, {300, 0, 640, 480}},
+        {"a narrow window right of everything", {3300, 100, 30, 200}, {3170, 100, 30, 200}},
+        {"bigger than both screens", {0, 0, 5000, 3000}, {0, 0, 3200, 1080}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReachableBounds(c.asked.left(), c.asked.top(), c.asked.size(), {left, right}), c.placed) << c.what;
     }
 }
 

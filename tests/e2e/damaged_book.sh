@@ -64,6 +64,7 @@ for name in двоичный.txt недописанный.rtf вложенный
 done
 try_book "$(basename "$book")"
 [ "$outcome" = opened ] || fail "the good book did not open after the damaged ones"
+focus "$MAIN_WINDOW"
 keys Down
 add_bookmark "$database" "$book" 3 || fail "no bookmark in the good book"
 close_program

@@ -36,16 +36,16 @@ wait_window "$book_caption" >/dev/null
 focus "$MAIN_WINDOW"
 keys Down Down Down Down Down Down Down Down Down Down Down Down
 add_bookmark_and_close_dialog
-eval "$(xdotool getwindowgeometry --shell "$MAIN_WINDOW")"
+window_bounds=$(frame_geometry "$MAIN_WINDOW")
 close_program
 
 [ -f "$database" ] || fail "no database at $database"
 record_bytes "$book" 1 12 >"$E2E_WORK/expected-records"
 tail -c +105 "$database" | cmp - "$E2E_WORK/expected-records" || fail "after the first run the records are not one bookmark at line 12"
-# The header that closing wrote: the window as it stood, not maximized.
+# The header that closing wrote: the window as it stood, frame included, not maximized.
 [ "$(byte_at "$database" 0)" = 0 ] || fail "the header says maximized"
 header_bounds="$(int_at "$database" 4) $(int_at "$database" 8) $(int_at "$database" 12) $(int_at "$database" 16)"
-[ "$header_bounds" = "$X $Y $WIDTH $HEIGHT" ] || fail "header bounds $header_bounds, window $X $Y $WIDTH $HEIGHT"
+[ "$header_bounds" = "$window_bounds" ] || fail "header bounds $header_bounds, window $window_bounds"
 head -c 104 "$database" >"$E2E_WORK/first-header"
 
 # Second run: the shelf lists the book; the first Down selects it, Tab reaches "Открыть книгу".

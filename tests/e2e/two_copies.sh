@@ -19,6 +19,7 @@ use_copy() {
     E2E_PROGRAM_PID=${copy_pid[$1]}
     MAIN_WINDOW=${copy_window[$1]}
     xdotool windowraise "$MAIN_WINDOW"
+    focus "$MAIN_WINDOW"
 }
 start_copy() {
     start_program

@@ -4,11 +4,12 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <algorithm>
 
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
+#include "database/window/ReachableBounds.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowPlacement.h"
 #include "viewer/BookViewer.h"
 #include "viewer/WindowsColor.h"
 
@@ -28,39 +29,27 @@ bool IsZeroHeader(const trdb::ViewHeader& header) {
            header.BackColor == 0;
 }
 
-// Of a window placed beyond an edge of the screen, this much stays on it.
-const int kVisibleAtTheEdge = 50;
-
-// A stored coordinate moved into [low, high]; in 64 bits, as stored values may be extreme.
-int Within(int32_t stored, int64_t low, int64_t high) {
-    return static_cast<int>(std::clamp<int64_t>(stored, low, std::max(low, high)));
-}
-
 // Places the main window's outer bounds; a width or height of 0 or below is not applied.
-// A damaged header must not make the window bigger than the screen (its memory grows with
-// its size) nor put it out of reach: the size is limited to the screen's, and the window
-// keeps a part of itself, with its title bar, on the screen.
+// A damaged header must not make the window bigger than the screens (its memory grows with
+// its size) nor put it out of reach.
 void PlaceWindow(const trdb::ViewHeader& header) {
-    App->setWindowState(Qt::WindowNoState);
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return;  // no screen to place the window on
-    const QRect screen = primary->availableVirtualGeometry();
-    QSize outer = App->frameGeometry().size();
-    QSize frameExtra = outer - App->geometry().size();
-    if (header.Width > 0) outer.setWidth(Within(header.Width, 1, screen.width()));
-    if (header.Height > 0) outer.setHeight(Within(header.Height, 1, screen.height()));
-    App->move(Within(header.Left, int64_t{screen.left()} - outer.width() + kVisibleAtTheEdge,
-                     int64_t{screen.right()} + 1 - kVisibleAtTheEdge),
-              Within(header.Top, screen.top(), int64_t{screen.bottom()} + 1 - kVisibleAtTheEdge));
-    App->resize(outer - frameExtra);
+    QSize outer = App->Placement->OuterBounds().size();
+    if (header.Width > 0) outer.setWidth(header.Width);
+    if (header.Height > 0) outer.setHeight(header.Height);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    if (screens.isEmpty()) return;  // no screen to place the window on
+    App->Placement->PlaceNormal(ReachableBounds(header.Left, header.Top, outer, screens));
 }
 
 }  // namespace
 
 trdb::ViewHeader CurrentViewHeader() {
     trdb::ViewHeader header;
-    header.Maximized = App->windowState().testFlag(Qt::WindowMaximized) ? 1 : 0;
-    QRect bounds = App->frameGeometry();
+    // A minimized window counts as not maximized, whatever it returns to.
+    const Qt::WindowStates state = App->windowState();
+    header.Maximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) ? 1 : 0;
+    const QRect bounds = App->Placement->OuterBounds();
     header.Left = bounds.left();
     header.Top = bounds.top();
     header.Width = bounds.width();
@@ -83,7 +72,7 @@ void LoadViewHeader() {
     const trdb::ViewHeader& header = *stored;
 
     if (header.Maximized != 0) {
-        App->setWindowState(Qt::WindowMaximized);
+        App->Placement->Maximize();
     } else {
         PlaceWindow(header);
     }

@@ -114,9 +114,19 @@ expect_registry_value() {
 }
 
 # A picture of the main window alone, as a PNG file (with E2E_SCREENSHOTS set, a copy
-# goes there too).
+# goes there too). Taken once the window has painted itself: a part that a closed dialog or
+# the window manager uncovered is black until the program repaints it (nothing the window
+# shows is black over more than its text).
 window_shot() {
-    xwd -id "$MAIN_WINDOW" -silent | convert xwd:- "$1" || fail "no picture of the main window"
+    local tries=0
+    while :; do
+        xwd -id "$MAIN_WINDOW" -silent | convert xwd:- "$1" || fail "no picture of the main window"
+        awk "BEGIN { exit !($(convert "$1" -colorspace Gray -threshold 0 -negate -format "%[fx:mean]" info:) < 0.3) }" &&
+            break
+        tries=$((tries + 1))
+        [ $tries -le 50 ] || fail "the main window does not paint itself"
+        sleep 0.1
+    done
     if [ -n "${E2E_SCREENSHOTS:-}" ]; then
         mkdir -p "$E2E_SCREENSHOTS"
         cp "$1" "$E2E_SCREENSHOTS/$(basename "$0" .sh)-$(basename "$1")"

@@ -1,19 +1,23 @@
 # Shared steps of the end-to-end tests, sourced by each script: a private X display
-# (Xvfb on a free display number), a fresh home folder, the program started and closed,
-# waiting for its windows, keys through xdotool, and the bytes of the database.
+# (Xvfb on a free display number) with a window manager (openbox), a fresh home folder,
+# the program started and closed, waiting for its windows, keys through xdotool, the
+# window's frame, and the bytes of the database.
 # Everything started here ends when the script ends.
 
 set -euo pipefail
 
 : "${FOLIVANT:?the program to test}"
 : "${CLOSE_WINDOW:?the window-closing helper}"
+: "${CYRILLIC_KEYS:?the keyboard map helper}"
 
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/folivant-e2e-XXXXXX")
 E2E_XVFB_PID=
+E2E_WM_PID=
 E2E_PROGRAM_PID=
 
 e2e_cleanup() {
     if [ -n "$E2E_PROGRAM_PID" ] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then kill "$E2E_PROGRAM_PID"; fi
+    if [ -n "$E2E_WM_PID" ]; then kill "$E2E_WM_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
     rm -rf "$E2E_WORK"
 }
@@ -40,7 +44,8 @@ fail() {
     exit 1
 }
 
-# Xvfb chooses a display number nobody uses and tells it through a file descriptor.
+# Xvfb chooses a display number nobody uses and tells it through a file descriptor; openbox
+# frames the windows there, as a desktop does, with its own configuration (not the user's).
 start_display() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
     E2E_XVFB_PID=$!
@@ -55,6 +60,19 @@ start_display() {
     export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
     export QT_QPA_PLATFORM=xcb
     unset XDG_CURRENT_DESKTOP QT_QPA_PLATFORMTHEME
+    mkdir -p "$E2E_WORK/wm"
+    HOME="$E2E_WORK/wm" XDG_CONFIG_HOME="$E2E_WORK/wm" XDG_CACHE_HOME="$E2E_WORK/wm" XDG_DATA_HOME="$E2E_WORK/wm" \
+        openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        tries=$((tries + 1))
+        [ $tries -le 100 ] || fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
+        kill -0 "$E2E_WM_PID" 2>/dev/null || fail "openbox ended: $(cat "$E2E_WORK/openbox.log")"
+        sleep 0.1
+    done
+    # While openbox is connected: the server resets the keyboard map when its last client goes.
+    "$CYRILLIC_KEYS" || fail "the Cyrillic letters have no keys"
 }
 
 # A home folder of its own, with a documents folder, as on a first start.
@@ -125,7 +143,29 @@ wait_other_window() {
     done
 }
 
-focus() { xdotool windowfocus --sync "$1"; }
+# Makes the window the active one, as a click on it would: through the window manager, which
+# would otherwise give the focus where it thinks fit after a window of the program maps or
+# unmaps; then waits until it holds the keyboard focus.
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    xdotool windowfocus --sync "$1"
+}
+
+# The bounds of the window manager's frame around a window, "X Y WIDTH HEIGHT" in screen
+# pixels: the ancestor of the window that is a child of the root window (the window itself
+# when nothing frames it).
+frame_geometry() {
+    local window=$1 parent root info
+    while :; do
+        info=$(xwininfo -tree -id "$window") || fail "no window $window"
+        root=$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+        parent=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+        [ "$parent" != "$root" ] || break
+        window=$parent
+    done
+    xwininfo -id "$window" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { printf "%d %d %d %d\n", x, y, w, h }'
+}
 
 # Key names as xdotool knows them (Down, Tab, space, ctrl+Insert, ...), one after another.
 keys() {
