@@ -33,13 +33,6 @@ struct FailingCommand {
     std::function<std::vector<RecordedMessage>(const Scene&)> expected;
 };
 
-// The commands that show a dialog modally return once it is closed.
-void CloseTheDialogOnceShown() {
-    QTimer::singleShot(0, [] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-}
-
 void PrintTo(const FailingCommand& command, std::ostream* out) { *out << command.name; }
 
 RecordedMessage ErrorReport(const QString& caption, const QString& text) { return {text, caption, MessageIcon::Error}; }

@@ -18,6 +18,7 @@
 #include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "database/window/ViewHeaderOperations.h"
+#include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
@@ -45,12 +46,6 @@ struct WindowScenario {
 };
 
 void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out << scenario.name; }
-
-std::string Lines(const std::vector<int32_t>& lines) {
-    std::string text;
-    for (int32_t line : lines) text += std::to_string(line) + ";";
-    return text;
-}
 
 std::string ViewerFont() {
     QFont font = App->Viewer->TextFont();
@@ -154,8 +149,8 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) -> std::optional<Bytes> {
          return HeaderAndRecords({RecordByHand(p.book + ".old", 1, 3), RecordByHand(p.book, 1, 12)});
      },
-     [](const Places& p) {
-         OpenBook(p.book);
+     [](const Places&) {
+         App->OpenTextFile->trigger();  // the dialog answers the book
          return TopLineText() + " / " + std::to_string(CurrentBook.Line);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -166,8 +161,8 @@ const WindowScenario kScenarios[] = {
          return {{kReadFailureShown}, "Строка 0 / 0", file};
      }},
     {"OpenBookCreatesTheMissingDatabase", false, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
-     [](const Places& p) {
-         OpenBook(p.book);
+     [](const Places&) {
+         App->OpenTextFile->trigger();
          return TopLineText();
      },
      [](const std::optional<Fault>& fault, const Places&) -> RunResult {
@@ -187,9 +182,9 @@ const WindowScenario kScenarios[] = {
      },
      [](const Places& p) {
          AtLineSeven(p);
-         std::vector<int32_t> lines;
-         ListBookmarks([&](int32_t line, const std::string&, const std::string&) { lines.push_back(line); });
-         return Lines(lines);
+         CloseTheDialogOnceShown();
+         App->Bookmarks->trigger();
+         return ListedLines();
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
@@ -203,9 +198,13 @@ const WindowScenario kScenarios[] = {
          return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book + ".old", 1, 30)});
      },
      [](const Places&) {
+         CloseTheDialogOnceShown();
+         App->AllMyBooks->trigger();
          std::string books;
-         ListBooks(
-             [&](const std::string& name, const std::string&) { books += name.substr(name.rfind('/') + 1) + ";"; });
+         for (int i = 0; i < BookSh->BooksAre->count(); ++i) {
+             const std::string name = BookSh->BooksAre->item(i)->text().toStdString();
+             books += name.substr(name.rfind('/') + 1) + ";";
+         }
          return books;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -262,10 +261,14 @@ const WindowScenario kScenarios[] = {
 
 class WindowFaultTest : public AppFixture, public testing::WithParamInterface<WindowScenario> {
 protected:
-    WindowFaultTest() { ManageBRMK = new TManageBRMK(App); }
+    WindowFaultTest() {
+        ManageBRMK = new TManageBRMK(App);
+        BookSh = new TBookSh(App);
+    }
     ~WindowFaultTest() override {
         OpenFileDialog::SetAnswerer({});
-        ManageBRMK = nullptr;  // goes with the main window
+        ManageBRMK = nullptr;  // the dialogs go with the main window
+        BookSh = nullptr;
     }
 
     std::vector<std::string> TakeMessages() {

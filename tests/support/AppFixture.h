@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <QString>
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +74,14 @@ inline std::vector<std::string> NumberedLines(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) lines.push_back("Строка " + std::to_string(i));
     return lines;
+}
+
+// A command that shows a dialog modally returns once the dialog is closed: this closes it as
+// soon as it is shown.
+inline void CloseTheDialogOnceShown() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
 }
 
 inline std::string TopLineText() { return App->Viewer->LineText(App->Viewer->TopLine()).toStdString(); }
