@@ -5,6 +5,7 @@
 
 #include "database/BookmarkRecords.h"
 #include "database/RecordScan.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,7 +65,7 @@ int ListRecordByRecord(const std::string& path) {
     database.OpenExisting(path, platform::FileAccess::ReadOnly);
     int listed = 0;
     ScanRecordByRecord(database, [&](const trdb::BookRecord& record, int64_t) {
-        if (NamesMatchIgnoringCase(record.FileName, kListedBook) && record.InUse != 0) ++listed;
+        if (platform::EqualIgnoringCase(record.FileName, kListedBook) && record.InUse != 0) ++listed;
         return false;
     });
     return listed;

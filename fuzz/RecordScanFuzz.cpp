@@ -13,6 +13,7 @@
 #include "database/BookmarkRecords.h"
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The book's bookmarks, in file order.
     size_t bookmarks = 0;
     for (const StoredRecord& stored : records)
-        bookmarks += stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName);
+        bookmarks += stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName);
     size_t listed = 0;
     ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record) {
         FUZZ_REQUIRE(listed < bookmarks);
@@ -117,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The books: each live name once, no two that match ignoring case.
     std::vector<std::string> books;
     ListBookRecords(path, [&](const std::string& name) {
-        for (const std::string& earlier : books) FUZZ_REQUIRE(!NamesMatchIgnoringCase(earlier, name));
+        for (const std::string& earlier : books) FUZZ_REQUIRE(!platform::EqualIgnoringCase(earlier, name));
         books.push_back(name);
     });
     for (const StoredRecord& stored : records) {
         if (stored.record.InUse == 0) continue;
         size_t matches = 0;
-        for (const std::string& name : books) matches += NamesMatchIgnoringCase(name, stored.record.FileName);
+        for (const std::string& name : books) matches += platform::EqualIgnoringCase(name, stored.record.FileName);
         FUZZ_REQUIRE(matches == 1);
     }
     FUZZ_REQUIRE(ReadWholeFile(path) == before);
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<StoredRecord> recordsNow = CompleteRecords(afterAdd);
     std::vector<size_t> offsetsNow;
     for (const StoredRecord& stored : recordsNow)
-        if (stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName))
+        if (stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName))
             offsetsNow.push_back(stored.offset);
     const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
     const uint8_t inUse = size > 1 ? data[1] % 2 : 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
 #include "platform/TextCase.h"
 
@@ -10,10 +11,17 @@ namespace {
 
 const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
+const char kWriteNotTakenBack[] =
+    "Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть повреждены.";
 
 // A live record whose name matches the book's, given upper-cased once per scan.
 bool IsBookmarkOf(const trdb::RecordBytes& record, const std::string& upperBookName) {
     return trdb::RecordInUse(record) != 0 && platform::UpperCaseEquals(trdb::RecordFileName(record), upperBookName);
+}
+
+void ReportWrite(trdb::WriteOutcome outcome) {
+    if (outcome == trdb::WriteOutcome::Failed) Miscella::ShowError(kWriteFailure);
+    if (outcome == trdb::WriteOutcome::NotRestored) Miscella::ShowError(kWriteNotTakenBack);
 }
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
@@ -24,14 +32,12 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
         Miscella::ShowError(kReadFailure);
         return;
     }
-    if (!trdb::WriteRecord(database, scan.offset, record, currentView)) Miscella::ShowError(kWriteFailure);
+    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
 }
 
 }  // namespace
 
 std::string UpperCaseName(const std::string& name) { return platform::UpperCaseText(name); }
-
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) { return platform::EqualIgnoringCase(a, b); }
 
 void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
     trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
@@ -46,7 +52,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
                        const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
-    bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
+    bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
     currentBook.Line = readingPosition;
     if (opened) {
@@ -55,8 +61,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
-        if (!trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView))
-            Miscella::ShowError(kWriteFailure);
+        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
     } else {
         Miscella::ShowError(kWriteFailure);
     }
@@ -86,7 +91,7 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const trdb::BookRecord&)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     const std::string upperBookName = UpperCaseName(bookName);
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (IsBookmarkOf(record, upperBookName)) yield(trdb::DecodeBookRecord(record));
@@ -97,7 +102,7 @@ void ListBookmarkRecords(const std::string& databasePath, const std::string& boo
 
 void ListBookRecords(const std::string& databasePath, const std::function<void(const std::string&)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     std::vector<std::string> yieldedUpper;
     trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
         std::string upper = UpperCaseName(record.FileName);

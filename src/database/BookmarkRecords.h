@@ -32,4 +32,3 @@ void ListBookRecords(const std::string& databasePath, const std::function<void(c
 // Upper-cases a name for the case-insensitive comparisons: valid UTF-8 code point by code
 // point (Unicode simple mapping), anything else byte by byte by the Windows-1251 table.
 std::string UpperCaseName(const std::string& name);
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b);

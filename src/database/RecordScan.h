@@ -1,8 +1,8 @@
 #pragma once
 // The rules of access on an open database handle, shared by every reader and writer: the
 // record scan from offset 104 (a complete record, a partial piece passed over, a failed
-// read, the end of the file) and the whole-record and whole-header writes, which never
-// leave the file at a length other than it had or 0 / 104 + 228·n.
+// read, the end of the file) and the whole-record and whole-header writes, which land
+// whole or are taken back: the bytes they covered written again, the length put back.
 
 #include <algorithm>
 #include <cstdint>
@@ -41,19 +41,23 @@ inline std::string_view RecordFileName(const RecordBytes& bytes) {
     return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], kFileNameCapacity)};
 }
 
-// Opens the database for reading and writing, or creates it empty when it cannot be opened.
-bool OpenOrCreate(platform::File& database, const std::string& databasePath);
-
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit);
 ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit);
 
+enum class WriteOutcome {
+    Written,
+    Failed,       // not written: the file is byte for byte as it was before
+    NotRestored,  // not written, and the bytes it had before could not all be put back
+};
+
 // Writes the record at offset (one of 104 + 228·k). A file shorter than a header gets
 // headerForShortFile at offset 0 first, so that no record stands behind a zero header.
-// On failure the file's length is put back as it was.
-bool WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
-                 const ViewHeader& headerForShortFile);
-// Writes the header whole at offset 0; on failure the file's length is put back.
-bool WriteHeader(platform::File& database, const ViewHeader& header);
+// When a write or its flush fails, the bytes it covered are written back and the length
+// is put back as it was.
+WriteOutcome WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
+                         const ViewHeader& headerForShortFile);
+// Writes the header whole at offset 0, taken back in the same way when it fails.
+WriteOutcome WriteHeader(platform::File& database, const ViewHeader& header);
 // The header, when 104 bytes can be read at offset 0.
 std::optional<ViewHeader> ReadHeader(platform::File& database);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/Desktop.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ const char* const kTryExecKey = "TryExec=";
 const char* const kDefaultDataDirs = "/usr/local/share:/usr/share";
 const int kToolTimeoutMs = 15000;
 
-QString NativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-QString DataHome() { return NativePath(platform::XdgDataHome()); }
-QString ConfigHome() { return NativePath(platform::XdgConfigHome()); }
+QString DataHome() { return PathText(platform::XdgDataHome()); }
+QString ConfigHome() { return PathText(platform::XdgConfigHome()); }
 QString UserApplications() { return DataHome() + "/applications"; }
 QString MimeAppsListPath() { return ConfigHome() + "/mimeapps.list"; }
 
@@ -129,7 +129,7 @@ QByteArray FileContent(const QString& path) {
 // The executable file that a program name stands for: a full path as it is, a bare name
 // looked up along PATH; empty when there is none.
 QString ExecutableOf(const std::string& program) {
-    const QString name = NativePath(program);
+    const QString name = PathText(program);
     if (name.isEmpty()) return {};
     if (!QDir::isAbsolutePath(name)) return QStandardPaths::findExecutable(name);
     const QFileInfo file(name);
@@ -153,7 +153,7 @@ bool EntryStartsAProgram(const QString& id) {
 
 // A per-user entry that a copy of the program wrote: it names its program by its full path.
 // The installed entry runs "folivant" from PATH.
-bool IsCopyEntry(const QByteArray& entry) { return QDir::isAbsolutePath(NativePath(EntryProgram(entry))); }
+bool IsCopyEntry(const QByteArray& entry) { return QDir::isAbsolutePath(PathText(EntryProgram(entry))); }
 
 // The installed program, when the desktop has its entry and the program is there.
 QString InstalledProgram() {
@@ -247,7 +247,7 @@ public:
         MendCopyEntries();
         const QString installed = InstalledProgram();
         const bool thisIsInstalled =
-            !installed.isEmpty() && installed == QFileInfo(NativePath(executable_)).canonicalFilePath();
+            !installed.isEmpty() && installed == QFileInfo(PathText(executable_)).canonicalFilePath();
         const QString ownEntry = QString::fromStdString(CopyDesktopEntryId(executable_));
         // The installed program opens .trdb files whenever it is there.
         QString wanted = installed.isEmpty() ? ownEntry : QString(kInstalledEntryName);

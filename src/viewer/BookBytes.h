@@ -15,7 +15,5 @@
 QByteArray ReadBookFile(const std::string& pathBytes);
 inline QByteArray ReadBookFile(const QString& path) { return ReadBookFile(QFile::encodeName(path).toStdString()); }
 
-// A path as messages and captions show it: bytes that are not UTF-8 show as U+FFFD.
-QString ShownPath(const std::string& pathBytes);
 // The error for a book that does not fit in the memory left.
 BookLoadError OutOfMemoryError(const std::string& pathBytes);

@@ -310,13 +310,13 @@ TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
         return answer;
     });
 
-    App->OpenTextFileExecute();  // cancelled
+    App->OpenTextFile->trigger();  // cancelled
     EXPECT_EQ(CurrentBook.FileName, "noname.txt");
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
 
     App->OpenTXTDlg->InitialDir = QStringLiteral("/elsewhere");
     answer = QString::fromStdString(bookPath_);
-    App->OpenTextFileExecute();
+    App->OpenTextFile->trigger();
     OpenFileDialog::SetAnswerer({});
 
     EXPECT_EQ(CurrentBook.FileName, bookPath_);

@@ -204,7 +204,7 @@ TEST_F(NavigationTest, FindDialogStartsDownwardsWithCaseAndWordBoxesUnavailable)
 }
 
 TEST_F(NavigationTest, FindNextButtonSearchesAndTheDialogKeepsItsSettings) {
-    App->FindWordsExecute();
+    App->FindWords->trigger();
     FindDialog& dialog = *App->FindDlg;
     ASSERT_TRUE(dialog.isVisible());
     dialog.SetFindText(QStringLiteral("Глава"));
@@ -226,7 +226,7 @@ TEST_F(NavigationTest, FindNextButtonSearchesAndTheDialogKeepsItsSettings) {
     dialog.SetSearchDown(false);
     cancel->click();
     EXPECT_FALSE(dialog.isVisible());
-    App->FindWordsExecute();
+    App->FindWords->trigger();
     EXPECT_EQ(dialog.FindText(), QStringLiteral("Глава"));
     EXPECT_FALSE(dialog.SearchDown());
     findNext->click();

@@ -1,9 +1,10 @@
 // Hostile files through the real main window and its commands: books that are folders,
-// empty, binary, very large, gone by the time they load or named with quotes, blanks,
-// line breaks and bytes that are not UTF-8; databases that are folders or that may not be
-// read or written. Each shows a clear message or works, the program runs on, and no file
-// changes that should not.
+// empty, binary, very large, gone by the time they load, the database itself, or named
+// with quotes, blanks, line breaks and bytes that are not UTF-8; databases that are
+// folders or that may not be read or written. Each shows a clear message or works, the
+// program runs on, and no file changes that should not.
 
+#include <QAction>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 #include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "database/window/ViewHeaderOperations.h"
-#include "ui/FolivantApplication.h"
+#include "ui/CommandBoundary.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -49,14 +50,10 @@ protected:
         databaseBefore_ = ReadFileBytes(databasePath_);
     }
 
-    // The command "Новая книга" choosing path, run as the application runs every event:
-    // an exception that leaves it is shown in the error box.
+    // The command "Новая книга" choosing path, triggered as F2 and the toolbar trigger it.
     void ChooseBookThroughTheDialog(const std::string& path) {
         answer_ = path;
-        DeliverReportingErrors([] {
-            App->OpenTextFileExecute();
-            return true;
-        });
+        App->OpenTextFile->trigger();
     }
 
     // The book that was open stays as it was, and the database with it.
@@ -106,6 +103,20 @@ TEST_F(HostileFilesTest, AFolderNamedLikeABookIsRefusedWithItsReason) {
     ExpectABookStillOpens();
 }
 
+// The database is held without sharing while a book loads, so the database in use chosen
+// as the book (typed past the filter) cannot be read: the load fails as any unreadable
+// book does, and nothing is written.
+TEST_F(HostileFilesTest, TheDatabaseChosenAsABookCannotBeReadAndStaysAsItWas) {
+    const QString caption = App->windowTitle();
+    ChooseBookThroughTheDialog(databasePath_);
+    ExpectOneError(
+        CannotOpen(databasePath_, "Файл занят (он открыт без совместного доступа, например как база закладок)"));
+    ExpectTheTaleStillOpen();
+    EXPECT_EQ(App->windowTitle(), caption);
+    ExpectABookStillOpens();
+    EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
+}
+
 TEST_F(HostileFilesTest, ABookThatVanishesBeforeTheLoadIsRefusedWithItsReason) {
     const std::string gone = WriteBook(home_, "gone.txt", NumberedLines(10));
     beforeAnswer_ = [&] { std::filesystem::remove(gone); };
@@ -128,7 +139,7 @@ TEST_F(HostileFilesTest, ABookGoneWhileANewDatabaseWaitsForItIsReportedAndTheDia
         std::filesystem::remove(gone);
         return QString::fromStdString(++bookDialogs == 1 ? gone : next);
     });
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     ExpectOneError(CannotOpen(gone, "Нет такого файла или каталога"));
     EXPECT_EQ(bookDialogs, 2);
     EXPECT_EQ(DatabasePath, fresh);
@@ -199,10 +210,7 @@ TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensFromTheDatabase) {
     // passes it on.
     const std::string path = home_.File("\xD1\xEA\xE0\xE7\xEA\xE0.txt");
     WriteFileText(path, "Жили-были\n");
-    DeliverReportingErrors([&] {
-        OpenBook(path);
-        return true;
-    });
+    RunHandler([&] { OpenBook(path); });
     EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].text.toStdString());
     EXPECT_EQ(CurrentBook.FileName, path);
     EXPECT_EQ(TopLineText(), "Жили-были");

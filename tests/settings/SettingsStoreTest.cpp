@@ -20,7 +20,7 @@ const std::string kStoreHead = "REGEDIT4\n\n" + kSettingsSection;
 // Shows the options dialog as the command does and closes it the given way.
 void ShowOptionsAndClose(const std::function<void()>& close) {
     QTimer::singleShot(0, close);
-    App->ShowOptionsExecute();
+    App->ShowOptions->trigger();
 }
 
 void PressClose() { Opt->findChild<QPushButton*>("BitBtn1")->click(); }

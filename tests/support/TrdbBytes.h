@@ -93,3 +93,6 @@ public:
 
 const char kReadFailureShown[] = "Ошибка : Сбой чтения файла данных";
 const char kWriteFailureShown[] = "Ошибка : Сбой записи в файл данных";
+const char kNotTakenBackShown[] =
+    "Ошибка : Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть "
+    "повреждены.";

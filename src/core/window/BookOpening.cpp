@@ -8,6 +8,7 @@
 #include "core/Miscella.h"
 #include "core/window/Navigation.h"
 #include "database/BookmarkRecords.h"
+#include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"
@@ -16,6 +17,7 @@
 #include "ui/StatusPanels.h"
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ void OpenBook(const std::string& path) {
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = database.OpenExisting(DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabase(database, DatabasePath, platform::FileAccess::ReadWrite);
     if (!databaseExisted) database.CreateNew(DatabasePath);
 
     for (QWidget* control : controls) control->repaint();
@@ -57,7 +59,7 @@ void OpenBook(const std::string& path) {
         throw;
     }
 
-    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + ShownPath(path) + QStringLiteral("] - ") +
+    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + PathText(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
     CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;

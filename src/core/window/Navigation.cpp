@@ -3,6 +3,7 @@
 #include <QAction>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "core/window/BookOpening.h"
 #include "core/Miscella.h"
@@ -51,6 +52,13 @@ void TApp::ScViewScroll(ScrollCode, int scrollPos) {
 }
 
 void TApp::ViewerEnter() { ScView->setFocus(); }
+
+// The wheel over the viewer scrolls as that many line steps of the scroll bar.
+void TApp::ViewerWheel(int steps) {
+    if (!ScView->isEnabled()) return;
+    const auto step = steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+    for (int i = 0; i < std::abs(steps); ++i) ScView->triggerAction(step);
+}
 
 void TApp::ViewerRelaid() {
     // Before the first book there is no reading position to follow.

@@ -6,33 +6,32 @@
 
 #include "core/window/BookOpening.h"
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
+#include "database/window/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
-#include "ui/FolivantApplication.h"
+#include "ui/CommandBoundary.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
+#include "viewer/PathText.h"
 
 namespace {
-
-const char kDatabaseExtension[] = ".trdb";
 
 // Shows the dialog in the documents folder; the chosen path cut to the database path's
 // limit, or nothing when the user cancelled.
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
-    dialog.InitialDir = QFile::decodeName(QByteArray::fromStdString(Miscella::DocumentsDir()));
+    dialog.InitialDir = PathText(Miscella::DocumentsDir());
     if (!dialog.Execute()) return std::nullopt;
     return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
 }
 
 // ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
 std::string WithDatabaseExtension(const std::string& path) {
-    if (path.find(kDatabaseExtension) != std::string::npos) return path;
-    return path + std::string(kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
+    if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
+    return path + std::string(trdb::kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
 }
-
-QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void EnableReading(bool enabled) {
     App->Viewer->setEnabled(enabled);
@@ -42,25 +41,26 @@ void EnableReading(bool enabled) {
 }  // namespace
 
 void TApp::NewDatabaseExecute() {
-    std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
-    if (!chosen) return;
+    // A name whose file is there and is not a database (".trdb" inside the name keeps the
+    // extension off) is refused, and the dialog comes again.
+    std::string path;
+    do {
+        std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
+        if (!chosen) return;
+        path = WithDatabaseExtension(*chosen);
+    } while (TellWhenNotANewDatabase(path));
     SaveViewHeader();
-    DatabasePath = WithDatabaseExtension(*chosen);
+    DatabasePath = path;
     Viewer->Clear();
     EnableReading(false);
     Stat->SetPanelText(0, QString());
     Stat->SetPanelText(1, QString());
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + DisplayPath(DatabasePath) + QStringLiteral("]"));
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     setWindowTitle(QStringLiteral("Теперь откройте книгу для чтения..."));
     CurrentBook.FileName.clear();
     // The command ends only once a book is open against the new database. A book that
     // fails to open is reported as any failed command is, and the book dialog comes again.
-    while (CurrentBook.FileName.empty()) {
-        DeliverReportingErrors([] {
-            ChooseBook();
-            return true;
-        });
-    }
+    while (CurrentBook.FileName.empty()) RunHandler(ChooseBook);
     EnableReading(true);
 }
 
@@ -69,6 +69,7 @@ void TApp::OpenDatabaseExecute() {
     if (!chosen) return;
     SaveViewHeader();
     DatabasePath = *chosen;
-    Stat->SetPanelText(2, DisplayPath(DatabasePath));
+    Stat->SetPanelText(2, PathText(DatabasePath));
     LoadViewHeader();
+    TellWhenNotADatabase(DatabasePath);
 }
