@@ -24,24 +24,33 @@ const char kKeptValue[] = "Подписи";
 const char kWrittenValue[] = "МаксЛинн";
 const size_t kWrittenTextSize = 12;  // the input's last bytes are the text written
 
+// The lines without their ends and the returns before them (a last line without an end
+// gains one, "\r\n" in a store of such lines, when a line goes behind it).
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         lines.push_back(text.substr(start, end - start));
+        while (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
         start = end + 1;
     }
     return lines;
 }
 
+// The line holds the name in some letter case (Cyrillic letters keep their byte length).
+bool NamesIt(const std::string& line, const std::string& name) {
+    for (size_t i = 0; i + name.size() <= line.size(); ++i)
+        if (platform::EqualIgnoringCase(line.substr(i, name.size()), name)) return true;
+    return false;
+}
+
 // Every line of the original, but those that name the value, is among the lines of the
 // rewritten text, in the same order.
 bool KeepsTheOtherLines(const std::string& original, const std::string& rewritten, const std::string& valueName) {
-    const std::string upperName = platform::UpperCaseText(valueName);
     const std::vector<std::string> lines = Lines(rewritten);
     size_t next = 0;
     for (const std::string& line : Lines(original)) {
-        if (platform::UpperCaseText(line).find(upperName) != std::string::npos) continue;
+        if (NamesIt(line, valueName)) continue;
         while (next < lines.size() && lines[next] != line) ++next;
         if (next == lines.size()) return false;
         ++next;

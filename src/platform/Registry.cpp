@@ -441,10 +441,10 @@ bool ModifyStore(RegistryRoot root, const std::vector<std::string>& keyPaths,
 }
 
 // Inserts lines at the given place of the store text, after a line end for a last line
-// that has none.
+// that has none (or only the return of one).
 void InsertLines(std::string& content, size_t at, const std::string& lines, const std::string& lineEnd) {
     if (at == content.size() && !content.empty() && content.back() != '\n') {
-        content += lineEnd + lines;
+        content += (content.back() == '\r' ? std::string("\n") : lineEnd) + lines;
         return;
     }
     content.insert(at, lines);

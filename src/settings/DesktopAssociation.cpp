@@ -50,21 +50,21 @@ QStringList DataFolders() {
     return folders;
 }
 
+// A file's bytes (a resource's too); empty when it cannot be read.
+QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Replaces the file at once (temporary file, then rename), creating its folder; false
 // when it could not be written. A file that already holds the content is left alone.
 bool WriteWholeFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
+    if (QFileInfo::exists(path) && FileContent(path) == content) return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) return false;
     if (changed) *changed = true;
     return true;
-}
-
-QByteArray Resource(const char* name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A value of type string in a desktop entry: backslash, newline, tab and return escaped.
@@ -121,11 +121,6 @@ std::string EntryProgram(const QByteArray& entry) {
     return tryExec.empty() ? ExecProgram(EntryValue(entry, kExecKey)) : UnescapeDesktopString(tryExec);
 }
 
-QByteArray FileContent(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The executable file that a program name stands for: a full path as it is, a bare name
 // looked up along PATH; empty when there is none.
 QString ExecutableOf(const std::string& program) {
@@ -167,7 +162,7 @@ QString InstalledProgram() {
 
 // A copy's own entry: the installed entry's text with Exec and TryExec naming the copy.
 QByteArray CopyEntry(const std::string& executablePath) {
-    QList<QByteArray> lines = Resource(kDesktopEntryResource).split('\n');
+    QList<QByteArray> lines = FileContent(kDesktopEntryResource).split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(kExecKey)) continue;
         lines[i] =
@@ -292,20 +287,18 @@ private:
     void WriteCopyFiles() {
         WriteFile(UserApplications() + "/" + QString::fromStdString(CopyDesktopEntryId(executable_)),
                   CopyEntry(executable_), &entriesChanged_);
-        WriteFile(DataHome() + "/mime/packages/" + kMimePackageName, Resource(kMimePackageResource), &mimeChanged_);
-        WriteFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", Resource(kIconResource));
+        WriteFile(DataHome() + "/mime/packages/" + kMimePackageName, FileContent(kMimePackageResource), &mimeChanged_);
+        WriteFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", FileContent(kIconResource));
     }
 
+    // Associations that cannot be read are never replaced.
     void SetDefaultApplication(QByteArray list, const QByteArray& entry) {
         const QString path = MimeAppsListPath();
-        if (QFileInfo::exists(path) && !QFile(path).open(QIODevice::ReadOnly)) {
-            // Never replace associations that cannot be read.
-            failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
-            return;
-        }
+        const bool readable = !QFileInfo::exists(path) || QFile(path).open(QIODevice::ReadOnly);
         list = WithMimeAppsEntry(list, kDefaultApplicationsSection, entry);
         list = WithMimeAppsEntry(list, kAddedAssociationsSection, entry);
-        if (!WriteWholeFile(path, list)) failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
+        if (!readable || !WriteWholeFile(path, list))
+            failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
     }
 
     bool WriteFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
