@@ -1,7 +1,6 @@
 #include "TextCodec.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
