@@ -34,7 +34,8 @@ using RecordVisitor = std::function<bool(const BookRecord& record, int64_t offse
 // only the records they need.
 using RecordBytesVisitor = std::function<bool(const RecordBytes& bytes, int64_t offset)>;
 
-// The fields of a record's bytes, as DecodeBookRecord reads them.
+// The fields of a record's bytes: the in-use byte as DecodeBookRecord reads it, the name
+// as it is stored (DecodeBookRecord reads it as UTF-8 or Windows-1251).
 inline uint8_t RecordInUse(const RecordBytes& bytes) { return bytes[kRecordInUseOffset]; }
 inline std::string_view RecordFileName(const RecordBytes& bytes) {
     const uint8_t* field = bytes.data() + kRecordFileNameOffset;

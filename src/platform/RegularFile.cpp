@@ -31,4 +31,9 @@ int OpenRegularFile(const std::string& path, int flags, int mode) {
 
 bool TakeSharedReadLock(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
+bool PathExists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
 }  // namespace platform

@@ -19,4 +19,7 @@ int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
 // system without locks does not stop the reader.
 bool TakeSharedReadLock(int fd);
 
+// Whether anything (a file, a folder, ...) stands at the path, named by exactly its bytes.
+bool PathExists(const std::string& path);
+
 }  // namespace platform

@@ -124,7 +124,7 @@ TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreWrittenOnlyWhenTheyAreData
     ASSERT_NE((rtfBook.size() - 104) % 228, 0u);
     const Bytes header = HeaderByHand(kStoredLook);
     const Bytes other = RecordByHand("/home/ivan/Книги/Другая.txt", 1, 3);
-    const Bytes bookmark = RecordByHand(book_, 1, 5);
+    const Bytes bookmark = WrittenRecord(book_, 1, 5);
     const Bytes piece(100, 0x55);
     Start(home_.File("нет такой базы"));
     const QString designedFont = App->Viewer->TextFont().family();
@@ -203,7 +203,7 @@ TEST_F(NotADatabaseTest, ABookChosenAsTheDatabaseToOpenIsNeverWrittenUntilAnothe
     ManageBRMK->NewBMK->click();
     EXPECT_TRUE(TakeShown().empty());
     const Bytes look = Close();
-    EXPECT_TRUE(ReadFileBytes(next) == Concat({look, RecordByHand(book_, 1, 5)}));
+    EXPECT_TRUE(ReadFileBytes(next) == Concat({look, WrittenRecord(book_, 1, 5)}));
     EXPECT_TRUE(ReadFileBytes(story) == storyBytes);
 }
 

@@ -68,13 +68,14 @@ std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t
 }
 std::string ListWar(const std::string& path) {
     std::string lines;
-    ListBookmarkRecords(path, kWar,
-                        [&](const trdb::BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
+    ListBookmarkRecords(path, kWar, [&](const trdb::BookRecord& record, const std::string&) {
+        lines += std::to_string(record.Line) + ";";
+    });
     return lines;
 }
 std::string ListAllBooks(const std::string& path) {
     std::string books;
-    ListBookRecords(path, [&](const std::string& name) { books += name + ";"; });
+    ListBookRecords(path, [&](const std::string& name, const std::string&) { books += name + ";"; });
     return books;
 }
 std::string SaveLook(const std::string& path) {
@@ -102,7 +103,7 @@ Bytes DatabaseWith(size_t index, const Bytes& record) {
 }
 
 const std::string kAdded = kWar + " 1 77";
-const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), RecordByHand(kWar, 1, 77)});
+const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), WrittenRecord(kWar, 1, 77)});
 
 // A fault in the scan of a writer, which reads scanReads times: its seek or one of its
 // reads. The reads after them keep the bytes that the write is about to cover.
@@ -138,10 +139,10 @@ const Scenario kScenarios[] = {
     // A failing scan says so too: a bookmark not added is not passed over in silence. The
     // open fails with the file there, so the create fails. The scan reads the first record
     // and stops at the free slot.
-    {"AddIntoTheFreeSlot", kDatabase, Add, AddOutcomes(kDatabase, 2, DatabaseWith(1, RecordByHand(kWar, 1, 77)))},
+    {"AddIntoTheFreeSlot", kDatabase, Add, AddOutcomes(kDatabase, 2, DatabaseWith(1, WrittenRecord(kWar, 1, 77)))},
     // The record goes over the partial piece, whose bytes come back when it fails.
     {"AddOverAPartialPiece", kFullWithPiece, Add,
-     AddOutcomes(kFullWithPiece, 5, Concat({kHeader, kWar10, kWar20, kStories30, RecordByHand(kWar, 1, 77)}))},
+     AddOutcomes(kFullWithPiece, 5, Concat({kHeader, kWar10, kWar20, kStories30, WrittenRecord(kWar, 1, 77)}))},
     {"AddToAShortFile", kShortFile, Add, AddOutcomes(kShortFile, 1, kNewFile)},
     {"AddToAMissingFile", std::nullopt, Add,
      [](const std::optional<Fault>& fault) -> Expected {
@@ -157,11 +158,11 @@ const Scenario kScenarios[] = {
          return {{kWriteFailureShown}, kAdded, Bytes{}};
      }},
     {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1),
-     RewriteOutcomes(1, 3, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
+     RewriteOutcomes(1, 3, DatabaseWith(2, WrittenRecord(kWar, 1, 77)))},
     {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0),
-     RewriteOutcomes(0, 1, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, 1, DatabaseWith(0, WrittenRecord(kWar, 0, 77)))},
     {"DeleteWithNothingSelectedAppendsAFreeSlot", kDatabase, Rewrite(UINT32_MAX, 0),
-     RewriteOutcomes(0, 5, DatabaseWith(4, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, 5, DatabaseWith(4, WrittenRecord(kWar, 0, 77)))},
     {"ListTheBookmarks", kDatabase, ListWar,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, "10;20;", kDatabase};
@@ -233,7 +234,7 @@ TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
     TempHome home;
     ErrorRecorder errors;
     const std::string path = home.File("ivan.trdb");
-    Bytes overPiece = Concat({kHeader, kWar10, kWar20, kStories30, RecordByHand(kWar, 1, 77)});
+    Bytes overPiece = Concat({kHeader, kWar10, kWar20, kStories30, WrittenRecord(kWar, 1, 77)});
     overPiece.resize(kFullWithPiece.size());  // the length is put back; the piece is not
     Bytes withLook = kDatabase;
     const Bytes look = HeaderByHand(kCurrentLook);
@@ -245,10 +246,10 @@ TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
         std::vector<std::string> messages;
         Bytes file;
     } cases[] = {
-        {"a free slot reused", kDatabase, Add, {kNotTakenBackShown}, DatabaseWith(1, RecordByHand(kWar, 1, 77))},
+        {"a free slot reused", kDatabase, Add, {kNotTakenBackShown}, DatabaseWith(1, WrittenRecord(kWar, 1, 77))},
         {"over a partial piece", kFullWithPiece, Add, {kNotTakenBackShown}, overPiece},
-        {"replace", kDatabase, Rewrite(1, 1), {kNotTakenBackShown}, DatabaseWith(2, RecordByHand(kWar, 1, 77))},
-        {"delete", kDatabase, Rewrite(0, 0), {kNotTakenBackShown}, DatabaseWith(0, RecordByHand(kWar, 0, 77))},
+        {"replace", kDatabase, Rewrite(1, 1), {kNotTakenBackShown}, DatabaseWith(2, WrittenRecord(kWar, 1, 77))},
+        {"delete", kDatabase, Rewrite(0, 0), {kNotTakenBackShown}, DatabaseWith(0, WrittenRecord(kWar, 0, 77))},
         {"the header", kDatabase, SaveLook, {}, withLook},
     };
     for (const auto& c : cases) {

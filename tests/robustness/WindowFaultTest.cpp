@@ -188,7 +188,7 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) {
          AtLineSeven(p);
          std::vector<int32_t> lines;
-         ListBookmarks([&](int32_t line, const std::string&) { lines.push_back(line); });
+         ListBookmarks([&](int32_t line, const std::string&, const std::string&) { lines.push_back(line); });
          return Lines(lines);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -204,7 +204,8 @@ const WindowScenario kScenarios[] = {
      },
      [](const Places&) {
          std::string books;
-         ListBooks([&](const std::string& name) { books += name.substr(name.rfind('/') + 1) + ";"; });
+         ListBooks(
+             [&](const std::string& name, const std::string&) { books += name.substr(name.rfind('/') + 1) + ";"; });
          return books;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {

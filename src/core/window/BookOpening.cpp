@@ -61,7 +61,7 @@ void OpenBook(const std::string& path) {
 
     app.setWindowTitle(LiteralTitle(QStringLiteral("[") + PathText(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
-    CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
+    CurrentBook.FileName = trdb::CutToTextField(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;
     CurrentBook.InUse = 1;
     if (databaseExisted) LookUpResumeLine(database, CurrentBook);

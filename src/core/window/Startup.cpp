@@ -64,7 +64,7 @@ int RunProgram(int argc, char** argv) {
 
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
-    DatabasePath = Miscella::CutToBytes(StartupDatabasePath(), trdb::kFileNameCapacity);
+    DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
     Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";

@@ -24,13 +24,13 @@ namespace {
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
     dialog.InitialDir = PathText(Miscella::DocumentsDir());
     if (!dialog.Execute()) return std::nullopt;
-    return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
+    return Miscella::CutToCharacters(QFile::encodeName(dialog.FileName).toStdString(), kDatabasePathLength);
 }
 
 // ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
 std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
-    return path + std::string(trdb::kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
+    return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
 }
 
 void EnableReading(bool enabled) {
