@@ -177,6 +177,26 @@ bool EqualAsciiIgnoringCase(std::string_view text, std::string_view ascii) {
     return true;
 }
 
+// EqualIgnoringCase(a, b), told at once for the names that differ in their ASCII start: the
+// letter case of ASCII is the same under both upper-casing rules, and the upper case of
+// anything else is not ASCII, but for 'I' and 'S' (of the Latin dotless i and long s).
+bool SameName(std::string_view a, std::string_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (UpperAscii(static_cast<char>(x)) != UpperAscii(static_cast<char>(y))) return false;
+            continue;
+        }
+        if (x < 0x80 || y < 0x80) {
+            const char ascii = UpperAscii(static_cast<char>(x < 0x80 ? x : y));
+            if (ascii != 'I' && ascii != 'S') return false;
+        }
+        break;
+    }
+    return EqualIgnoringCase(a, b);
+}
+
 // The key path of a section line below the root, or nothing for a section of another
 // root. (A path that is not of the format equals no key looked for.)
 std::optional<std::string_view> SectionPath(std::string_view line, std::string_view rootName) {
@@ -220,7 +240,7 @@ std::optional<ValueLine> ParseValueLine(std::string_view line) {
 
 // A key looked for in the store text, with what the scan found of it.
 struct KeyScan {
-    std::string upperPath;
+    std::string path;
     bool found = false;
     std::string spelled;  // the path as its first section spells it
     size_t insertAt = 0;  // behind the last line of its last section: where a new value goes
@@ -229,7 +249,7 @@ struct KeyScan {
 // A value looked for below the first key of a scan. Where a name is given twice, the
 // last one counts.
 struct ValueScan {
-    std::string upperName;
+    std::string name;
     bool found = false;
     std::string spelled;  // the name as the store spells it
     bool isText = false;
@@ -254,11 +274,11 @@ StoreScan ScanStore(std::string_view content, RegistryRoot root, const std::vect
     StoreScan scan;
     for (const std::string& path : keyPaths) {
         scan.keys.emplace_back();
-        scan.keys.back().upperPath = UpperCaseText(path);
+        scan.keys.back().path = path;
     }
     for (const std::string& name : valueNames) {
         scan.values.emplace_back();
-        scan.values.back().upperName = UpperCaseText(name);
+        scan.values.back().name = name;
     }
     if (content.empty()) return scan;
     const std::string_view rootName = RootName(root);
@@ -280,7 +300,7 @@ StoreScan ScanStore(std::string_view content, RegistryRoot root, const std::vect
             const std::optional<std::string_view> path = SectionPath(line.text, rootName);
             if (!path) continue;
             for (KeyScan& key : scan.keys) {
-                if (!UpperCaseEquals(*path, key.upperPath)) continue;
+                if (!SameName(*path, key.path)) continue;
                 if (!key.found) key.spelled = std::string(*path);
                 key.found = true;
                 key.insertAt = line.next;
@@ -299,8 +319,8 @@ StoreScan ScanStore(std::string_view content, RegistryRoot root, const std::vect
                 for (bool continues = value->continues; continues && lines.Next(line);)
                     continues = !line.text.empty() && line.text.back() == kContinuation;
                 for (ValueScan& wanted : scan.values) {
-                    if (!UpperCaseEquals(value->name, wanted.upperName)) continue;
-                    wanted = {wanted.upperName, true, value->name, value->isText, value->text, begin, line.next};
+                    if (!SameName(value->name, wanted.name)) continue;
+                    wanted = {wanted.name, true, value->name, value->isText, value->text, begin, line.next};
                 }
             }
         }
