@@ -61,6 +61,15 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
               "\"Меню\"=\"1\"\n");
 }
 
+// Upper-casing can turn a letter outside ASCII into an ASCII one (ı into I, ſ into S).
+TEST_F(RegistryTest, NamesMatchWhereUpperCasingMakesThemAscii) {
+    ASSERT_TRUE(platform::RegistryCreateKey(kUser, "Fıleſ"));
+    EXPECT_TRUE(platform::RegistryKeyExists(kUser, "FILES"));
+    EXPECT_FALSE(platform::RegistryKeyExists(kUser, "FILEZ"));
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, "files", "ſize", "1"));
+    EXPECT_EQ(platform::RegistryReadValue(kUser, "FıLES", "SIZE"), "1");
+}
+
 TEST_F(RegistryTest, KeysExistWithoutValuesAndValuesNeedTheirKey) {
     EXPECT_FALSE(platform::RegistryKeyExists(kUser, kKey));
     EXPECT_FALSE(platform::RegistryWriteValue(kUser, kKey, "Инфо", "1"));
