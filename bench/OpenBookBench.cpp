@@ -1,57 +1,101 @@
 // Opening books in the viewer (read, decode, lay out, count lines), each figure the
 // median of several runs, as ratios against baselines measured in the same run:
-//   the 3 MB plain-text book against QTextDocument::setPlainText plus a full layout of
-//   the same decoded text at the same width; the 30 MB book against the 3 MB one; the
-//   same text as RTF against the plain text. Then the first paint of a book that is one
-//   paragraph of 1 MB.
+//   each 3 MB plain-text book against QTextDocument::setPlainText plus a full layout of
+//   the same decoded text at the same width; each 30 MB book against its 3 MB book; the
+//   same text as RTF against the plain text. Then paragraphs of 100 KB, 1 MB and 20 MB that
+//   are one run of Latin letters or of hex digits without a blank, against a paragraph of
+//   words of the same length; and the first paint of a book that is one paragraph of 1 MB.
+//   Every book's display lines are counted once more with QTextLayout, paragraph by
+//   paragraph, and both counts are printed.
 //   bench_open_book BOOKS_DIRECTORY [RUNS]
-// With --memory BOOK it prints the extra peak memory of opening BOOK (run it in a process
-// of its own) against the decoded text's size in UTF-16.
+// With --two-cores it times only the 3 MB Zipf books against QTextDocument (run it under
+// taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
+// a process of its own) against the decoded text's size in UTF-16.
 
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
+#include "viewer/ParagraphLayout.h"
 #include "viewer/PlainTextDecoding.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QElapsedTimer>
-#include "Timing.h"
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <sys/resource.h>
 #include <vector>
+#include "Timing.h"
 
 namespace {
 
 constexpr int kWidths[] = {600, 1000};
-constexpr int kDefaultRuns = 5;
+constexpr int kDefaultRuns = 9;
+constexpr int kBigBookRuns = 3;  // for the books of 20 MB and more
 constexpr int kViewerHeight = 800;
 constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr int kFontPointSize = 10;
-constexpr char kBook3[] = "/book-3mb-cp1251.txt";
-constexpr char kBook30[] = "/book-30mb-cp1251.txt";
-constexpr char kBookRtf[] = "/book-3mb.rtf";
 constexpr qsizetype kOneParagraphCharacters = 1000000;
+constexpr double kNoTarget = 0;
 
-int DocumentLineCount(const QTextDocument& document) {
-    int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines += block.layout()->lineCount();
-    return lines;
-}
+struct Book {
+    const char* file;
+    const char* name;
+    double target;  // of its ratio against QTextDocument
+};
+
+// The books that bench/run-benchmarks.sh generates: common words (about 130 of them), and
+// word forms of the Russian dictionary drawn by Zipf's law or uniformly.
+const Book kBooks3[] = {
+    {"book-3mb-cp1251.txt", "3 MB common words, Windows-1251", 0.25},
+    {"book-3mb-zipf-cp1251.txt", "3 MB Zipf, Windows-1251", 0.15},
+    {"book-3mb-zipf-utf8.txt", "3 MB Zipf, UTF-8", 0.15},
+    {"book-3mb-uniform-cp1251.txt", "3 MB uniform, Windows-1251", 0.15},
+    {"book-3mb-uniform-utf8.txt", "3 MB uniform, UTF-8", 0.15},
+};
+
+struct Pair {
+    const char* file;
+    const char* name;
+    const char* baseFile;  // the book it is measured against
+    const char* baseName;
+    double target;
+};
+
+const Pair kBooks30[] = {
+    {"book-30mb-cp1251.txt", "30 MB common words", "book-3mb-cp1251.txt", "3 MB", 11},
+    {"book-30mb-zipf-cp1251.txt", "30 MB Zipf, Windows-1251", "book-3mb-zipf-cp1251.txt", "3 MB", 10},
+    {"book-30mb-zipf-utf8.txt", "30 MB Zipf, UTF-8", "book-3mb-zipf-utf8.txt", "3 MB", 10},
+    {"book-30mb-uniform-cp1251.txt", "30 MB uniform, Windows-1251", "book-3mb-uniform-cp1251.txt", "3 MB", kNoTarget},
+    {"book-30mb-uniform-utf8.txt", "30 MB uniform, UTF-8", "book-3mb-uniform-utf8.txt", "3 MB", kNoTarget},
+};
+
+const Pair kRtfBooks[] = {
+    {"book-3mb.rtf", "RTF common words", "book-3mb-cp1251.txt", "plain", 2},
+    {"book-3mb-zipf.rtf", "RTF Zipf", "book-3mb-zipf-cp1251.txt", "plain", 2},
+};
+
+// The long paragraphs: runs without a blank, of these lengths, against words.
+constexpr qsizetype kRunLengths[] = {100000, 1000000, 20000000};
+constexpr double kRunTarget = 2;  // for the longest run, against words of the same length
+// QTextLayout itself takes time that grows with the square of a run's length (each line
+// looks for a break opportunity through the rest of the run), so its count of a run's
+// lines is taken up to this length.
+constexpr qsizetype kLongestRunLaidOut = 100000;
 
 QFont DesignFont() {
     QFont font(QString::fromLatin1(kFontFamily));
     font.setPointSize(kFontPointSize);
     return font;
 }
+
+QString PathOf(const QString& books, const char* file) { return books + u'/' + QString::fromLatin1(file); }
 
 // The median time of opening path in a viewer width pixels wide; lines gets its line count.
 double OpenMilliseconds(const QString& path, int width, int runs, int& lines) {
@@ -64,13 +108,187 @@ double OpenMilliseconds(const QString& path, int width, int runs, int& lines) {
     });
 }
 
+// The display lines of the book at path as QTextLayout breaks each of its paragraphs, at
+// the width that a viewer width pixels wide lays out at.
+int QTextLayoutLineCount(const QString& path, int width) {
+    const BookText book = ParseBook(ReadBookFile(path));
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
+    LayoutSettings settings;
+    settings.font = DesignFont();
+    settings.width = width - 2 * BookViewer::kSideMargin;
+    BookViewer probe;
+    settings.dotsPerInch = probe.logicalDpiX();
+    int lines = 0;
+    QTextLayout layout;
+    for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
+        LayOutParagraph(layout, book, formats, i, settings);
+        lines += layout.lineCount();
+    }
+    // As the viewer counts: a last empty line is left out.
+    if (!book.paragraphs.empty() && book.paragraphs.back().length == 0) --lines;
+    return lines;
+}
+
+// Prints the viewer's line count of the book at path beside QTextLayout's.
+void PrintLineCounts(const QString& path, int width, int lines) {
+    const int layoutLines = QTextLayoutLineCount(path, width);
+    std::printf("            lines: ours %d, QTextLayout %d: %s\n", lines, layoutLines,
+                lines == layoutLines ? "same" : "DIFFERENT");
+}
+
+// Words as the old breaker told them apart: between blanks, with their punctuation.
+int DistinctWordForms(const QString& text) {
+    QSet<QStringView> forms;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool blank = i == text.size() || text[i] == u' ' || text[i] == u'\n' || text[i] == u'\r';
+        if (!blank && start < 0) start = i;
+        if (blank && start >= 0) {
+            forms.insert(QStringView(text).sliced(start, i - start));
+            start = -1;
+        }
+    }
+    return static_cast<int>(forms.size());
+}
+
+double DocumentMilliseconds(const QString& text, int width, int runs, int& lines) {
+    return MedianMilliseconds(runs, [&] {
+        QTextDocument document;
+        document.setDefaultFont(DesignFont());
+        document.setTextWidth(width);
+        document.setPlainText(text);
+        document.documentLayout()->blockBoundingRect(document.lastBlock());
+        lines = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+    });
+}
+
+void PrintRatio(const char* what, int width, double figure, const char* baseName, double base, double target) {
+    std::printf("width %4d: %-30s %8.1f ms  %-13s %8.1f ms  ratio %6.2f", width, what, figure, baseName, base,
+                figure / base);
+    if (target != kNoTarget)
+        std::printf("  target %5.2f  %s\n", target, figure / base <= target ? "met" : "NOT MET");
+    else
+        std::printf("\n");
+}
+
+// Opens each 3 MB book against QTextDocument at both widths; the medians by file name.
+struct Opened {
+    QString file;
+    int width;
+    double milliseconds;
+};
+
+double OpenedMilliseconds(const std::vector<Opened>& opened, const char* file, int width) {
+    for (const Opened& o : opened)
+        if (o.file == QLatin1String(file) && o.width == width) return o.milliseconds;
+    return 0;
+}
+
+std::vector<Opened> CompareWithDocument(const QString& books, const std::vector<Book>& list, int runs, bool check) {
+    std::vector<Opened> opened;
+    for (const int width : kWidths) {
+        for (const Book& book : list) {
+            const QString path = PathOf(books, book.file);
+            int lines = 0;
+            const double open = OpenMilliseconds(path, width, runs, lines);
+            int documentLines = 0;
+            const double document =
+                DocumentMilliseconds(DecodePlainText(ReadBookFile(path)), width, runs, documentLines);
+            PrintRatio(book.name, width, open, "QTextDocument", document, book.target);
+            std::printf("            lines: QTextDocument %d\n", documentLines);
+            if (check)
+                PrintLineCounts(path, width, lines);
+            else
+                std::printf("            lines: ours %d\n", lines);
+            opened.push_back({QString::fromLatin1(book.file), width, open});
+        }
+    }
+    return opened;
+}
+
+void ComparePairs(const QString& books, const Pair* pairs, size_t count, const std::vector<Opened>& opened, int runs) {
+    for (const int width : kWidths) {
+        for (size_t i = 0; i < count; ++i) {
+            const Pair& pair = pairs[i];
+            const QString path = PathOf(books, pair.file);
+            int lines = 0;
+            const double open = OpenMilliseconds(path, width, runs, lines);
+            PrintRatio(pair.name, width, open, pair.baseName, OpenedMilliseconds(opened, pair.baseFile, width),
+                       pair.target);
+            PrintLineCounts(path, width, lines);
+        }
+    }
+}
+
+// A paragraph of length characters: one run of Latin letters, or of hex digits, from a
+// fixed sequence of pseudo-random numbers; or the words of text joined by blanks.
+QString LongParagraph(const char* kind, qsizetype length, const QString& words) {
+    QString paragraph;
+    paragraph.reserve(length);
+    if (std::strcmp(kind, "words") == 0) {
+        while (paragraph.size() < length) paragraph += QStringView(words).left(length - paragraph.size());
+        paragraph.replace(u'\n', u' ');
+        return paragraph;
+    }
+    const char* const alphabet = std::strcmp(kind, "letters") == 0 ? "abcdefghijklmnopqrstuvwxyz" : "0123456789abcdef";
+    const uint32_t size = static_cast<uint32_t>(std::strlen(alphabet));
+    uint32_t state = 2463534242u;
+    for (qsizetype i = 0; i < length; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        paragraph += QLatin1Char(alphabet[state % size]);
+    }
+    return paragraph;
+}
+
+void CompareLongParagraphs(const QString& words, int runs) {
+    QTemporaryDir scratch;
+    const int width = kWidths[0];
+    for (const qsizetype length : kRunLengths) {
+        const bool longest = length == kRunLengths[std::size(kRunLengths) - 1];
+        double wordsMilliseconds = 0;
+        for (const char* kind : {"words", "letters", "hex"}) {
+            const QString path = scratch.filePath(QString::fromLatin1(kind) + QStringLiteral(".txt"));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(LongParagraph(kind, length, words).toUtf8());
+            file.close();
+            int lines = 0;
+            const double open = OpenMilliseconds(path, width, longest ? kBigBookRuns : runs, lines);
+            char what[64];
+            std::snprintf(what, sizeof what, "paragraph of %s, %lld KB", kind, static_cast<long long>(length / 1000));
+            if (std::strcmp(kind, "words") == 0) {
+                wordsMilliseconds = open;
+                std::printf("width %4d: %-30s %8.1f ms\n", width, what, open);
+            } else {
+                PrintRatio(what, width, open, "words", wordsMilliseconds, longest ? kRunTarget : kNoTarget);
+            }
+            if (std::strcmp(kind, "words") == 0 || length <= kLongestRunLaidOut)
+                PrintLineCounts(path, width, lines);
+            else
+                std::printf("            lines: ours %d (too long a run for QTextLayout)\n", lines);
+        }
+    }
+}
+
+void PrintBooks(const QString& books) {
+    for (const Book& book : kBooks3) {
+        const QString text = DecodePlainText(ReadBookFile(PathOf(books, book.file)));
+        std::printf("%-32s %8lld characters, %7d distinct word forms\n", book.name, static_cast<long long>(text.size()),
+                    DistinctWordForms(text));
+    }
+}
+
 long PeakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-int MeasureMemory(const QString& path, const QString& warmUpPath) {
+int MeasureMemory(const QString& path, const QString& warmUpPath, double target) {
     BookViewer viewer;
     viewer.SetTextFont(DesignFont());
     viewer.resize(kWidths[0], kViewerHeight);
@@ -79,63 +297,16 @@ int MeasureMemory(const QString& path, const QString& warmUpPath) {
     const long before = PeakKilobytes();
     viewer.LoadFromFile(path);
     const long extra = PeakKilobytes() - before;
-    const double utf16 = double(DecodePlainText(ReadBookFile(path)).size()) * 2 / 1024;
-    std::printf("memory:   extra peak %8.1f MB, decoded text in UTF-16 %6.1f MB   ratio %.2f   target 4.00\n",
-                double(extra) / 1024, utf16 / 1024, double(extra) / utf16);
+    const double utf16 = static_cast<double>(DecodePlainText(ReadBookFile(path)).size()) * 2 / 1024;
+    std::printf("memory %s: extra peak %8.1f MB, decoded text in UTF-16 %6.1f MB   ratio %.2f   target %.2f  %s\n",
+                qPrintable(path.section(u'/', -1)), static_cast<double>(extra) / 1024, utf16 / 1024,
+                static_cast<double>(extra) / utf16, target,
+                static_cast<double>(extra) / utf16 <= target ? "met" : "NOT MET");
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (argc > 3 && std::strcmp(argv[1], "--memory") == 0)
-        return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK\n", argv[0],
-                     argv[0]);
-        return 2;
-    }
-    const QString books = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
-    const QString book3 = books + kBook3;
-    const QString text = DecodePlainText(ReadBookFile(book3));
-    std::printf("3 MB book: %lld characters, %s %d pt, median of %d runs\n", static_cast<long long>(text.size()),
-                kFontFamily, kFontPointSize, runs);
-
-    for (const int width : kWidths) {
-        int lines3 = 0;
-        const double open3 = OpenMilliseconds(book3, width, runs, lines3);
-        int documentLines = 0;
-        const double baseline = MedianMilliseconds(runs, [&] {
-            QTextDocument document;
-            document.setDefaultFont(DesignFont());
-            document.setTextWidth(width);
-            document.setPlainText(text);
-            document.documentLayout()->blockBoundingRect(document.lastBlock());
-            documentLines = DocumentLineCount(document);
-        });
-        std::printf(
-            "width %4d: open 3 MB  %8.1f ms (%d lines)  QTextDocument %8.1f ms (%d lines)  ratio %5.2f  target 0.25\n",
-            width, open3, lines3, baseline, documentLines, open3 / baseline);
-
-        int lines30 = 0;
-        const double open30 = OpenMilliseconds(books + kBook30, width, std::max(runs / 2, 1), lines30);
-        std::printf(
-            "width %4d: open 30 MB %8.1f ms (%d lines)  3 MB          %8.1f ms               ratio %5.2f  target "
-            "11.00\n",
-            width, open30, lines30, open3, open30 / open3);
-
-        int linesRtf = 0;
-        const double openRtf = OpenMilliseconds(books + kBookRtf, width, runs, linesRtf);
-        std::printf(
-            "width %4d: open RTF   %8.1f ms (%d lines)  plain text    %8.1f ms               ratio %5.2f  target "
-            "2.00\n",
-            width, openRtf, linesRtf, open3, openRtf / open3);
-    }
-
-    // The first paint after opening a book that is one paragraph of 1 MB.
+// The first paint after opening a book that is one paragraph of 1 MB.
+void FirstPaintOfOneParagraph(const QString& text, int runs) {
     QTemporaryDir scratch;
     const QString onePath = scratch.filePath("one-paragraph.txt");
     QFile one(onePath);
@@ -150,5 +321,40 @@ int main(int argc, char** argv) {
         viewer.grab();
     });
     std::printf("one paragraph of 1 MB, width %d: open and first paint %.1f ms\n", kWidths[0], firstPaint);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
+    QApplication application(argc, argv);
+    if (argc > 4 && std::strcmp(argv[1], "--memory") == 0)
+        return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atof(argv[4]));
+    const bool twoCores = argc > 1 && std::strcmp(argv[1], "--two-cores") == 0;
+    if (argc < 2 + (twoCores ? 1 : 0)) {
+        std::fprintf(stderr,
+                     "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --two-cores BOOKS_DIRECTORY [RUNS]\n"
+                     "       %s --memory BOOK WARM_UP_BOOK TARGET\n",
+                     argv[0], argv[0], argv[0]);
+        return 2;
+    }
+    const int first = twoCores ? 2 : 1;
+    const QString books = QString::fromLocal8Bit(argv[first]);
+    const int runs = argc > first + 1 ? std::max(std::atoi(argv[first + 1]), 1) : kDefaultRuns;
+    std::printf("%s %d pt, median of %d runs\n", kFontFamily, kFontPointSize, runs);
+    if (twoCores) {
+        std::printf("on two cores:\n");
+        CompareWithDocument(books, {kBooks3[1], kBooks3[2]}, runs, false);
+        return 0;
+    }
+    PrintBooks(books);
+    const std::vector<Opened> opened =
+        CompareWithDocument(books, std::vector<Book>(std::begin(kBooks3), std::end(kBooks3)), runs, true);
+    ComparePairs(books, kBooks30, std::size(kBooks30), opened, kBigBookRuns);
+    ComparePairs(books, kRtfBooks, std::size(kRtfBooks), opened, runs);
+    const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
+    CompareLongParagraphs(zipf, runs);
+    FirstPaintOfOneParagraph(DecodePlainText(ReadBookFile(PathOf(books, kBooks3[0].file))), runs);
     return 0;
 }

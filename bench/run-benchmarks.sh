@@ -5,25 +5,45 @@
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
+"$source_dir/scripts/install-deps.sh" bench
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DFOLIVANT_BENCH=ON >/dev/null
-cmake --build "$build_dir" --target bench_open_book bench_window bench_database_scan bench_settings_store -j"$(nproc)" >/dev/null
+cmake --build "$build_dir" --target folivant bench_open_book bench_window bench_database_scan bench_settings_store \
+    -j"$(nproc)" >/dev/null
 books="$build_dir/bench/books"
 mkdir -p "$books"
-generate() {  # CHARACTERS FORM FILE
-    [ -f "$books/$3" ] || "$source_dir/bench/generate-book.pl" "$1" "$2" >"$books/$3"
+forms="$books/ru-word-forms.txt"
+if [ ! -f "$forms" ]; then
+    "$source_dir/bench/expand-dictionary.pl" >"$forms.part"
+    mv "$forms.part" "$forms"
+fi
+generate() {  # CHARACTERS FORM FILE [VOCABULARY]
+    if [ ! -f "$books/$3" ]; then
+        "$source_dir/bench/generate-book.pl" "$1" "$2" ${4:+"$4" "$forms"} >"$books/$3.part"
+        mv "$books/$3.part" "$books/$3"
+    fi
 }
 generate 3000000 windows-1251 book-3mb-cp1251.txt
 generate 30000000 windows-1251 book-30mb-cp1251.txt
 generate 3000000 utf-8 book-3mb-utf8.txt
 generate 3000000 rtf book-3mb.rtf
+for vocabulary in zipf uniform; do
+    for size in 3 30; do
+        generate ${size}000000 windows-1251 book-${size}mb-$vocabulary-cp1251.txt $vocabulary
+        generate ${size}000000 utf-8 book-${size}mb-$vocabulary-utf8.txt $vocabulary
+    done
+done
+generate 3000000 rtf book-3mb-zipf.rtf zipf
 printf 'x\n' >"$books/warm-up.txt"
 
 export QT_QPA_PLATFORM=offscreen
 quiet() { "$@" 2>/dev/null; }
 quiet "$build_dir/bench/bench_open_book" "$books"
-quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt"
+quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
+quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt" 4
+quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-uniform-cp1251.txt" "$books/warm-up.txt" 3
 quiet "$build_dir/bench/bench_window" "$books"
 scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"
 rmdir "$scratch"
 quiet "$build_dir/bench/bench_settings_store"
+"$source_dir/bench/whole-program.sh" "$build_dir"

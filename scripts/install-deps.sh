@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing Folivant needs and that
-# this machine lacks. Usage: scripts/install-deps.sh run|test
+# this machine lacks. Usage: scripts/install-deps.sh run|test|bench
+# (bench: what bench/run-benchmarks.sh needs besides the tests' packages: the Russian
+# dictionary its books are made from, and the reader it times the program against)
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libuchardet-dev
@@ -9,9 +11,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool lib
                libglib2.0-bin perl clang-format)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-run}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-run}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+esac
 if [ "${FOLIVANT_FUZZ:-0}" = 1 ]; then
   wanted+=(clang libclang-rt-14-dev)
 fi

@@ -20,12 +20,14 @@ public:
 
 private:
     // The measured font of the whole paragraph, or nullptr when its runs differ in font.
-    WordWidths* UniformFontOf(const Paragraph& paragraph);
+    CharacterWidths* UniformFontOf(const Paragraph& paragraph);
 
     const BookText& book_;
     const std::vector<QTextCharFormat>& formats_;
     const LayoutSettings& settings_;
-    std::vector<std::unique_ptr<WordWidths>> fonts_;  // distinct fonts; the viewer's first
-    std::vector<int> fontOfFormat_;                   // index into fonts_ for each text format
+    std::vector<std::unique_ptr<CharacterWidths>> fonts_;  // distinct fonts; the viewer's first
+    std::vector<int> fontOfFormat_;                        // index into fonts_ for each text format
+    std::vector<int32_t> runStarts_;                       // of the paragraph being broken
+    std::vector<int32_t> itemStarts_;                      // of its shaping items
     QTextLayout layout_;
 };

@@ -1,46 +1,120 @@
 #pragma once
 // Line breaking of a paragraph in one font exactly where QTextLayout breaks it with word
-// wrap, without shaping the paragraph: each distinct word is measured once and the lines
-// are filled word by word in QTextLayout's units (1/64 pixel). It takes on only text whose
-// break opportunities it knows for sure (spaces; letters, digits and common punctuation;
-// a hyphen between letters; a dash standing alone) and stops at a line that ends too
-// close to its width to be sure, or holds anything else, or a word that fits no line;
-// the caller then has QTextLayout break that line and goes on behind it.
+// wrap, without shaping the paragraph. Each distinct character is measured once, and each
+// distinct pair of neighbours once (kerning and ligatures show as a pair whose width is not
+// the sum of its characters; a corrected pair is shaped once more to tell a ligature, which
+// is never broken, and a chain of three such as "ffi" is measured whole); a line's width is
+// then the sum of its characters' advances in the context of their neighbours, in
+// QTextLayout's units (1/64 pixel), within the shaping items QTextLayout would make (a
+// script's run, cut every 4096 characters, tabs apart, format runs apart). So the cost grows with the number of
+// characters, not of distinct words. It takes on only text whose break opportunities it knows for sure (spaces;
+// letters, digits and common punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
+// ends too close to its width to be sure, or holds anything else; the caller then has QTextLayout break that line and
+// goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks it.
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QString>
 #include <QStringView>
+#include <array>
 #include <cstdint>
 #include <vector>
 
-// The widths of words in one font, each measured once. Not shared between threads.
-class WordWidths {
+// The advances of the characters of one font and the corrections of pairs and longer
+// chains of them, each measured once. Not shared between threads.
+class CharacterWidths {
 public:
-    explicit WordWidths(const QFont& font);
+    // How a character takes part in line breaking, for the characters taken on.
+    enum class Kind : uint8_t {
+        Other,  // not taken on: its line is left to QTextLayout
+        Space,
+        Letter,  // no break between letters and digits
+        Digit,
+        Quote,    // quotation marks and an opening parenthesis: no break on either side
+        Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
+        Hyphen,   // breaks after itself, taken on between letters only
+        Dash,     // taken on standing alone between spaces
+    };
+    // A character's place in the tables; 0 for one not taken on.
+    using Index = uint8_t;
+
+    explicit CharacterWidths(const QFont& font);
 
     const QFont& Font() const { return font_; }
-    // The advance of word shaped on its own, in 1/64 pixel.
-    int Width(QStringView word);
-    // How far the glyph of c reaches past its advance (0 when it does not), in 1/64 pixel.
-    int Overhang(QChar c);
-    // Whether a and b side by side are as wide as each alone (no kerning between them).
-    bool JoinsWithoutKerning(QChar a, QChar b);
-    int SpaceWidth() const { return spaceWidth_; }
+    // The index of c, measured when first seen; 0 when c is not taken on (or too many
+    // distinct characters have been seen already).
+    Index IndexOf(QChar c) {
+        const Index index = indices_[c.unicode()];
+        return index != kUnseen ? index : Measure(c);
+    }
+    Kind KindOf(Index index) const { return characters_[index].kind; }
+    // Its Unicode script, for telling where QTextLayout's shaping items end.
+    uint8_t ScriptOf(Index index) const { return characters_[index].script; }
+    // The advance of the character shaped on its own, in 1/64 pixel.
+    int Advance(Index index) const { return characters_[index].advance; }
+    // How far its glyph reaches past its advance (0 when it does not), in 1/64 pixel.
+    int Overhang(Index index) const { return characters_[index].overhang; }
+    // How much a and b shaped together differ from each alone (kerning, or a ligature),
+    // measured when first asked for; kUnknownPair when that is too much to hold.
+    int Pair(Index a, Index b) {
+        const int correction = pairs_[a * kMaxCharacters + b];
+        return correction != kUnmeasured ? correction : MeasurePair(a, b);
+    }
+    // Whether a and b shaped together make one glyph (a ligature, which QTextLayout never
+    // breaks), measured when first asked for: for a pair with a correction as it is read,
+    // for any other only where a word too long for a line would be broken.
+    bool Ligates(Index a, Index b);
+    // How much chain shaped as one differs from the sum of its characters' advances and
+    // its pairs' corrections (for a chain of three or more characters each of whose
+    // neighbours have a correction, some of them ligatures, such as "ffi").
+    int ChainCorrection(QStringView chain);
+    // How far the last glyph of joined (characters that end in a ligature) reaches past
+    // its advance, in 1/64 pixel.
+    int JoinedOverhang(QStringView joined);
+
+    static constexpr int kUnknownPair = INT16_MAX;
 
 private:
+    static constexpr int kMaxCharacters = 256;  // distinct characters a font's tables hold
+    static constexpr Index kUnseen = 255;       // in indices_: not looked at yet
+    static constexpr int16_t kUnmeasured = INT16_MIN;
+
+    struct Character {
+        int advance = 0;
+        int16_t overhang = 0;
+        Kind kind = Kind::Other;
+        uint8_t script = 0;
+    };
+
+    Index Measure(QChar c);
+    int MeasurePair(Index a, Index b);
+    int FixedWidth(QStringView text) const;
+
     QFont font_;
     QFontMetricsF metrics_;
-    int spaceWidth_;
-    QHash<QStringView, int> words_;  // views into the text being broken
-    QHash<char16_t, int> overhangs_;
-    QHash<uint32_t, bool> joins_;
+    int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
+    std::array<Index, 0x10000> indices_;                             // for each UTF-16 code unit
+    std::array<char16_t, kMaxCharacters> codes_{};                   // for each index, its character
+    std::array<Character, kMaxCharacters> characters_{};             // for each index
+    std::array<int16_t, kMaxCharacters * kMaxCharacters> pairs_;     // corrections, by index pair
+    std::array<int8_t, kMaxCharacters * kMaxCharacters> ligatures_;  // 1, 0, or -1 until measured
+    QHash<QString, int> chains_;
+    QHash<QString, int> joinedOverhangs_;
 };
+
+// Sets starts to where QTextLayout starts a new shaping item in paragraph text (offsets
+// above 0, in order): where the script changes, every 4096 characters of one script,
+// around tabs and other characters it shapes apart, and at breaks (the bounds of format
+// runs) given.
+void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+                       std::vector<int32_t>& starts);
 
 // Appends the starts of the lines of text (offsets into text) from the line that starts
 // at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line
 // of the text firstWidth wide and the others otherWidth, for as long as it can be sure.
-// Returns text.size() when it got to the end, else the start of the line it could not be
-// sure of (not appended).
-qsizetype BreakIntoLines(QStringView text, qsizetype from, WordWidths& widths, qreal firstWidth, qreal otherWidth,
+// itemStarts are the text's ShapingItemStarts. Returns text.size() when it got to the
+// end, else the start of the line it could not be sure of (not appended).
+qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widths,
+                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
                          std::vector<int32_t>& starts);

@@ -1,6 +1,8 @@
 // The viewer's own line breaking against QTextLayout's: every paragraph of a few books,
 // plain and rich, in several fonts and sizes and at several widths, starts its lines at
-// the same characters both ways.
+// the same characters both ways. The books: a short story, samples of books made of the
+// word forms of the Russian dictionary, tricky paragraphs, and runs without a blank that
+// are broken inside.
 
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
@@ -24,13 +26,30 @@ const char kTrickyText[] =
     "5-го числа -- ей-богу!? То-то.\n"
     "Табуляция\tвнутри\t\tстроки\tи ещё слова после неё, чтобы строка была длинной\n"
     "AVATAR Tavern WAVE yoyo \"quoted\" 'single' L'Aquila, Mr. T. Yvonne — VA.\n"
+    "To Tavern, AVA; fifty official offices affluent waffles fjord flurry Wolf. Yes, LT VA To.\n"
+    "The difficult office of the first fleet: fluffy fiefs, ff fi fl ffi ffl, AWAY, Type, P. A. V.\n"
     "ГГГ ТТТ ЪЪЪ Г. Т, У. — Гага Тут Ух Ять\n"
     "x\n"
     "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
     "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа конец\n";
 
+// Paragraphs without a blank, longer than a line, that QTextLayout breaks inside: a run of
+// one letter, of hex digits, a kerning pair over more than one shaping item (4096
+// characters), Cyrillic and Latin letters in turn, ligatures, and a long word after words.
+QByteArray LongRuns() {
+    QByteArray hex;
+    uint32_t state = 12345;
+    for (int i = 0; i < 9000; ++i) {
+        state = state * 1103515245 + 12345;
+        hex += "0123456789abcdef"[(state >> 16) % 16];
+    }
+    return QByteArray(6000, 'x') + '\n' + hex + '\n' + QByteArray("AV").repeated(5000) + '\n' +
+           QByteArray("ЯVЯa").repeated(1500) + '\n' + QByteArray("officeffiflaffle").repeated(300) + '\n' +
+           "Слово и ещё слово " + QByteArray("ш").repeated(3000) + " конец\n" + QByteArray("Жж").repeated(2500);
+}
+
 struct Fixture {
-    const char* name;  // a file in the test data, or "" for kTrickyText
+    const char* name;  // a file in the test data, "" for kTrickyText, "runs" for LongRuns
     const char* family;
     int pointSize;
     bool joined = false;  // its lines joined into one paragraph, after a short one
@@ -49,6 +68,15 @@ const Fixture kFixtures[] = {
     {"story-richedit.rtf", "DejaVu Serif", 12},
     {"story.txt", "DejaVu Sans", 10, true},
     {"", "DejaVu Serif", 12, true},
+    {"dictionary-zipf.txt", "DejaVu Sans", 10},
+    {"dictionary-zipf.txt", "DejaVu Serif", 14},
+    {"dictionary-zipf.txt", "DejaVu Sans Mono", 9},
+    {"dictionary-uniform.txt", "DejaVu Sans", 12},
+    {"dictionary-uniform.txt", "DejaVu Serif", 9},
+    {"dictionary-uniform.txt", "DejaVu Sans Mono", 16},
+    {"runs", "DejaVu Sans", 10},
+    {"runs", "DejaVu Serif", 13},
+    {"runs", "DejaVu Sans Mono", 11},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
@@ -56,9 +84,13 @@ void PrintTo(const Fixture& fixture, std::ostream* out) {
          << fixture.family << " " << fixture.pointSize;
 }
 
+bool IsRuns(const Fixture& fixture) { return QByteArray(fixture.name) == "runs"; }
+
 QByteArray BytesOf(const Fixture& fixture) {
     QByteArray text(kTrickyText);
-    if (*fixture.name) {
+    if (IsRuns(fixture)) {
+        text = LongRuns();
+    } else if (*fixture.name) {
         const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
         text = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
@@ -84,7 +116,7 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     const BookText book = ParseBook(BytesOf(fixture));
     ASSERT_GE(book.paragraphs.size(), 3u);
     const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
-    int broken = 0;  // paragraphs that the word measuring broke itself
+    int broken = 0;  // paragraphs that the character measuring broke itself
     int checked = 0;
     for (const int width : kWidths) {
         LayoutSettings settings;
@@ -92,7 +124,8 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
         settings.font.setPointSize(fixture.pointSize);
         settings.width = width;
         ParagraphLines lines(book, formats, settings);
-        WordWidths plainWidths(settings.font);
+        CharacterWidths plainWidths(settings.font);
+        std::vector<int32_t> items;
         for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
             std::vector<int32_t> starts;
             lines.AppendLineStarts(i, starts);
@@ -105,14 +138,16 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
             const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(i)];
             std::vector<int32_t> own;
             const QStringView text = QStringView(book.text).sliced(paragraph.start, paragraph.length);
-            if (paragraph.runCount == 0 && BreakIntoLines(text, 0, plainWidths, width, width, own) == text.size())
+            ShapingItemStarts(text, plainWidths, {}, items);
+            if (paragraph.runCount == 0 &&
+                BreakIntoLines(text, 0, plainWidths, items, width, width, own) == text.size())
                 ++broken;
             ++checked;
         }
     }
-    // Plain Cyrillic prose is mostly broken without QTextLayout, so the comparison above
-    // checks the word measuring and not only the fallback.
-    if (QByteArray(fixture.name).endsWith(".txt")) {
+    // Plain prose, and runs of letters and digits, are mostly broken without QTextLayout,
+    // so the comparison above checks the character measuring and not only the fallback.
+    if (QByteArray(fixture.name).endsWith(".txt") || IsRuns(fixture)) {
         EXPECT_GT(broken, checked / 2);
     }
 }
