@@ -21,12 +21,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include "BenchHome.h"
 #include "Timing.h"
 
 namespace {
@@ -54,11 +54,7 @@ void StepAndPaint(int key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit().constData(), 1);
+    const BenchHome home;
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s BOOKS_DIRECTORY [RUNS]\n", argv[0]);
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
     const QString books = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
 
-    platform::SetCommandLine({"/usr/bin/folivant", (home.path() + "/base.trdb").toStdString()});
+    platform::SetCommandLine({"/usr/bin/folivant", (home.Path() + "/base.trdb").toStdString()});
     int messages = 0;
     SetMessageBoxHandler([&](const QString&, const QString&, MessageIcon) { ++messages; });
     InstallErrorBox();

@@ -7,7 +7,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
 "$source_dir/scripts/install-deps.sh" bench
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DFOLIVANT_BENCH=ON >/dev/null
-cmake --build "$build_dir" --target folivant bench_open_book bench_window bench_database_scan -j"$(nproc)" >/dev/null
+cmake --build "$build_dir" --target folivant bench_open_book bench_window bench_database_scan bench_settings_store \
+    -j"$(nproc)" >/dev/null
 books="$build_dir/bench/books"
 mkdir -p "$books"
 forms="$books/ru-word-forms.txt"
@@ -44,4 +45,5 @@ quiet "$build_dir/bench/bench_window" "$books"
 scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"
 rmdir "$scratch"
+quiet "$build_dir/bench/bench_settings_store"
 "$source_dir/bench/whole-program.sh" "$build_dir"

@@ -12,8 +12,7 @@
 #include <QTextDocument>
 #include <cerrno>
 
-#include "viewer/BookFile.h"
-#include "viewer/BookLoadError.h"
+#include "viewer/BookBytes.h"
 #include "viewer/SystemErrorText.h"
 
 namespace {
@@ -58,6 +57,7 @@ bool EditorWindow::OpenFile(const QString& path) {
     path_ = path;
     encoding_ = decoded.encoding;
     readLines_ = decoded.lines;
+    wholeInEncoding_ = decoded.wholeInEncoding;
     UpdateCaption();
     return true;
 }
@@ -79,13 +79,23 @@ QString EditorWindow::CurrentText() const {
     return text;
 }
 
+// Nothing is saved changed behind the user's back: a character that the code page has no
+// byte for, or bytes of the file that were not valid in it, are asked about first.
 bool EditorWindow::WriteTo(const QString& path) {
     const QString text = WithLineEnds(CurrentText(), readLines_);
     std::optional<QByteArray> bytes = EncodeText(text, encoding_);
     if (!bytes) {
-        if (!AskToSaveAsUtf8()) return false;
-        encoding_ = TextEncoding::Utf8;
+        if (!AskToSaveAsUtf8(QString("Некоторые символы нельзя сохранить в кодировке %1.\n"
+                                     "Сохранить файл в кодировке UTF-8?")
+                                 .arg(EncodingName(encoding_))))
+            return false;
+        encoding_ = TextEncoding{};
         bytes = EncodeText(text, encoding_);
+    } else if (!wholeInEncoding_ &&
+               !AskToSaveReplaced(QString("Часть байтов файла «%1» не читается в кодировке %2: они показаны "
+                                          "знаком «�» и будут сохранены так.\nСохранить файл?")
+                                      .arg(FileName(), EncodingName(encoding_)))) {
+        return false;
     }
     QSaveFile file(path);
     errno = 0;
@@ -98,13 +108,13 @@ bool EditorWindow::WriteTo(const QString& path) {
     }
     editor_->document()->setModified(false);
     readLines_ = SplitLines(text);  // the next save keeps the ends as saved now
+    wholeInEncoding_ = true;
     return true;
 }
 
-void EditorWindow::UpdateCaption() {
-    const QString name = path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName();
-    setWindowTitle(QString("%1[*] - %2").arg(name, kProgramName));
-}
+QString EditorWindow::FileName() const { return path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName(); }
+
+void EditorWindow::UpdateCaption() { setWindowTitle(QString("%1[*] - %2").arg(FileName(), kProgramName)); }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
     if (!editor_->document()->isModified()) {
@@ -124,20 +134,21 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 EditorWindow::CloseAnswer EditorWindow::AskBeforeClosing() {
-    const QString name = path_.isEmpty() ? QString("Без имени") : QFileInfo(path_).fileName();
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, kProgramName, QString("Сохранить изменения в файле «%1»?").arg(name),
+        QMessageBox::question(this, kProgramName, QString("Сохранить изменения в файле «%1»?").arg(FileName()),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return CloseAnswer::Save;
     if (answer == QMessageBox::Discard) return CloseAnswer::Discard;
     return CloseAnswer::Cancel;
 }
 
-bool EditorWindow::AskToSaveAsUtf8() {
-    return QMessageBox::question(this, kProgramName,
-                                 "Некоторые символы нельзя сохранить в кодировке Windows-1251.\n"
-                                 "Сохранить файл в кодировке UTF-8?",
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+bool EditorWindow::AskToSaveAsUtf8(const QString& question) { return AskYesOrCancel(question); }
+
+bool EditorWindow::AskToSaveReplaced(const QString& question) { return AskYesOrCancel(question); }
+
+bool EditorWindow::AskYesOrCancel(const QString& question) {
+    return QMessageBox::question(this, kProgramName, question, QMessageBox::Yes | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
 QString EditorWindow::AskForFileName() {

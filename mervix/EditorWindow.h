@@ -1,6 +1,7 @@
 #pragma once
-// The companion editor's window: one plain-text file, saved in the code page and with the
-// line ends it was read with; Ctrl+S saves, closing with unsaved changes asks first.
+// The companion editor's window: one plain-text file, read in the code page that the reader
+// finds for it and saved in that code page with the line ends it was read with; Ctrl+S
+// saves, closing with unsaved changes asks first.
 
 #include <QMainWindow>
 #include <QString>
@@ -23,7 +24,7 @@ public:
 
     QPlainTextEdit* Editor() const { return editor_; }
     QString FilePath() const { return path_; }
-    TextEncoding Encoding() const { return encoding_; }
+    const TextEncoding& Encoding() const { return encoding_; }
 
     // The answer to "save the changes?" when closing: Save, Discard or Cancel.
     enum class CloseAnswer { Save, Discard, Cancel };
@@ -32,17 +33,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Tests answer these without a real box.
     virtual CloseAnswer AskBeforeClosing();
-    virtual bool AskToSaveAsUtf8();
+    // Yes to save: a typed character has no byte in the file's code page (then in UTF-8),
+    // or bytes of the file were not valid in it (then with U+FFFD in their place).
+    virtual bool AskToSaveAsUtf8(const QString& question);
+    virtual bool AskToSaveReplaced(const QString& question);
     virtual QString AskForFileName();
     virtual void ReportError(const QString& text);
 
 private:
     bool WriteTo(const QString& path);
+    bool AskYesOrCancel(const QString& question);
+    QString FileName() const;
     void UpdateCaption();
     QString CurrentText() const;
 
     QPlainTextEdit* editor_ = nullptr;
     QString path_;
-    TextEncoding encoding_ = TextEncoding::Utf8;
-    ReadLines readLines_;  // the lines as read or last saved, for their line ends
+    TextEncoding encoding_;
+    ReadLines readLines_;          // the lines as read or last saved, for their line ends
+    bool wholeInEncoding_ = true;  // saved unchanged, the text gives back the bytes it was read from
 };

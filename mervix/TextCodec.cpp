@@ -1,73 +1,47 @@
 #include "TextCodec.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QStringEncoder>
-
-#include "viewer/CodePages.h"
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-const QByteArray kUtf16LeBom("\xFF\xFE");
-const QByteArray kUtf16BeBom("\xFE\xFF");
+using Form = PlainTextEncoding::Form;
 
-// The character of a byte in Windows-1251. The one byte the page leaves unassigned, 0x98,
-// stands for U+0098, so that every byte of a file comes back unchanged when it is saved.
-QChar Windows1251Character(unsigned char byte) {
-    const QChar c = DecodeByte(byte, RussianWindowsCodePage());
+// The character of a byte in the page. A byte that the page leaves unassigned (0x98 in
+// Windows-1251) stands for the control character of its number, so that every byte of a
+// file comes back unchanged when it is saved.
+QChar PageCharacter(unsigned char byte, const SingleByteCodePage& page) {
+    const QChar c = DecodeByte(byte, page);
     return c == QChar::ReplacementCharacter ? QChar(byte) : c;
 }
 
-QString DecodeWindows1251(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) text += Windows1251Character(static_cast<unsigned char>(byte));
+QString DecodePage(const QByteArray& bytes, const SingleByteCodePage& page) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes) *out++ = PageCharacter(static_cast<unsigned char>(byte), page);
     return text;
 }
 
-// The byte of each character that Windows-1251 holds above ASCII.
-const QHash<char16_t, char>& Windows1251Bytes() {
-    static const QHash<char16_t, char> bytes = [] {
-        QHash<char16_t, char> table;
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            table.insert(Windows1251Character(static_cast<unsigned char>(byte)).unicode(), static_cast<char>(byte));
-        }
-        return table;
-    }();
-    return bytes;
-}
-
-std::optional<QByteArray> EncodeWindows1251(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+std::optional<QByteArray> EncodePage(const QString& text, const SingleByteCodePage& page) {
+    QHash<char16_t, char> bytes;  // the byte of each character the page holds above ASCII
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        bytes.insert(PageCharacter(static_cast<unsigned char>(byte), page).unicode(), static_cast<char>(byte));
+    QByteArray encoded;
+    encoded.reserve(text.size());
     for (QChar c : text) {
         if (c.unicode() < 0x80) {
-            bytes += static_cast<char>(c.unicode());
+            encoded += static_cast<char>(c.unicode());
             continue;
         }
-        const auto found = Windows1251Bytes().constFind(c.unicode());
-        if (found == Windows1251Bytes().constEnd()) return std::nullopt;
-        bytes += *found;
+        const auto found = bytes.constFind(c.unicode());
+        if (found == bytes.constEnd()) return std::nullopt;
+        encoded += *found;
     }
-    return bytes;
+    return encoded;
 }
 
-// Decodes with a converter of Qt's; nothing when the bytes are not valid in it.
-std::optional<QString> DecodeStrictly(QStringConverter::Encoding encoding, const QByteArray& bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
-}
-
-QByteArray Bom(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Utf8Bom: return kUtf8Bom;
-        case TextEncoding::Utf16Le: return kUtf16LeBom;
-        case TextEncoding::Utf16Be: return kUtf16BeBom;
-        default: return {};
-    }
+const SingleByteCodePage& PageOf(const TextEncoding& encoding) {
+    return encoding.page ? *encoding.page : RussianWindowsCodePage();
 }
 
 // The end that the read text used most, "\r\n" before "\n" before "\r" when as often.
@@ -129,39 +103,45 @@ QString WithLineEnds(const QString& text, const ReadLines& read) {
     return result;
 }
 
-DecodedText DecodeText(const QByteArray& bytes) {
+DecodedText DecodeText(const QByteArray& bytes) { return DecodeText(bytes, DetectPlainTextEncoding(bytes)); }
+
+DecodedText DecodeText(const QByteArray& bytes, const TextEncoding& encoding) {
     DecodedText decoded;
-    std::optional<QString> text;
-    if (bytes.startsWith(kUtf8Bom)) {
-        decoded.encoding = TextEncoding::Utf8Bom;
-        text = DecodeStrictly(QStringConverter::Utf8, bytes.mid(kUtf8Bom.size()));
-    } else if (bytes.startsWith(kUtf16LeBom)) {
-        decoded.encoding = TextEncoding::Utf16Le;
-        text = DecodeStrictly(QStringConverter::Utf16LE, bytes.mid(kUtf16LeBom.size()));
-    } else if (bytes.startsWith(kUtf16BeBom)) {
-        decoded.encoding = TextEncoding::Utf16Be;
-        text = DecodeStrictly(QStringConverter::Utf16BE, bytes.mid(kUtf16BeBom.size()));
-    } else {
-        decoded.encoding = TextEncoding::Utf8;
-        text = DecodeStrictly(QStringConverter::Utf8, bytes);
-    }
-    if (!text) {
-        // Not valid in the encoding it announces or seems to be in: read it byte by byte.
-        decoded.encoding = TextEncoding::Windows1251;
-        text = DecodeWindows1251(bytes);
-    }
-    decoded.lines = SplitLines(*text);
+    decoded.encoding = encoding;
+    const QString text = decoded.encoding.form == Form::SingleByte ? DecodePage(bytes, PageOf(decoded.encoding))
+                                                                   : DecodePlainText(bytes, decoded.encoding);
+    decoded.lines = SplitLines(text);
     decoded.text = decoded.lines.lines.join('\n');
+    decoded.wholeInEncoding = EncodeText(text, decoded.encoding) == bytes;
     return decoded;
 }
 
-std::optional<QByteArray> EncodeText(const QString& text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Windows1251) return EncodeWindows1251(text);
+std::optional<QByteArray> EncodeText(const QString& text, const TextEncoding& encoding) {
+    if (encoding.form == Form::SingleByte) return EncodePage(text, PageOf(encoding));
     QStringConverter::Encoding qtEncoding = QStringConverter::Utf8;
-    if (encoding == TextEncoding::Utf16Le) qtEncoding = QStringConverter::Utf16LE;
-    if (encoding == TextEncoding::Utf16Be) qtEncoding = QStringConverter::Utf16BE;
+    if (encoding.form == Form::Utf16LeWithBom) qtEncoding = QStringConverter::Utf16LE;
+    if (encoding.form == Form::Utf16BeWithBom) qtEncoding = QStringConverter::Utf16BE;
     QStringEncoder encoder(qtEncoding, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) return std::nullopt;
-    return Bom(encoding) + bytes;
+    return ByteOrderMark(encoding.form).toByteArray() + bytes;
+}
+
+QString EncodingName(const TextEncoding& encoding) {
+    switch (encoding.form) {
+        case Form::Utf8: return QStringLiteral("UTF-8");
+        case Form::Utf8WithBom: return QStringLiteral("UTF-8 (с меткой BOM)");
+        case Form::Utf16LeWithBom: return QStringLiteral("UTF-16LE");
+        case Form::Utf16BeWithBom: return QStringLiteral("UTF-16BE");
+        case Form::SingleByte: break;
+    }
+    switch (PageOf(encoding).number) {
+        case 866: return QStringLiteral("CP866");
+        case 10007: return QStringLiteral("Mac Cyrillic");
+        case 20866: return QStringLiteral("KOI8-R");
+        case 21866: return QStringLiteral("KOI8-U");
+        case 28591: return QStringLiteral("ISO-8859-1");
+        case 28595: return QStringLiteral("ISO-8859-5");
+        default: return QStringLiteral("Windows-%1").arg(PageOf(encoding).number);
+    }
 }

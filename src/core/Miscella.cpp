@@ -137,9 +137,14 @@ std::string ProgramDir() {
 std::string DocumentsDir() { return platform::DocumentsFolder(); }
 
 std::string ReadRegText(const std::string& subKey, const std::string& valueName) {
-    std::optional<std::string> text = platform::RegistryReadValue(RegRoot, subKey, valueName);
-    if (!text || text->size() > kRegTextCapacity) return {};
-    return *text;
+    return ReadRegTexts(subKey, {valueName}).front();
+}
+
+std::vector<std::string> ReadRegTexts(const std::string& subKey, const std::vector<std::string>& valueNames) {
+    std::vector<std::string> texts;
+    for (std::optional<std::string>& text : platform::RegistryReadValues(RegRoot, subKey, valueNames))
+        texts.push_back(text && text->size() <= kRegTextCapacity ? std::move(*text) : std::string());
+    return texts;
 }
 
 bool WriteRegText(const std::string& subKey, const std::string& valueName, const std::string& text) {

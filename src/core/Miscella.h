@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -27,6 +28,8 @@ bool TextToFlag(const std::string& text);
 std::string ProgramDir();
 std::string DocumentsDir();
 std::string ReadRegText(const std::string& subKey, const std::string& valueName);
+// ReadRegText of several values of one key, from one reading of the store.
+std::vector<std::string> ReadRegTexts(const std::string& subKey, const std::vector<std::string>& valueNames);
 bool WriteRegText(const std::string& subKey, const std::string& valueName, const std::string& text);
 bool CreateRegKey(const std::string& subKey);
 bool RegKeyExists(const std::string& subKey);

@@ -7,13 +7,20 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/Desktop.h"
+#include "viewer/PathText.h"
 
 namespace {
 
 const char* const kTrdbMimeType = "application/x-folivant-trdb";
-const char* const kDesktopEntryName = "folivant.desktop";
+// The installed program's desktop entry; a copy that runs from elsewhere has an entry of
+// its own, "folivant-<16 hex digits of its path>.desktop", which names it by its full path.
+const char* const kInstalledEntryName = "folivant.desktop";
+const char* const kCopyEntryPrefix = "folivant-";
+const char* const kDesktopEntrySuffix = ".desktop";
 const char* const kMimePackageName = "folivant-trdb.xml";
 const char* const kIconName = "folivant";
 // The files that an installation puts into the system's folders.
@@ -22,20 +29,42 @@ const char* const kDesktopEntryResource = ":/desktop/folivant.desktop";
 const char* const kIconResource = ":/icons/folivant.svg";
 const char* const kDefaultApplicationsSection = "[Default Applications]";
 const char* const kAddedAssociationsSection = "[Added Associations]";
+const char* const kExecKey = "Exec=";
+const char* const kTryExecKey = "TryExec=";
+// The XDG data folders when $XDG_DATA_DIRS names none.
+const char* const kDefaultDataDirs = "/usr/local/share:/usr/share";
 const int kToolTimeoutMs = 15000;
 
-QString DataHome() { return QFile::decodeName(platform::XdgDataHome().c_str()); }
-QString ConfigHome() { return QFile::decodeName(platform::XdgConfigHome().c_str()); }
+QString DataHome() { return PathText(platform::XdgDataHome()); }
+QString ConfigHome() { return PathText(platform::XdgConfigHome()); }
+QString UserApplications() { return DataHome() + "/applications"; }
+QString MimeAppsListPath() { return ConfigHome() + "/mimeapps.list"; }
 
-// Replaces the file at once (temporary file, then rename), creating its folder; nothing
-// is written without content.
-void WriteWholeFile(const QString& path, const QByteArray& content) {
-    if (content.isEmpty()) return;
+// The data folders that desktop entries are looked up in, the user's own first.
+QStringList DataFolders() {
+    QStringList folders{DataHome()};
+    const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+    for (const QString& folder :
+         QString::fromLocal8Bit(dirs.isEmpty() ? QByteArray(kDefaultDataDirs) : dirs).split(':'))
+        if (QDir::isAbsolutePath(folder)) folders << folder;
+    return folders;
+}
+
+// A file's bytes (a resource's too); empty when it cannot be read.
+QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the file at once (temporary file, then rename), creating its folder; false
+// when it could not be written. A file that already holds the content is left alone.
+bool WriteWholeFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
+    if (QFileInfo::exists(path) && FileContent(path) == content) return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(content);
-    file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) return false;
+    if (changed) *changed = true;
+    return true;
 }
 
 // A value of type string in a desktop entry: backslash, newline, tab and return escaped.
@@ -53,23 +82,110 @@ std::string EscapeDesktopString(const std::string& text) {
     return escaped;
 }
 
-QByteArray Resource(const char* name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+std::string UnescapeDesktopString(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            plain += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        plain += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+    return plain;
 }
 
-// The installed desktop entry runs "folivant" from PATH; the user's own names this
-// executable by its full path.
-QByteArray DesktopEntry(const std::string& executablePath) {
-    const std::string exec = "Exec=" + EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f";
-    QList<QByteArray> lines = Resource(kDesktopEntryResource).split('\n');
-    for (QByteArray& line : lines) {
-        if (line.startsWith("Exec=")) line = QByteArray::fromStdString(exec);
+// The program of an Exec value: its first argument, unquoted as DesktopExecProgram quotes.
+std::string ExecProgram(const std::string& exec) {
+    const std::string line = UnescapeDesktopString(exec);
+    std::string program;
+    if (line.empty() || line.front() != '"') return line.substr(0, line.find(' '));
+    for (size_t i = 1; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == '%') ++i;
+        program += line[i];
+    }
+    return program;
+}
+
+// The value of a key of the entry's text ("Exec=", "TryExec="), empty when it has none.
+std::string EntryValue(const QByteArray& entry, const char* key) {
+    for (const QByteArray& line : entry.split('\n'))
+        if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().toStdString();
+    return {};
+}
+
+// The program that a desktop entry starts: its TryExec, else its Exec's program.
+std::string EntryProgram(const QByteArray& entry) {
+    const std::string tryExec = EntryValue(entry, kTryExecKey);
+    return tryExec.empty() ? ExecProgram(EntryValue(entry, kExecKey)) : UnescapeDesktopString(tryExec);
+}
+
+// The executable file that a program name stands for: a full path as it is, a bare name
+// looked up along PATH; empty when there is none.
+QString ExecutableOf(const std::string& program) {
+    const QString name = PathText(program);
+    if (name.isEmpty()) return {};
+    if (!QDir::isAbsolutePath(name)) return QStandardPaths::findExecutable(name);
+    const QFileInfo file(name);
+    return file.isFile() && file.isExecutable() ? file.canonicalFilePath() : QString();
+}
+
+// The entry with this ID that the desktop uses: the first one along the data folders.
+QString EntryFile(const QString& id) {
+    for (const QString& folder : DataFolders()) {
+        const QString path = folder + "/applications/" + id;
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
+
+// The ID names an entry whose program is there.
+bool EntryStartsAProgram(const QString& id) {
+    const QString path = EntryFile(id);
+    return !path.isEmpty() && !ExecutableOf(EntryProgram(FileContent(path))).isEmpty();
+}
+
+// A per-user entry that a copy of the program wrote: it names its program by its full path.
+// The installed entry runs "folivant" from PATH.
+bool IsCopyEntry(const QByteArray& entry) { return QDir::isAbsolutePath(PathText(EntryProgram(entry))); }
+
+// The installed program, when the desktop has its entry and the program is there.
+QString InstalledProgram() {
+    const QString path = EntryFile(kInstalledEntryName);
+    if (path.isEmpty()) return {};
+    const QByteArray entry = FileContent(path);
+    if (IsCopyEntry(entry)) return {};
+    const QString program = ExecutableOf(EntryProgram(entry));
+    return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+}
+
+// A copy's own entry: the installed entry's text with Exec and TryExec naming the copy.
+QByteArray CopyEntry(const std::string& executablePath) {
+    QList<QByteArray> lines = FileContent(kDesktopEntryResource).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(kExecKey)) continue;
+        lines[i] =
+            QByteArray::fromStdString(kExecKey + EscapeDesktopString(DesktopExecProgram(executablePath)) + " %f");
+        lines.insert(i + 1, QByteArray::fromStdString(kTryExecKey + EscapeDesktopString(executablePath)));
+        break;
     }
     return lines.join('\n');
 }
 
-// Sets "type=entry" in the given section of a mimeapps.list text, adding the section
+// The first desktop ID of the type's line in the given section of a mimeapps.list text.
+QString MimeAppsEntry(const QByteArray& text, const QByteArray& section) {
+    const QByteArray key = QByteArray(kTrdbMimeType) + "=";
+    bool inSection = false;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) inSection = line == section;
+        if (inSection && line.startsWith(key)) return QString::fromUtf8(line.mid(key.size()).split(';').first());
+    }
+    return {};
+}
+
+// Sets "type=entry;" in the given section of a mimeapps.list text, adding the section
 // when it is missing; every other line stays as it was.
 QByteArray WithMimeAppsEntry(const QByteArray& text, const QByteArray& section, const QByteArray& entry) {
     const QByteArray key = QByteArray(kTrdbMimeType) + "=";
@@ -104,19 +220,6 @@ QByteArray WithMimeAppsEntry(const QByteArray& text, const QByteArray& section, 
     return lines.join('\n') + "\n";
 }
 
-void SetDefaultApplication() {
-    const QString path = ConfigHome() + "/mimeapps.list";
-    QByteArray text;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) return;  // never replace associations we cannot read
-        text = existing.readAll();
-    }
-    text = WithMimeAppsEntry(text, kDefaultApplicationsSection, kDesktopEntryName);
-    text = WithMimeAppsEntry(text, kAddedAssociationsSection, kDesktopEntryName);
-    WriteWholeFile(path, text);
-}
-
 // Runs a refresh tool, when it is installed, with an argument list; it never blocks for long.
 void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
     const QString program = QStandardPaths::findExecutable(tool);
@@ -128,6 +231,98 @@ void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
     if (!process.waitForFinished(kToolTimeoutMs)) process.kill();
     process.waitForFinished(1000);
 }
+
+// One pass over the association; what could not be written is told in failures.
+class AssociationUpdate {
+public:
+    AssociationUpdate(const std::string& executablePath, DefaultApplication mode)
+        : executable_(executablePath), mode_(mode) {}
+
+    QStringList Run() {
+        MendCopyEntries();
+        const QString installed = InstalledProgram();
+        const bool thisIsInstalled =
+            !installed.isEmpty() && installed == QFileInfo(PathText(executable_)).canonicalFilePath();
+        const QString ownEntry = QString::fromStdString(CopyDesktopEntryId(executable_));
+        // The installed program opens .trdb files whenever it is there.
+        QString wanted = installed.isEmpty() ? ownEntry : QString(kInstalledEntryName);
+        const QByteArray list = FileContent(MimeAppsListPath());
+        const QString current = MimeAppsEntry(list, kDefaultApplicationsSection);
+        bool defaultNeeded = current != wanted;
+        if (mode_ == DefaultApplication::Mend) {
+            const bool startsNothing = !current.isEmpty() && !EntryStartsAProgram(current);
+            const bool hidesInstalled = !installed.isEmpty() && current.startsWith(kCopyEntryPrefix);
+            if (startsNothing && current == kInstalledEntryName && !movedTo_.isEmpty()) wanted = movedTo_;
+            defaultNeeded = startsNothing || hidesInstalled;
+        }
+        if (!thisIsInstalled && (mode_ == DefaultApplication::Take || (defaultNeeded && wanted == ownEntry)))
+            WriteCopyFiles();
+        if (defaultNeeded) SetDefaultApplication(list, wanted.toUtf8());
+        if (entriesChanged_) RunToolIfPresent("update-desktop-database", {UserApplications()});
+        if (mimeChanged_) RunToolIfPresent("update-mime-database", {DataHome() + "/mime"});
+        return failures_;
+    }
+
+private:
+    // Entries that copies wrote: an entry whose program is gone is removed; one under the
+    // installed entry's ID (as earlier versions wrote it), which hides the installed entry,
+    // moves to its copy's own ID.
+    void MendCopyEntries() {
+        const QDir folder(UserApplications());
+        const QStringList names = folder.entryList(
+            {QString(kInstalledEntryName), QString(kCopyEntryPrefix) + "*" + kDesktopEntrySuffix}, QDir::Files);
+        for (const QString& name : names) {
+            const QString path = folder.filePath(name);
+            const QByteArray entry = FileContent(path);
+            if (!IsCopyEntry(entry)) continue;
+            const std::string program = EntryProgram(entry);
+            const bool programThere = !ExecutableOf(program).isEmpty();
+            if (programThere && name != kInstalledEntryName) continue;
+            const QString ownPath = folder.filePath(QString::fromStdString(CopyDesktopEntryId(program)));
+            if (programThere && !WriteFile(ownPath, CopyEntry(program), &entriesChanged_)) continue;
+            if (Remove(path) && programThere) movedTo_ = QFileInfo(ownPath).fileName();
+        }
+    }
+
+    void WriteCopyFiles() {
+        WriteFile(UserApplications() + "/" + QString::fromStdString(CopyDesktopEntryId(executable_)),
+                  CopyEntry(executable_), &entriesChanged_);
+        WriteFile(DataHome() + "/mime/packages/" + kMimePackageName, FileContent(kMimePackageResource), &mimeChanged_);
+        WriteFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", FileContent(kIconResource));
+    }
+
+    // Associations that cannot be read are never replaced.
+    void SetDefaultApplication(QByteArray list, const QByteArray& entry) {
+        const QString path = MimeAppsListPath();
+        const bool readable = !QFileInfo::exists(path) || QFile(path).open(QIODevice::ReadOnly);
+        list = WithMimeAppsEntry(list, kDefaultApplicationsSection, entry);
+        list = WithMimeAppsEntry(list, kAddedAssociationsSection, entry);
+        if (!readable || !WriteWholeFile(path, list))
+            failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
+    }
+
+    bool WriteFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
+        if (!content.isEmpty() && WriteWholeFile(path, content, changed)) return true;
+        failures_ << QString("Не записан файл «%1».").arg(path);
+        return false;
+    }
+
+    bool Remove(const QString& path) {
+        if (!QFile::remove(path)) {
+            failures_ << QString("Не удалён устаревший файл «%1».").arg(path);
+            return false;
+        }
+        entriesChanged_ = true;
+        return true;
+    }
+
+    std::string executable_;
+    DefaultApplication mode_;
+    QStringList failures_;
+    bool entriesChanged_ = false;
+    bool mimeChanged_ = false;
+    QString movedTo_;  // the ID that an entry under the installed entry's ID moved to
+};
 
 }  // namespace
 
@@ -141,12 +336,15 @@ std::string DesktopExecProgram(const std::string& executablePath) {
     return quoted + "\"";
 }
 
-void InstallDesktopAssociation(const std::string& executablePath) {
-    const QString dataHome = DataHome();
-    WriteWholeFile(dataHome + "/mime/packages/" + kMimePackageName, Resource(kMimePackageResource));
-    WriteWholeFile(dataHome + "/applications/" + kDesktopEntryName, DesktopEntry(executablePath));
-    WriteWholeFile(dataHome + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", Resource(kIconResource));
-    SetDefaultApplication();
-    RunToolIfPresent("update-mime-database", {dataHome + "/mime"});
-    RunToolIfPresent("update-desktop-database", {dataHome + "/applications"});
+std::string CopyDesktopEntryId(const std::string& executablePath) {
+    // FNV-1a of the path: the same ID for the same place on every run.
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : executablePath) hash = (hash ^ c) * 0x100000001b3ULL;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return kCopyEntryPrefix + std::string(digits) + kDesktopEntrySuffix;
+}
+
+QStringList UpdateDesktopAssociation(const std::string& executablePath, DefaultApplication mode) {
+    return AssociationUpdate(executablePath, mode).Run();
 }

@@ -1,8 +1,11 @@
 #include "settings/FileTypeAssociation.h"
 
+#include <QString>
+
 #include "core/Miscella.h"
 #include "platform/Desktop.h"
 #include "settings/DesktopAssociation.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -15,9 +18,14 @@ const char* const kTypeName = "LectorineDatafile";
 const char* const kTypeDescription = "База данных Folivant";
 const char* const kDefaultValue = "";
 
-void WriteDefaultValue(const char* key, const std::string& text) {
-    Miscella::CreateRegKey(key);
-    Miscella::WriteRegText(key, kDefaultValue, text);
+// Each key is created right before its value is written; a key that fails does not stop
+// the next one.
+void WriteDefaultValue(const char* key, const std::string& text, QStringList& failures) {
+    const bool created = Miscella::CreateRegKey(key);
+    if (Miscella::WriteRegText(key, kDefaultValue, text) && created) return;
+    failures << QString("Не записан раздел «%1» в «%2».")
+                    .arg(QString::fromUtf8(key),
+                         QString::fromStdString(platform::RegistryFilePath(platform::RegistryRoot::ClassesRoot)));
 }
 
 // Points the registry routines at HKEY_CLASSES_ROOT while it lives, and back at
@@ -32,21 +40,34 @@ public:
 
 }  // namespace
 
-void RegisterFileType() {
+QStringList RegisterFileType() {
     const std::string executable = platform::ExecutablePath();
-    WriteDefaultValue(kExtensionKey, kTypeName);
-    WriteDefaultValue(kTypeKey, kTypeDescription);
-    WriteDefaultValue(kIconKey, "\"" + executable + "\",0");
-    WriteDefaultValue(kOpenCommandKey, "\"" + executable + "\" \"%1\"");
-    InstallDesktopAssociation(executable);
+    QStringList failures;
+    WriteDefaultValue(kExtensionKey, kTypeName, failures);
+    WriteDefaultValue(kTypeKey, kTypeDescription, failures);
+    WriteDefaultValue(kIconKey, "\"" + executable + "\",0", failures);
+    WriteDefaultValue(kOpenCommandKey, "\"" + executable + "\" \"%1\"", failures);
+    return failures + UpdateDesktopAssociation(executable, DefaultApplication::Take);
 }
 
 void RegisterFileTypeIfMissing() {
     ClassesRootScope classesRoot;
-    if (!Miscella::RegKeyExists(kExtensionKey)) RegisterFileType();
+    if (!Miscella::RegKeyExists(kExtensionKey))
+        RegisterFileType();
+    else
+        UpdateDesktopAssociation(platform::ExecutablePath(), DefaultApplication::Mend);
 }
 
-void ReregisterFileType() {
-    ClassesRootScope classesRoot;
-    RegisterFileType();
+void RestoreFileTypeAssociation() {
+    QStringList failures;
+    {
+        ClassesRootScope classesRoot;
+        failures = RegisterFileType();
+    }
+    if (failures.isEmpty()) {
+        ShowMessage("Ассоциации с типами файлов восстановлены.", "Операция завершена :", MessageIcon::Information);
+        return;
+    }
+    ShowMessage("Ассоциации с типами файлов не восстановлены.\n" + failures.join('\n'),
+                "Операция не завершена :", MessageIcon::Warning);
 }

@@ -17,8 +17,6 @@ const char* const kHideStatusBarValue = "Инфо";
 const char* const kHideMenuBarValue = "Меню";
 const char* const kPreviewLinesValue = "МаксЛинн";
 
-bool ReadFlag(const char* valueName) { return Miscella::TextToFlag(Miscella::ReadRegText(SettingsKey, valueName)); }
-
 void WriteFlag(const char* valueName, const QCheckBox* box) {
     Miscella::WriteRegText(SettingsKey, valueName, Miscella::FlagToText(box->isChecked()));
 }
@@ -35,15 +33,19 @@ void WriteFirstRunSettings() {
     Miscella::WriteRegText(SettingsKey, kPreviewLinesValue, "10");
 }
 
-// Each box whose state changes runs its handler, which applies the option to the main
-// window; the order matters (the menu bar, loaded last, wins over the toolbar).
+// The five values come from one reading of the store. Each box whose state changes runs
+// its handler, which applies the option to the main window; the order matters (the menu
+// bar, loaded last, wins over the toolbar).
 void LoadSettings() {
     if (!Opt) return;
-    Opt->ShowCapts->setChecked(ReadFlag(kShowCaptionsValue));
-    Opt->HideSBar->setChecked(ReadFlag(kHideToolBarValue));
-    Opt->HideStat->setChecked(ReadFlag(kHideStatusBarValue));
-    Opt->HideMenuBar->setChecked(ReadFlag(kHideMenuBarValue));
-    Opt->HowLines->setText(QString::fromStdString(Miscella::ReadRegText(SettingsKey, kPreviewLinesValue)));
+    const std::vector<std::string> texts = Miscella::ReadRegTexts(
+        SettingsKey,
+        {kShowCaptionsValue, kHideToolBarValue, kHideStatusBarValue, kHideMenuBarValue, kPreviewLinesValue});
+    Opt->ShowCapts->setChecked(Miscella::TextToFlag(texts[0]));
+    Opt->HideSBar->setChecked(Miscella::TextToFlag(texts[1]));
+    Opt->HideStat->setChecked(Miscella::TextToFlag(texts[2]));
+    Opt->HideMenuBar->setChecked(Miscella::TextToFlag(texts[3]));
+    Opt->HowLines->setText(QString::fromStdString(texts[4]));
 }
 
 void SaveSettings() {

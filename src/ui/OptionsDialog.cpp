@@ -196,10 +196,7 @@ void TOpt::HideStatClick() { SetVisibleIfPresent(App ? App->Stat : nullptr, !Hid
 
 void TOpt::FormClose() { SaveSettings(); }
 
-void TOpt::ReAssocClick() {
-    ReregisterFileType();
-    ShowMessage("Ассоциации с типами файлов восстановлены.", "Операция завершена :", MessageIcon::Information);
-}
+void TOpt::ReAssocClick() { RestoreFileTypeAssociation(); }
 
 void TOpt::ReadMeClick() { OpenReadMe(); }
 

@@ -2,21 +2,9 @@
 // Reading a book file whole and turning its bytes into text: content that starts with
 // "{\rtf" is rich text, anything else plain text, whatever the file's extension.
 
-#include "viewer/BookLoadError.h"
+#include "viewer/BookBytes.h"
 #include "viewer/BookText.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <string>
 
-// The file's bytes; pathBytes is the path as the file system's bytes, opened exactly as
-// given, also when they are not UTF-8. Throws BookLoadError, with the full path and the
-// system's reason in Russian, when the file cannot be opened or read (missing, a
-// directory, no permission).
-QByteArray ReadBookFile(const std::string& pathBytes);
-inline QByteArray ReadBookFile(const QString& path) { return ReadBookFile(QFile::encodeName(path).toStdString()); }
 BookText ParseBook(const QByteArray& bytes);
-
-// The error for a book that does not fit in the memory left.
-BookLoadError OutOfMemoryError(const std::string& pathBytes);

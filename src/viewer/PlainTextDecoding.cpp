@@ -1,7 +1,5 @@
 #include "PlainTextDecoding.h"
 
-#include "viewer/CodePages.h"
-
 #include <QStringDecoder>
 #include <algorithm>
 #include <memory>
@@ -35,10 +33,34 @@ const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
 
 }  // namespace
 
-QString DecodePlainText(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return Decode(bytes.sliced(3), QStringConverter::Utf8);
-    if (bytes.startsWith(kUtf16LeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16LE);
-    if (bytes.startsWith(kUtf16BeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16BE);
-    if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
-    return DecodeSingleByte(bytes, DetectSingleBytePage(bytes));
+PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes) {
+    using Form = PlainTextEncoding::Form;
+    if (bytes.startsWith(kUtf8Bom)) return {Form::Utf8WithBom};
+    if (bytes.startsWith(kUtf16LeBom)) return {Form::Utf16LeWithBom};
+    if (bytes.startsWith(kUtf16BeBom)) return {Form::Utf16BeWithBom};
+    if (bytes.isValidUtf8()) return {Form::Utf8};
+    return {Form::SingleByte, &DetectSingleBytePage(bytes)};
 }
+
+QByteArrayView ByteOrderMark(PlainTextEncoding::Form form) {
+    switch (form) {
+        case PlainTextEncoding::Form::Utf8WithBom: return kUtf8Bom;
+        case PlainTextEncoding::Form::Utf16LeWithBom: return kUtf16LeBom;
+        case PlainTextEncoding::Form::Utf16BeWithBom: return kUtf16BeBom;
+        default: return {};
+    }
+}
+
+QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding) {
+    const QByteArrayView text = bytes.sliced(std::min(bytes.size(), ByteOrderMark(encoding.form).size()));
+    switch (encoding.form) {
+        case PlainTextEncoding::Form::Utf8:
+        case PlainTextEncoding::Form::Utf8WithBom: return Decode(text, QStringConverter::Utf8);
+        case PlainTextEncoding::Form::Utf16LeWithBom: return Decode(text, QStringConverter::Utf16LE);
+        case PlainTextEncoding::Form::Utf16BeWithBom: return Decode(text, QStringConverter::Utf16BE);
+        case PlainTextEncoding::Form::SingleByte: break;
+    }
+    return DecodeSingleByte(text, encoding.page ? *encoding.page : RussianWindowsCodePage());
+}
+
+QString DecodePlainText(QByteArrayView bytes) { return DecodePlainText(bytes, DetectPlainTextEncoding(bytes)); }

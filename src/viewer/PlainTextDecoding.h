@@ -6,4 +6,19 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "viewer/CodePages.h"
+
+// How the bytes of a plain-text book are read.
+struct PlainTextEncoding {
+    enum class Form { Utf8, Utf8WithBom, Utf16LeWithBom, Utf16BeWithBom, SingleByte };
+    Form form = Form::Utf8;
+    const SingleByteCodePage* page = nullptr;  // the code page of a SingleByte text
+};
+
+PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes);
+// The byte-order mark that begins a text of the form; empty for the others.
+QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
+// The text of the bytes read in the encoding, its byte-order mark left out; bytes that
+// are not valid in it come out as U+FFFD.
+QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding);
 QString DecodePlainText(QByteArrayView bytes);

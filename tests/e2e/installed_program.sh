@@ -7,13 +7,9 @@
 # desktop's text viewer. The build tree that ./run.sh starts from has the same neighbours.
 source "$E2E_SUPPORT/session.bash"
 source "$E2E_SUPPORT/reader.bash"
+source "$E2E_SUPPORT/install.bash"
 
 source_dir=$(cd "$E2E_SUPPORT/../../.." && pwd)
-build_dir=$(dirname "$FOLIVANT")
-until [ -f "$build_dir/CMakeCache.txt" ]; do
-    [ "$build_dir" != / ] || fail "no build folder above $FOLIVANT"
-    build_dir=$(dirname "$build_dir")
-done
 
 # The layout below one installed prefix.
 expect_layout() {
@@ -45,16 +41,14 @@ done
 
 # Staged for a package: the same layout, and nothing of this system's databases touched.
 stage="$E2E_WORK/stage"
-DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr >"$E2E_WORK/install.log" 2>&1 ||
-    fail "cmake --install with DESTDIR failed: $(cat "$E2E_WORK/install.log")"
+DESTDIR="$stage" install_into /usr
 expect_layout "$stage/usr"
 [ ! -e "$stage/usr/share/mime/mime.cache" ] || fail "a staged install refreshed the MIME database"
 
 # Installed by a user into a prefix of their own: the MIME database knows .trdb files and
 # that this entry opens them, and that it does not open plain or rich text.
 prefix="$E2E_WORK/мой каталог/prefix"
-cmake --install "$build_dir" --prefix "$prefix" >"$E2E_WORK/install.log" 2>&1 ||
-    fail "cmake --install --prefix failed: $(cat "$E2E_WORK/install.log")"
+install_into "$prefix"
 expect_layout "$prefix"
 
 start_display
@@ -122,9 +116,12 @@ done
 keys Escape
 wait_window_gone "^Дополнительно :\$"
 
-# The desktop association that the first start wrote names the installed program.
-grep -qF "$prefix/lib/folivant/folivant" "$XDG_DATA_HOME/applications/folivant.desktop" ||
-    fail "the first start's desktop entry does not name the installed program"
+# The first start of the installed program keeps to its installed entry: no entry of its
+# own hides it, and .trdb files open with it.
+[ -z "$(ls "$XDG_DATA_HOME/applications" | grep '^folivant')" ] ||
+    fail "the first start wrote desktop entries of its own: $(ls "$XDG_DATA_HOME/applications")"
+[ "$(xdg-mime query default application/x-folivant-trdb)" = folivant.desktop ] ||
+    fail "the default application for .trdb files is $(xdg-mime query default application/x-folivant-trdb)"
 grep -q '^text/plain=text-viewer.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" ||
     fail "the first start lost the user's own default application"
 close_program

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,6 +61,15 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
               "\"Меню\"=\"1\"\n");
 }
 
+// Upper-casing can turn a letter outside ASCII into an ASCII one (ı into I, ſ into S).
+TEST_F(RegistryTest, NamesMatchWhereUpperCasingMakesThemAscii) {
+    ASSERT_TRUE(platform::RegistryCreateKey(kUser, "Fıleſ"));
+    EXPECT_TRUE(platform::RegistryKeyExists(kUser, "FILES"));
+    EXPECT_FALSE(platform::RegistryKeyExists(kUser, "FILEZ"));
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, "files", "ſize", "1"));
+    EXPECT_EQ(platform::RegistryReadValue(kUser, "FıLES", "SIZE"), "1");
+}
+
 TEST_F(RegistryTest, KeysExistWithoutValuesAndValuesNeedTheirKey) {
     EXPECT_FALSE(platform::RegistryKeyExists(kUser, kKey));
     EXPECT_FALSE(platform::RegistryWriteValue(kUser, kKey, "Инфо", "1"));
@@ -95,36 +105,110 @@ TEST_F(RegistryTest, TextsWithLineBreaksAndBackslashesComeBackWhole) {
     EXPECT_EQ(platform::RegistryReadValue(kUser, kKey, "Text"), text);
 }
 
-TEST_F(RegistryTest, ADamagedStoreReadsAsMissingAndIsKeptAsideBeforeARewrite) {
+TEST_F(RegistryTest, AStoreThatCannotBeReadAtAllReadsAsMissingAndIsKeptAsideBeforeARewrite) {
     std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
-    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n\"Broken=\n";
-    WriteFileText(StorePath(), damaged);
+    // No signature line: another program's file, not a store.
+    const std::string foreign = "[HKEY_CURRENT_USER\\SOFTWARE]\n\"Меню\"=\"1\"\n";
+    WriteFileText(StorePath(), foreign);
     EXPECT_FALSE(platform::RegistryKeyExists(kUser, "SOFTWARE"));
-    EXPECT_FALSE(platform::RegistryReadValue(kUser, "SOFTWARE", "Broken").has_value());
+    EXPECT_FALSE(platform::RegistryReadValue(kUser, "SOFTWARE", "Меню").has_value());
 
     ASSERT_TRUE(platform::RegistryCreateKey(kUser, "SOFTWARE"));
-    EXPECT_EQ(ReadFileText(StorePath() + ".bad"), damaged);
+    EXPECT_EQ(ReadFileText(StorePath() + ".bad"), foreign);
     EXPECT_EQ(ReadFileText(StorePath()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n");
 
-    // A second damaged file does not replace the first copy.
+    // A second foreign file does not replace the first copy.
     WriteFileText(StorePath(), "not a store");
     ASSERT_TRUE(platform::RegistryCreateKey(kUser, "SOFTWARE"));
-    EXPECT_EQ(ReadFileText(StorePath() + ".bad"), damaged);
+    EXPECT_EQ(ReadFileText(StorePath() + ".bad"), foreign);
     EXPECT_EQ(ReadFileText(StorePath() + ".bad.1"), "not a store");
 }
 
 TEST_F(RegistryTest, ForeignFilesNeverCrash) {
     std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
     const std::string texts[] = {
-        std::string("\0\xFF\xFE garbage", 11),    "REGEDIT4\n\"name\"=\"value outside any key\"\n",
-        "REGEDIT4\n[HKEY_CLASSES_ROOT\\Other]\n", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=dword:00000001\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n",    "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"n\"=\"unterminated\n",
+        std::string("\0\xFF\xFE garbage", 11),
+        "REGEDIT4\n\"name\"=\"value outside any key\"\n",
+        "REGEDIT4\n[HKEY_CLASSES_ROOT\\Key]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\\\Key]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USERKey]\n",
+        std::string("REGEDIT4\n[HKEY_CURRENT_USER\\Key]\0\n", 33),
     };
     for (const std::string& text : texts) {
         WriteFileText(StorePath(), text);
-        EXPECT_FALSE(platform::RegistryKeyExists(kUser, "Key"));
-        EXPECT_FALSE(platform::RegistryWriteValue(kUser, "Key", "n", "v"));
+        EXPECT_FALSE(platform::RegistryKeyExists(kUser, "Key")) << text;
+        EXPECT_FALSE(platform::RegistryWriteValue(kUser, "Key", "n", "v")) << text;
     }
+}
+
+// A store in which one line cannot be read: the values around it read back, and a rewrite
+// keeps the line where it is.
+struct DamagedLineCase {
+    const char* name;
+    std::string lines;                 // between "Подписи"="1" and "Инфо"="0" of the key
+    std::optional<std::string> panel;  // what "Панель" reads as
+};
+
+void PrintTo(const DamagedLineCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedLineTest : public RegistryTest, public testing::WithParamInterface<DamagedLineCase> {};
+
+TEST_P(DamagedLineTest, TheOtherValuesReadBackAndTheLineStaysInPlace) {
+    std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
+    const std::string section = "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n";
+    const std::string head = "REGEDIT4\n\n" + section + "\"Подписи\"=\"1\"\n" + GetParam().lines;
+    const std::string tail = "\"Инфо\"=\"0\"\n";
+    WriteFileText(StorePath(), head + tail);
+
+    EXPECT_TRUE(platform::RegistryKeyExists(kUser, kKey));
+    EXPECT_EQ(platform::RegistryReadValue(kUser, kKey, "Подписи"), "1");
+    EXPECT_EQ(platform::RegistryReadValue(kUser, kKey, "Инфо"), "0");
+    EXPECT_EQ(platform::RegistryReadValue(kUser, kKey, "Панель"), GetParam().panel);
+
+    // Values stored again as they read change nothing; a new one goes behind the last.
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, kKey, "Подписи", "1"));
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, kKey, "Инфо", "0"));
+    EXPECT_EQ(ReadFileText(StorePath()), head + tail);
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, kKey, "Меню", "1"));
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, kKey, "Подписи", "0"));
+    const std::string stored = "\"Подписи\"=\"1\"";
+    std::string changed = head + tail + "\"Меню\"=\"1\"\n";
+    changed.replace(changed.find(stored), stored.size(), "\"Подписи\"=\"0\"");
+    EXPECT_EQ(ReadFileText(StorePath()), changed);
+    EXPECT_FALSE(std::filesystem::exists(StorePath() + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DamagedLineTest,
+    testing::Values(DamagedLineCase{"TrailingBlank", "\"Панель\"=\"1\" \n", "1"},
+                    DamagedLineCase{"LeadingBlanks", "  \t\"Панель\" = \"1\"\n", "1"},
+                    DamagedLineCase{"Dword", "\"Панель\"=dword:00000001\n", ""},
+                    DamagedLineCase{"HexOnTwoLines", "\"Панель\"=hex:01,00,\\\n  00,00\n", ""},
+                    DamagedLineCase{"ExpandableText", "\"Панель\"=hex(2):25,00,00,00\n", ""},
+                    DamagedLineCase{"UnknownSection",
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrova]\n\"Панель\"=\"1\"\n\"Инфо\"=\"9\"\n\n" +
+                                        std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n"),
+                                    std::nullopt},
+                    DamagedLineCase{"NoEqualsSign", "\"Панель\" \"1\"\n", std::nullopt},
+                    DamagedLineCase{"UnterminatedText", "\"Панель\"=\"1\n", std::nullopt},
+                    DamagedLineCase{"UnquotedName", "Панель=\"1\"\n", std::nullopt},
+                    DamagedLineCase{"TextAfterTheValue", "\"Панель\"=\"1\" ; да\n", std::nullopt}),
+    [](const testing::TestParamInfo<DamagedLineCase>& info) { return std::string(info.param.name); });
+
+// Storing a text under the name of a value of another type keeps that value's lines and
+// puts the text behind them, where it counts; the next store replaces the text.
+TEST_F(RegistryTest, AValueOfAnotherTypeIsKeptWhenItsNameIsStored) {
+    std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
+    const std::string head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Key]\r\n\"Панель\"=hex:01,\\\r\n  02\r\n";
+    WriteFileText(StorePath(), head + "\"Инфо\"=\"0\"");
+
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, "Key", "ПАНЕЛЬ", "1"));
+    EXPECT_EQ(platform::RegistryReadValue(kUser, "Key", "Панель"), "1");
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, "Key", "Панель", "0"));
+    ASSERT_TRUE(platform::RegistryWriteValue(kUser, "Key", "Меню", "1"));
+
+    EXPECT_EQ(ReadFileText(StorePath()), head + "\"Панель\"=\"0\"\r\n\"Инфо\"=\"0\"\r\n\"Меню\"=\"1\"\r\n");
 }
 
 TEST_F(RegistryTest, AStoreThatIsANamedPipeReadsAsDamagedWithoutWaiting) {

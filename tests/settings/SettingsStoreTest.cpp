@@ -15,6 +15,7 @@
 namespace {
 
 const std::string kSettingsSection = "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n";
+const std::string kStoreHead = "REGEDIT4\n\n" + kSettingsSection;
 
 // Shows the options dialog as the command does and closes it the given way.
 void ShowOptionsAndClose(const std::function<void()>& close) {
@@ -152,3 +153,74 @@ TEST_F(SettingsStoreTest, AKeyRemovedWhileRunningIsNotCreatedAgainOnClose) {
 
     EXPECT_FALSE(Miscella::RegKeyExists(SettingsKey));
 }
+
+// A store with a line that cannot be read, through a start, the options dialog's close and
+// the program's close: the other options apply, no default is written over them, and the
+// line is still where it was.
+struct DamagedStoreCase {
+    const char* name;
+    std::string damaged;  // the whole store as the user left it
+    bool menuBarVisible, statusBarVisible;
+    QString howLines;
+    std::string afterClose;  // the store once the options dialog and the program have closed
+};
+
+void PrintTo(const DamagedStoreCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedStoreTest : public SettingsFixture, public ::testing::WithParamInterface<DamagedStoreCase> {};
+
+TEST_P(DamagedStoreTest, TheOtherOptionsApplyAndTheLineSurvivesTheClose) {
+    const DamagedStoreCase& c = GetParam();
+    const std::string path = platform::RegistryFilePath(platform::RegistryRoot::CurrentUser);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileText(path, c.damaged);
+
+    WriteFirstRunSettings();
+    StartWindows();
+    EXPECT_EQ(ReadFileText(path), c.damaged);
+    EXPECT_TRUE(App->SBar->isVisible());
+    EXPECT_EQ(App->MenuBar->isVisible(), c.menuBarVisible);
+    EXPECT_EQ(App->Stat->isVisible(), c.statusBarVisible);
+    EXPECT_EQ(Opt->HowLines->text(), c.howLines);
+
+    ShowOptionsAndClose(PressClose);
+    App->close();
+    EXPECT_EQ(ReadFileText(path), c.afterClose);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    EXPECT_TRUE(messages_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DamagedStoreTest,
+    // clang-format off
+    ::testing::Values(
+        DamagedStoreCase{"TrailingBlank",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"25\" \n",
+                         false, true, "25",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"25\" \n"},
+        DamagedStoreCase{"LeadingBlank",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n  \"Инфо\"=\"1\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n",
+                         false, false, "10",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n  \"Инфо\"=\"1\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n"},
+        // A number stored as a word reads as empty text: the menu-bar option is off.
+        DamagedStoreCase{"Dword",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=dword:00000001\n\"МаксЛинн\"=\"10\"\n",
+                         true, true, "10",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=dword:00000001\n\"Меню\"=\"0\"\n\"МаксЛинн\"=\"10\"\n"},
+        DamagedStoreCase{"Hex",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Окно\"=hex:64,00,\\\n  00,00\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"7\"\n",
+                         false, true, "7",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Окно\"=hex:64,00,\\\n  00,00\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"7\"\n"},
+        DamagedStoreCase{"UnknownSection",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n"
+                             "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n\"Меню\"=\"0\"\n",
+                         false, true, "10",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\"=\"0\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n"
+                             "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n\"Меню\"=\"0\"\n"},
+        // The line's own option is missing, so the close adds it behind the others.
+        DamagedStoreCase{"NoEqualsSign",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\" \"1\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n",
+                         false, true, "10",
+                         kStoreHead + "\"Подписи\"=\"1\"\n\"Панель\"=\"0\"\n\"Инфо\" \"1\"\n\"Меню\"=\"1\"\n\"МаксЛинн\"=\"10\"\n\"Инфо\"=\"0\"\n"}),
+    // clang-format on
+    [](const ::testing::TestParamInfo<DamagedStoreCase>& info) { return std::string(info.param.name); });
