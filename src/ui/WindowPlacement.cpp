@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,7 +18,14 @@ QMargins WindowPlacement::Frame() const {
 }
 
 // Qt keeps the frame it last knew, also while the window is hidden (as it is when closed).
-QRect WindowPlacement::OuterBounds() const { return window_->frameGeometry(); }
+// A maximized window covers its screen's work area; its frame margins may still be the
+// normal frame's for a while after the window manager took the borders off, so the work
+// area is what it covers.
+QRect WindowPlacement::OuterBounds() const {
+    const QScreen* screen = window_->screen();
+    if (window_->isMaximized() && !window_->isMinimized() && screen) return screen->availableGeometry();
+    return window_->frameGeometry();
+}
 
 void WindowPlacement::PlaceNormal(const QRect& outer) {
     window_->setWindowState(Qt::WindowNoState);
