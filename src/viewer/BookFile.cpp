@@ -1,9 +1,11 @@
 #include "BookFile.h"
 
 #include "viewer/BookLoadError.h"
+#include "viewer/FictionBookReader.h"
 #include "viewer/PlainTextDecoding.h"
 #include "viewer/RtfReader.h"
 #include "viewer/SystemErrorText.h"
+#include "viewer/ZipArchive.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -51,6 +53,10 @@ QString ShownPath(const std::string& pathBytes) { return QString::fromStdString(
 
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
 
+BookLoadError UnreadableContentError(const std::string& pathBytes, const UnreadableBookContent& content) {
+    return ReadError(pathBytes, QString::fromStdString(content.what()));
+}
+
 QByteArray ReadBookFile(const std::string& path) {
     // Non-blocking, so that a named pipe given as a book cannot hang the open.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -83,5 +89,12 @@ QByteArray ReadBookFile(const std::string& path) {
 
 BookText ParseBook(const QByteArray& bytes) {
     if (bytes.startsWith(kRichTextSignature)) return ReadRtf(bytes);
+    if (IsZipArchive(bytes)) {
+        const ArchivedBook archived = FictionBookInArchive(bytes, kMaxBookSize);
+        if (!archived.refusal.isEmpty()) throw UnreadableBookContent(archived.refusal.toStdString());
+        if (archived.found) return ReadFictionBook(archived.book);
+    } else if (IsFictionBook(bytes)) {
+        return ReadFictionBook(bytes);
+    }
     return PlainBookText(DecodePlainText(bytes));
 }

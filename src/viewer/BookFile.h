@@ -1,6 +1,8 @@
 #pragma once
-// Reading a book file whole and turning its bytes into text: content that starts with
-// "{\rtf" is rich text, anything else plain text, whatever the file's extension.
+// Reading a book file whole and turning its bytes into text, by its content whatever the
+// file's extension: "{\rtf" at the start is rich text; an XML document whose root element
+// is FictionBook, or a ZIP archive that holds one, is a FictionBook book; anything else
+// (other XML, other archives) is plain text.
 
 #include "viewer/BookLoadError.h"
 #include "viewer/BookText.h"
@@ -16,9 +18,13 @@
 // directory, no permission).
 QByteArray ReadBookFile(const std::string& pathBytes);
 inline QByteArray ReadBookFile(const QString& path) { return ReadBookFile(QFile::encodeName(path).toStdString()); }
+// Throws UnreadableBookContent for an archive whose FictionBook book cannot be read
+// (damaged, encrypted, several books, too big).
 BookText ParseBook(const QByteArray& bytes);
 
 // A path as messages and captions show it: bytes that are not UTF-8 show as U+FFFD.
 QString ShownPath(const std::string& pathBytes);
 // The error for a book that does not fit in the memory left.
 BookLoadError OutOfMemoryError(const std::string& pathBytes);
+// The error for a book whose content cannot be read, with the reason.
+BookLoadError UnreadableContentError(const std::string& pathBytes, const UnreadableBookContent& content);

@@ -1,0 +1,560 @@
+#include "FictionBookReader.h"
+
+#include "viewer/BookPicture.h"
+#include "viewer/XmlDecoding.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Lengths in points; sizes as multiples of the viewer's font size.
+constexpr double kProseFirstLineIndent = 18;
+constexpr double kEpigraphIndent = 72;
+constexpr double kCitationIndent = 24;
+constexpr double kPoemIndent = 36;
+constexpr double kHeadingSpaceBefore = 12;
+constexpr double kHeadingSpaceAfter = 6;
+constexpr double kStanzaSpaceBefore = 6;
+constexpr double kPictureSpace = 6;
+constexpr double kSeparatorSpace = 12;
+constexpr double kAuthorsSize = 1.2;
+constexpr double kBookTitleSize = 1.8;
+// Headings: the title of a body, of a section in it, of a section within that, and so on.
+constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1};
+constexpr char kMonospaceFamily[] = "monospace";
+constexpr char16_t kSeparator[] = u"* * *";
+// The root element is looked for in this much of a document's beginning.
+constexpr qsizetype kRootSearchBytes = 16 * 1024;
+
+// The elements that the reading knows; any other one is read as if it were not there.
+// clang-format off
+enum class Element {
+    Other,
+    Description, TitleInfo, Author, FirstName, MiddleName, LastName, Nickname, BookTitle,
+    Body, Section, Title, Epigraph, Cite, Annotation, Poem, Stanza, Table,
+    // a paragraph each
+    Paragraph, Subtitle, Verse, TextAuthor, Date, Row,
+    // within a paragraph
+    Emphasis, Strong, Strikethrough, Subscript, Superscript, Code, Link, NoteLink, HeaderCell, Cell,
+    EmptyLine, Image, Binary,
+};
+// clang-format on
+
+Element ElementNamed(QStringView name) {
+    static const std::unordered_map<std::u16string_view, Element> elements = {
+        {u"description", Element::Description},
+        {u"title-info", Element::TitleInfo},
+        {u"author", Element::Author},
+        {u"first-name", Element::FirstName},
+        {u"middle-name", Element::MiddleName},
+        {u"last-name", Element::LastName},
+        {u"nickname", Element::Nickname},
+        {u"book-title", Element::BookTitle},
+        {u"body", Element::Body},
+        {u"section", Element::Section},
+        {u"title", Element::Title},
+        {u"epigraph", Element::Epigraph},
+        {u"cite", Element::Cite},
+        {u"annotation", Element::Annotation},
+        {u"poem", Element::Poem},
+        {u"stanza", Element::Stanza},
+        {u"table", Element::Table},
+        {u"p", Element::Paragraph},
+        {u"subtitle", Element::Subtitle},
+        {u"v", Element::Verse},
+        {u"text-author", Element::TextAuthor},
+        {u"date", Element::Date},
+        {u"tr", Element::Row},
+        {u"emphasis", Element::Emphasis},
+        {u"strong", Element::Strong},
+        {u"strikethrough", Element::Strikethrough},
+        {u"sub", Element::Subscript},
+        {u"sup", Element::Superscript},
+        {u"code", Element::Code},
+        {u"a", Element::Link},
+        {u"th", Element::HeaderCell},
+        {u"td", Element::Cell},
+        {u"empty-line", Element::EmptyLine},
+        {u"image", Element::Image},
+        {u"binary", Element::Binary},
+    };
+    const auto found = elements.find(std::u16string_view(name.utf16(), static_cast<size_t>(name.size())));
+    return found == elements.end() ? Element::Other : found->second;
+}
+
+bool IsParagraphElement(Element element) { return element >= Element::Paragraph && element <= Element::Row; }
+
+// A name without its namespace prefix.
+QStringView LocalName(QStringView name) { return name.sliced(name.lastIndexOf(u':') + 1); }
+
+QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName) {
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (LocalName(attribute.qualifiedName()) == localName) return attribute.value();
+    return {};
+}
+
+bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// One part of the book being read (the title block, a body): its paragraphs, each followed
+// by '\n'. A picture's paragraph refers to its picture by the index of the reference.
+class Part {
+public:
+    explicit Part(bool notes = false) : notes_(notes) {}
+
+    bool Notes() const { return notes_; }
+    // Whether a paragraph has begun: text was written since the last one ended.
+    bool HasText() const { return text_.size() > paragraphStart_; }
+    size_t ParagraphCount() const { return paragraphs_.size(); }
+
+    // Appends text with white space as in XML: a run of it is one space, none at the start
+    // of a paragraph or after a tab.
+    void AppendText(QStringView text, int32_t format) {
+        const qsizetype before = text_.size();
+        for (const QChar c : text) {
+            if (!IsXmlSpace(c)) {
+                text_.append(c);
+            } else if (HasText() && text_.back() != u' ' && text_.back() != u'\t') {
+                text_.append(u' ');
+            }
+        }
+        AddRun(before, format);
+    }
+    void AppendTab(int32_t format) {
+        TrimTrailingSpace();
+        const qsizetype before = text_.size();
+        text_.append(u'\t');
+        AddRun(before, format);
+    }
+    void EndParagraph(int32_t format) {
+        TrimTrailingSpace();
+        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.size()) - paragraphStart_};
+        paragraph.format = format;
+        paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
+        paragraph.runCount = static_cast<int32_t>(runs_.size() - paragraphFirstRun_);
+        paragraphs_.push_back(paragraph);
+        text_.append(u'\n');
+        paragraphStart_ = static_cast<int32_t>(text_.size());
+        paragraphFirstRun_ = runs_.size();
+    }
+    void AddPicture(int32_t reference, int32_t format) {
+        if (HasText()) return;
+        text_.append(QChar(kPictureCharacter));
+        EndParagraph(format);
+        paragraphs_.back().picture = reference;
+    }
+
+    // Appends the paragraphs to book, each picture's paragraph with the index of its
+    // picture in pictureOfReference; a picture that has none is left out.
+    void AppendTo(BookText& book, const std::vector<int32_t>& pictureOfReference) const {
+        for (const Paragraph& paragraph : paragraphs_) {
+            Paragraph copy = paragraph;
+            if (paragraph.picture >= 0) {
+                copy.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
+                if (copy.picture < 0) continue;
+            }
+            if (!book.paragraphs.empty()) book.text.append(u'\n');
+            copy.start = static_cast<int32_t>(book.text.size());
+            copy.firstRun = static_cast<int32_t>(book.runs.size());
+            book.text.append(QStringView(text_).sliced(paragraph.start, paragraph.length));
+            for (int32_t i = 0; i < paragraph.runCount; ++i) {
+                FormatRun run = runs_[static_cast<size_t>(paragraph.firstRun + i)];
+                run.start += copy.start - paragraph.start;
+                book.runs.push_back(run);
+            }
+            book.paragraphs.push_back(copy);
+        }
+    }
+
+private:
+    void AddRun(qsizetype from, int32_t format) {
+        const int32_t length = static_cast<int32_t>(text_.size() - from);
+        if (length == 0) return;
+        if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format)
+            runs_.back().length += length;
+        else
+            runs_.push_back({static_cast<int32_t>(from), length, format});
+    }
+    void TrimTrailingSpace() {
+        if (!HasText() || text_.back() != u' ') return;
+        text_.chop(1);
+        if (--runs_.back().length == 0) runs_.pop_back();
+    }
+
+    bool notes_;
+    QString text_;
+    std::vector<Paragraph> paragraphs_;
+    std::vector<FormatRun> runs_;
+    int32_t paragraphStart_ = 0;
+    size_t paragraphFirstRun_ = 0;
+};
+
+struct BlockStyle {
+    ParagraphFormat paragraph;
+    TextFormat text;
+};
+
+struct AuthorName {
+    QString first, middle, last, nickname;
+
+    QString Shown() const {
+        const QString name = QStringList({first, middle, last}).join(u' ').simplified();
+        return name.isEmpty() ? nickname.simplified() : name;
+    }
+};
+
+class FictionBookReader {
+public:
+    explicit FictionBookReader(const QString& text) : xml_(text) {
+        xml_.setNamespaceProcessing(false);
+        xml_.setEntityExpansionLimit(0);
+    }
+
+    BookText Read() {
+        while (!xml_.atEnd()) {
+            switch (xml_.readNext()) {
+                case QXmlStreamReader::StartElement: Start(); break;
+                case QXmlStreamReader::EndElement:
+                    End();
+                    if (open_.empty()) return Assemble();  // the root element ended
+                    break;
+                case QXmlStreamReader::Characters: Text(xml_.text()); break;
+                default: break;
+            }
+        }
+        // The document ended early or is not well-formed: what was read is kept.
+        if (paragraphElement_ >= 0 && InBody() && CurrentPart().HasText())
+            CurrentPart().EndParagraph(open_[static_cast<size_t>(paragraphElement_)].paragraphFormat);
+        return Assemble();
+    }
+
+private:
+    struct Open {
+        Element element = Element::Other;
+        // For a paragraph element in a body: its paragraph format, and its text's format
+        // before the formatting within it.
+        int32_t paragraphFormat = -1;
+        TextFormat textFormat;
+        size_t paragraphsBefore = 0;  // of a paragraph element: the part's paragraphs when it began
+        int cells = 0;                // of a row: the cells begun so far
+    };
+
+    bool InBody() const { return currentPart_ >= 0; }
+    Part& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
+    bool IsOpen(Element element) const {
+        return std::any_of(open_.begin(), open_.end(), [element](const Open& open) { return open.element == element; });
+    }
+
+    void Start() {
+        Element element = ElementNamed(LocalName(xml_.qualifiedName()));
+        if (element == Element::Binary) {
+            ReadBinary();  // to its end
+            return;
+        }
+        if (element == Element::Link && AttributeValue(xml_.attributes(), u"type") == u"note")
+            element = Element::NoteLink;
+        if (element == Element::TitleInfo && !IsOpen(Element::Description)) element = Element::Other;
+        if (element == Element::Author && IsOpen(Element::TitleInfo) && !titleInfoRead_) authors_.emplace_back();
+        if (element == Element::Body) {
+            const QStringView name = AttributeValue(xml_.attributes(), u"name");
+            parts_.emplace_back(name == u"notes" || name == u"comments");
+            currentPart_ = static_cast<int>(parts_.size()) - 1;
+        }
+        Open open;
+        open.element = element;
+        if (InBody()) StartInBody(open);
+        open_.push_back(open);
+        if (InBody() && IsParagraphElement(element) && open.paragraphFormat >= 0)
+            paragraphElement_ = static_cast<int>(open_.size()) - 1;
+        UpdateTextFormat();
+    }
+
+    void StartInBody(Open& open) {
+        Part& part = CurrentPart();
+        switch (open.element) {
+            case Element::Title: titleParagraphs_ = 0; break;
+            case Element::Stanza: stanzaVerses_ = 0; break;
+            case Element::EmptyLine:
+                EndOpenParagraph();
+                part.EndParagraph(paragraphFormats_.Intern(StyleOf(Element::Paragraph).paragraph));
+                break;
+            case Element::Image: {
+                const QStringView reference = AttributeValue(xml_.attributes(), u"href");
+                if (!reference.startsWith(u'#')) break;
+                EndOpenParagraph();
+                pictureReferences_.push_back(reference.sliced(1).toString());
+                part.AddPicture(static_cast<int32_t>(pictureReferences_.size()) - 1,
+                                paragraphFormats_.Intern(StyleOf(Element::Image).paragraph));
+                break;
+            }
+            case Element::HeaderCell:
+            case Element::Cell:
+                if (paragraphElement_ >= 0 && open_[static_cast<size_t>(paragraphElement_)].element == Element::Row &&
+                    open_[static_cast<size_t>(paragraphElement_)].cells++ > 0)
+                    part.AppendTab(textFormat_);
+                break;
+            default:
+                if (!IsParagraphElement(open.element)) break;
+                EndOpenParagraph();  // a paragraph within a paragraph ends the outer one
+                {
+                    const BlockStyle style = StyleOf(open.element);
+                    open.paragraphFormat = paragraphFormats_.Intern(style.paragraph);
+                    open.textFormat = style.text;
+                    open.paragraphsBefore = part.ParagraphCount();
+                }
+                if (open.element == Element::Verse) ++stanzaVerses_;
+                if (open.element == Element::Paragraph && IsOpen(Element::Title)) ++titleParagraphs_;
+                break;
+        }
+    }
+
+    void End() {
+        const Open open = open_.back();
+        open_.pop_back();
+        if (InBody() && open.paragraphFormat >= 0) {
+            Part& part = CurrentPart();
+            // An empty paragraph element is an empty paragraph; one that held only a
+            // picture is that picture.
+            if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore) part.EndParagraph(open.paragraphFormat);
+            paragraphElement_ = -1;
+            for (int i = static_cast<int>(open_.size()) - 1; i >= 0 && paragraphElement_ < 0; --i)
+                if (open_[static_cast<size_t>(i)].paragraphFormat >= 0) paragraphElement_ = i;
+        }
+        if (open.element == Element::Body) currentPart_ = -1;
+        if (open.element == Element::TitleInfo) titleInfoRead_ = true;
+        UpdateTextFormat();
+    }
+
+    // Ends the paragraph that text was written into, before a block that stands on its own.
+    void EndOpenParagraph() {
+        if (paragraphElement_ >= 0 && CurrentPart().HasText())
+            CurrentPart().EndParagraph(open_[static_cast<size_t>(paragraphElement_)].paragraphFormat);
+    }
+
+    void Text(QStringView text) {
+        if (InBody()) {
+            if (paragraphElement_ >= 0) CurrentPart().AppendText(text, textFormat_);
+            return;
+        }
+        if (titleInfoRead_ || !IsOpen(Element::TitleInfo)) return;
+        switch (open_.back().element) {
+            case Element::BookTitle: bookTitle_ += text; break;
+            case Element::FirstName: AuthorPart(&AuthorName::first) += text; break;
+            case Element::MiddleName: AuthorPart(&AuthorName::middle) += text; break;
+            case Element::LastName: AuthorPart(&AuthorName::last) += text; break;
+            case Element::Nickname: AuthorPart(&AuthorName::nickname) += text; break;
+            default: break;
+        }
+    }
+
+    QString& AuthorPart(QString AuthorName::*part) {
+        if (authors_.empty()) authors_.emplace_back();
+        return authors_.back().*part;
+    }
+
+    // The style of a paragraph element (or a picture) where it stands.
+    BlockStyle StyleOf(Element element) const {
+        BlockStyle style;
+        ParagraphFormat& paragraph = style.paragraph;
+        TextFormat& text = style.text;
+        size_t sections = 0;
+        bool title = false;
+        bool poem = false;
+        for (const Open& open : open_) {
+            switch (open.element) {
+                case Element::Section: ++sections; break;
+                case Element::Epigraph:
+                    paragraph.leftIndent += kEpigraphIndent;
+                    text.italic = true;
+                    break;
+                case Element::Cite:
+                case Element::Annotation:
+                    paragraph.leftIndent += kCitationIndent;
+                    paragraph.rightIndent += kCitationIndent;
+                    break;
+                case Element::Poem:
+                    paragraph.leftIndent += kPoemIndent;
+                    poem = true;
+                    break;
+                case Element::Title: title = true; break;
+                default: break;
+            }
+        }
+        switch (element) {
+            case Element::Paragraph:
+                if (!title) {
+                    paragraph.alignment = ParagraphAlignment::Justify;
+                    paragraph.firstLineIndent = kProseFirstLineIndent;
+                    break;
+                }
+                text.bold = true;
+                if (!poem) {
+                    paragraph.alignment = ParagraphAlignment::Center;
+                    text.relativeSize = kHeadingSizes[std::min(sections, std::size(kHeadingSizes) - 1)];
+                }
+                if (titleParagraphs_ == 0) paragraph.spaceBefore = kHeadingSpaceBefore;
+                paragraph.spaceAfter = kHeadingSpaceAfter;
+                break;
+            case Element::Subtitle:
+                paragraph.alignment = ParagraphAlignment::Center;
+                paragraph.spaceBefore = paragraph.spaceAfter = kHeadingSpaceAfter;
+                text.bold = true;
+                break;
+            case Element::Verse:
+                if (stanzaVerses_ == 0) paragraph.spaceBefore = kStanzaSpaceBefore;
+                break;
+            case Element::TextAuthor:
+                paragraph.alignment = ParagraphAlignment::Right;
+                text.bold = true;
+                break;
+            case Element::Date:
+                paragraph.alignment = ParagraphAlignment::Right;
+                text.italic = true;
+                break;
+            case Element::Image:
+                paragraph.alignment = ParagraphAlignment::Center;
+                paragraph.spaceBefore = paragraph.spaceAfter = kPictureSpace;
+                break;
+            default: break;
+        }
+        return style;
+    }
+
+    // The format of text from here on: its paragraph's, with the formatting around it.
+    void UpdateTextFormat() {
+        if (paragraphElement_ < 0) return;
+        TextFormat format = open_[static_cast<size_t>(paragraphElement_)].textFormat;
+        for (size_t i = static_cast<size_t>(paragraphElement_) + 1; i < open_.size(); ++i) {
+            switch (open_[i].element) {
+                case Element::Emphasis: format.italic = true; break;
+                case Element::Strong:
+                case Element::HeaderCell: format.bold = true; break;
+                case Element::Strikethrough: format.strikeOut = true; break;
+                case Element::Subscript: format.position = TextPosition::Subscript; break;
+                case Element::Superscript:
+                case Element::NoteLink: format.position = TextPosition::Superscript; break;
+                case Element::Code: format.family = QString::fromLatin1(kMonospaceFamily); break;
+                default: break;
+            }
+        }
+        textFormat_ = textFormats_.Intern(format);
+    }
+
+    void ReadBinary() {
+        const QString id = AttributeValue(xml_.attributes(), u"id").toString();
+        QByteArray base64 = xml_.readElementText(QXmlStreamReader::SkipChildElements).toLatin1();
+        if (xml_.hasError()) return;
+        base64.erase(std::remove_if(base64.begin(), base64.end(), [](char c) { return IsXmlSpace(QChar(c)); }),
+                     base64.end());
+        QByteArray::FromBase64Result data =
+            QByteArray::fromBase64Encoding(std::move(base64), QByteArray::AbortOnBase64DecodingErrors);
+        if (!data) return;  // a damaged picture is left out, and only it
+        if (std::optional<Picture> picture = ReadPicture(std::move(*data))) binaries_.emplace(id, std::move(*picture));
+    }
+
+    void AppendSeparator(BookText& book) {
+        ParagraphFormat format;
+        format.alignment = ParagraphAlignment::Center;
+        format.spaceBefore = format.spaceAfter = kSeparatorSpace;
+        Part separator;
+        separator.AppendText(kSeparator, textFormats_.Intern(TextFormat()));
+        separator.EndParagraph(paragraphFormats_.Intern(format));
+        separator.AppendTo(book, {});
+    }
+
+    Part TitleBlock() {
+        Part block;
+        ParagraphFormat format;
+        format.alignment = ParagraphAlignment::Center;
+        QStringList names;
+        for (const AuthorName& author : authors_)
+            if (!author.Shown().isEmpty()) names << author.Shown();
+        TextFormat authors;
+        authors.relativeSize = kAuthorsSize;
+        if (!names.isEmpty()) {
+            block.AppendText(names.join(QStringLiteral(", ")), textFormats_.Intern(authors));
+            block.EndParagraph(paragraphFormats_.Intern(format));
+        }
+        TextFormat title;
+        title.bold = true;
+        title.relativeSize = kBookTitleSize;
+        block.AppendText(bookTitle_, textFormats_.Intern(title));
+        format.spaceAfter = kHeadingSpaceBefore;
+        if (block.HasText()) block.EndParagraph(paragraphFormats_.Intern(format));
+        return block;
+    }
+
+    BookText Assemble() {
+        std::vector<int32_t> pictureOfReference;
+        std::map<QString, int32_t> pictureOfId;
+        for (const QString& id : pictureReferences_) {
+            const auto binary = binaries_.find(id);
+            if (binary == binaries_.end()) {
+                pictureOfReference.push_back(-1);
+                continue;
+            }
+            const auto [picture, added] = pictureOfId.emplace(id, static_cast<int32_t>(book_.pictures.size()));
+            if (added) book_.pictures.push_back(binary->second);
+            pictureOfReference.push_back(picture->second);
+        }
+        TitleBlock().AppendTo(book_, pictureOfReference);
+        bool firstBody = true;
+        for (const bool notes : {false, true}) {
+            for (const Part& part : parts_) {
+                if (part.Notes() != notes) continue;
+                if (!firstBody) AppendSeparator(book_);
+                firstBody = false;
+                part.AppendTo(book_, pictureOfReference);
+            }
+        }
+        if (book_.paragraphs.empty()) book_.paragraphs.push_back({0, 0});
+        return std::move(book_);
+    }
+
+    QXmlStreamReader xml_;
+    std::vector<Open> open_;  // the elements open now, the root first
+    int paragraphElement_ = -1;  // index in open_ of the paragraph that text goes to, or -1
+    int32_t textFormat_ = 0;
+    int titleParagraphs_ = 0;  // paragraphs of the title being read so far
+    int stanzaVerses_ = 0;     // lines of the stanza being read so far
+
+    std::vector<AuthorName> authors_;  // of the title-info
+    QString bookTitle_;
+    bool titleInfoRead_ = false;
+
+    std::vector<Part> parts_;  // the bodies in the document's order
+    int currentPart_ = -1;     // the body being read, or -1
+    std::vector<QString> pictureReferences_;
+    std::map<QString, Picture> binaries_;
+
+    BookText book_;
+    TextFormatTable textFormats_{book_.textFormats};
+    ParagraphFormatTable paragraphFormats_{book_.paragraphFormats};
+};
+
+}  // namespace
+
+bool IsFictionBook(QByteArrayView bytes) {
+    const QString start = DecodeXml(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
+    const auto first = std::find_if_not(start.begin(), start.end(), IsXmlSpace);
+    if (first == start.end() || *first != u'<') return false;
+    QXmlStreamReader xml(start);
+    xml.setNamespaceProcessing(false);
+    xml.setEntityExpansionLimit(0);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
+    return false;
+}
+
+BookText ReadFictionBook(QByteArrayView bytes) {
+    QString text = DecodeXml(bytes);
+    // A last '<' makes the reader hand over the text before it when the document is cut
+    // short within a paragraph.
+    text.append(u'<');
+    return FictionBookReader(text).Read();
+}
