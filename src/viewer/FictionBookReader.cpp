@@ -320,7 +320,8 @@ private:
             Part& part = CurrentPart();
             // An empty paragraph element is an empty paragraph; one that held only a
             // picture is that picture.
-            if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore) part.EndParagraph(open.paragraphFormat);
+            if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
+                part.EndParagraph(open.paragraphFormat);
             paragraphElement_ = -1;
             for (int i = static_cast<int>(open_.size()) - 1; i >= 0 && paragraphElement_ < 0; --i)
                 if (open_[static_cast<size_t>(i)].paragraphFormat >= 0) paragraphElement_ = i;
@@ -517,7 +518,7 @@ private:
     }
 
     QXmlStreamReader xml_;
-    std::vector<Open> open_;  // the elements open now, the root first
+    std::vector<Open> open_;     // the elements open now, the root first
     int paragraphElement_ = -1;  // index in open_ of the paragraph that text goes to, or -1
     int32_t textFormat_ = 0;
     int titleParagraphs_ = 0;  // paragraphs of the title being read so far

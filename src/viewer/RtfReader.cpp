@@ -440,10 +440,10 @@ private:
             case Keyword::Blue: color_.blue = std::clamp(parameter, 0, 255); break;
             case Keyword::Paragraph:
             case Keyword::Page:
-                if (state.destination == Destination::Text && !JustAfterPicture()) EndParagraph(paragraph);
+                if (state.destination == Destination::Text && !EndsPictureParagraph()) EndParagraph(paragraph);
                 break;
             case Keyword::Row:
-                if (state.destination == Destination::Text && !JustAfterPicture()) {
+                if (state.destination == Destination::Text && !EndsPictureParagraph()) {
                     pendingCellTab_ = false;
                     EndParagraph(paragraph);
                 }
@@ -549,11 +549,14 @@ private:
         book_.text.append(QChar(kPictureCharacter));
         EndParagraph(format);
         book_.paragraphs.back().picture = static_cast<int32_t>(book_.pictures.size()) - 1;
+        pictureBefore_ = true;
     }
 
-    bool JustAfterPicture() const {
-        return !book_.paragraphs.empty() && book_.paragraphs.back().picture >= 0 &&
-               book_.text.size() == paragraphStart_;
+    // Whether the paragraph end just read is the one of the picture before it.
+    bool EndsPictureParagraph() {
+        const bool ends = pictureBefore_ && book_.text.size() == paragraphStart_;
+        pictureBefore_ = false;
+        return ends;
     }
 
     // A special character given by a control symbol.
@@ -649,6 +652,7 @@ private:
     QByteArray picture_;  // the bytes of the \pict being read
     PictureKind pictureKind_ = PictureKind::Other;
     int pictureHighNibble_ = -1;  // the first digit of a byte in hex, when the second is still to come
+    bool pictureBefore_ = false;  // a picture ended the last paragraph, and no paragraph end came since
 
     BookText book_ = BookWithoutFormats();
     int32_t paragraphStart_ = 0;

@@ -29,7 +29,7 @@ struct EncodingAlias {
     int codePage;
 };
 constexpr EncodingAlias kAliases[] = {
-    {"cp1251", 1251}, {"cp1252", 1252}, {"cp1250", 1250},        {"cp866", 866},
+    {"cp1251", 1251}, {"cp1252", 1252},          {"cp1250", 1250},    {"cp866", 866},
     {"koi8r", 20866}, {"x-mac-cyrillic", 10007}, {"us-ascii", 28591}, {"ascii", 28591},
 };
 

@@ -38,7 +38,8 @@ std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
     QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
-        const zip_int64_t read = zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
+        const zip_int64_t read =
+            zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
         if (read < 0) return std::nullopt;
         if (read == 0) break;
         filled += static_cast<qsizetype>(read);
@@ -108,7 +109,8 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     if (encrypted) return Refused(QStringLiteral("Книга в архиве зашифрована"));
     if (unknownMethod) return Refused(QStringLiteral("Книга в архиве сжата неизвестным способом"));
     if (book.size > static_cast<zip_uint64_t>(sizeLimit))
-        return Refused(QStringLiteral("Книга в архиве после распаковки больше %1 МБ").arg(sizeLimit / kBytesPerMegabyte));
+        return Refused(
+            QStringLiteral("Книга в архиве после распаковки больше %1 МБ").arg(sizeLimit / kBytesPerMegabyte));
 
     const OpenFile file(zip_fopen_index(archive.get(), book.index, 0));
     // One byte more than the size the archive gives, so that a file longer than it says

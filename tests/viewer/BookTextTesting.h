@@ -44,3 +44,48 @@ inline TextFormat FormatOf(const BookText& book, const QString& text) {
     ADD_FAILURE() << "no run holds " << text.toStdString();
     return TextFormat();
 }
+
+// The text of a picture's paragraph and display line.
+inline QString PictureText() { return QString(QChar(kPictureCharacter)); }
+
+// The paragraphs of the fixture every-element*.fb2: the title block, the body, the notes
+// after a separator.
+inline QStringList EveryElementParagraphs() {
+    return {
+        "Ефим Павлович Строкин, Аня",
+        "Старый дом у реки",
+        "Старый дом",
+        "у реки",
+        "Строка важнее страницы.",
+        "Ефим Павлович",
+        "Глава первая. Закладка",
+        "Запоминай строку.",
+        "Из тетради Ани",
+        "Дом стоял на самом краю деревни, там, где дорога сворачивала к реке.",
+        "Ефим Павлович читал медленно, по строчке в день, и никогда не спешил.",
+        "Вода — H2O, площадь — 12 м2, а строка в тетради — line[112].",
+        "Ссылка на сайт и сноска[1] в тексте.",
+        PictureText(),
+        "",
+        "* * *",
+        "Номер строки — это место в твоём чтении.",
+        "Ефим Павлович",
+        "Стихи на полях",
+        "Песня о строке",
+        "По строчке в день,",
+        "по строчке в ночь —",
+        "и книга прочтена.",
+        "Аня",
+        "осень",
+        "Строка\tДата",
+        "112\t5 октября",
+        "Глава вторая. Закат",
+        "Аня смотрела на закат:",
+        PictureText(),
+        "и записывала ёмкие строки.",
+        "* * *",
+        "Примечания",
+        "1",
+        "Сноска о тетради с числами.",
+    };
+}

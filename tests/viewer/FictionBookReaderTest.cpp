@@ -17,47 +17,6 @@
 
 namespace {
 
-const QString kPicture = QString(QChar(kPictureCharacter));
-
-// The paragraphs of the fixture: the title block, the body, the notes after a separator.
-const QStringList kEveryElementParagraphs = {
-    "Ефим Павлович Строкин, Аня",
-    "Старый дом у реки",
-    "Старый дом",
-    "у реки",
-    "Строка важнее страницы.",
-    "Ефим Павлович",
-    "Глава первая. Закладка",
-    "Запоминай строку.",
-    "Из тетради Ани",
-    "Дом стоял на самом краю деревни, там, где дорога сворачивала к реке.",
-    "Ефим Павлович читал медленно, по строчке в день, и никогда не спешил.",
-    "Вода — H2O, площадь — 12 м2, а строка в тетради — line[112].",
-    "Ссылка на сайт и сноска[1] в тексте.",
-    kPicture,
-    "",
-    "* * *",
-    "Номер строки — это место в твоём чтении.",
-    "Ефим Павлович",
-    "Стихи на полях",
-    "Песня о строке",
-    "По строчке в день,",
-    "по строчке в ночь —",
-    "и книга прочтена.",
-    "Аня",
-    "осень",
-    "Строка\tДата",
-    "112\t5 октября",
-    "Глава вторая. Закат",
-    "Аня смотрела на закат:",
-    kPicture,
-    "и записывала ёмкие строки.",
-    "* * *",
-    "Примечания",
-    "1",
-    "Сноска о тетради с числами.",
-};
-
 // The paragraph whose text is text.
 int ParagraphIndex(const BookText& book, const QString& text) {
     const int index = static_cast<int>(Paragraphs(book).indexOf(text));
@@ -77,13 +36,13 @@ protected:
 
 TEST_P(FictionBookSample, ShowsEveryElementInOrderWithTheNotesLast) {
     const BookText book = Read();
-    EXPECT_EQ(Paragraphs(book), kEveryElementParagraphs);
+    EXPECT_EQ(Paragraphs(book), EveryElementParagraphs());
     ASSERT_EQ(book.pictures.size(), 2u);
     EXPECT_EQ(book.pictures[0].size, QSize(240, 120));
     EXPECT_EQ(book.pictures[1].size, QSize(80, 60));
     std::vector<int> pictures;
     for (const Paragraph& p : book.paragraphs) pictures.push_back(p.picture);
-    std::vector<int> expected(kEveryElementParagraphs.size(), -1);
+    std::vector<int> expected(EveryElementParagraphs().size(), -1);
     expected[13] = 0;
     expected[29] = 1;
     EXPECT_EQ(pictures, expected);
@@ -118,7 +77,8 @@ TEST_P(FictionBookSample, HeadingsAreBiggerForOuterSections) {
 
 TEST_P(FictionBookSample, BlocksAreIndentedWithTheirAuthorsToTheRight) {
     const BookText book = Read();
-    const ParagraphFormat prose = ParagraphFormatOf(book, "Дом стоял на самом краю деревни, там, где дорога сворачивала к реке.");
+    const ParagraphFormat prose =
+        ParagraphFormatOf(book, "Дом стоял на самом краю деревни, там, где дорога сворачивала к реке.");
     EXPECT_EQ(prose.alignment, ParagraphAlignment::Justify);
     EXPECT_GT(prose.firstLineIndent, 0);
     EXPECT_EQ(prose.leftIndent, 0);
@@ -152,7 +112,7 @@ TEST_P(FictionBookSample, BlocksAreIndentedWithTheirAuthorsToTheRight) {
     EXPECT_EQ(ParagraphFormatOf(book, "осень").alignment, ParagraphAlignment::Right);
     EXPECT_TRUE(FormatOf(book, "осень").italic);
 
-    EXPECT_EQ(ParagraphFormatOf(book, kPicture).alignment, ParagraphAlignment::Center);
+    EXPECT_EQ(ParagraphFormatOf(book, PictureText()).alignment, ParagraphAlignment::Center);
     EXPECT_EQ(ParagraphFormatOf(book, "* * *").alignment, ParagraphAlignment::Center);
 }
 
@@ -212,9 +172,8 @@ TEST_P(FictionBookEncoding, DecodesTheText) {
 }
 
 const QString kHello = QStringLiteral("Привет, ёжик — «мир»");
-const QString kDocument =
-    QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><FictionBook><body><p>") + kHello +
-    QStringLiteral("</p></body></FictionBook>");
+const QString kDocument = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><FictionBook><body><p>") + kHello +
+                          QStringLiteral("</p></body></FictionBook>");
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, FictionBookEncoding,
@@ -223,18 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                      DocumentWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>",
                                   "\xcf\xf0\xe8\xe2\xe5\xf2, \xb8\xe6\xe8\xea \x97 \xab\xec\xe8\xf0\xbb"),
                      kHello},
-        EncodingCase{"Koi8rInSingleQuotes",
-                     DocumentWith("<?xml version='1.0' encoding='KOI8-R'?>", "\xf0\xd2\xc9\xd7\xc5\xd4, \xa3\xd6\xc9\xcb"),
-                     "Привет, ёжик"},
+        EncodingCase{
+            "Koi8rInSingleQuotes",
+            DocumentWith("<?xml version='1.0' encoding='KOI8-R'?>", "\xf0\xd2\xc9\xd7\xc5\xd4, \xa3\xd6\xc9\xcb"),
+            "Привет, ёжик"},
         EncodingCase{"Utf8", DocumentWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", kHello.toUtf8()), kHello},
         EncodingCase{"NoDeclarationIsUtf8", DocumentWith("", kHello.toUtf8()), kHello},
         EncodingCase{"DeclarationWithoutEncodingIsUtf8", DocumentWith("<?xml version=\"1.0\"?>", kHello.toUtf8()),
                      kHello},
         EncodingCase{"Utf16LittleEndianWithMark", "\xff\xfe" + Utf16(kDocument, false), kHello},
         EncodingCase{"Utf16BigEndianWithoutMark", Utf16(kDocument, true), kHello},
-        EncodingCase{"Utf8MarkOverDeclaration",
-                     "\xef\xbb\xbf" + DocumentWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", kHello.toUtf8()),
-                     kHello},
+        EncodingCase{
+            "Utf8MarkOverDeclaration",
+            "\xef\xbb\xbf" + DocumentWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", kHello.toUtf8()),
+            kHello},
         EncodingCase{"CodePageAlias",
                      DocumentWith("<?xml version=\"1.0\" encoding=\"cp1251\"?>", "\xcf\xf0\xe8\xe2\xe5\xf2"),
                      "Привет"}));
