@@ -36,8 +36,8 @@ QImage Filled(int width, int height, const QColor& color) {
 
 TEST(RtfPictures, PngAndJpegAreParagraphsOfTheirOwn) {
     const BookText book = ReadRtf(Fixture("pictures.rtf"));
-    EXPECT_EQ(Paragraphs(book), QStringList({"Перед синей картинкой.", PictureText(), "Между картинками ", PictureText(),
-                                             " и после зелёной.", "", "Конец.", ""}));
+    EXPECT_EQ(Paragraphs(book), QStringList({"Перед синей картинкой.", PictureText(), "Между картинками ",
+                                             PictureText(), " и после зелёной.", "", "Конец.", ""}));
     ASSERT_EQ(book.pictures.size(), 2u);
     EXPECT_EQ(book.pictures[0].size, QSize(64, 32));
     EXPECT_EQ(book.pictures[1].size, QSize(48, 48));
@@ -63,21 +63,24 @@ const QByteArray kPngHex = kPng.toHex();
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, RtfPicture,
-    testing::Values(
-        RtfCase{"HexWithLineBreaks", "{\\rtf1 {\\pict\\pngblip " + kPngHex.left(20) + "\r\n" + kPngHex.mid(20) + "}\\par}",
-                {PictureText(), ""}},
-        RtfCase{"Binary", "{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(kPng.size()) + " " + kPng + "}b}",
-                {PictureText(), "b"}},
-        RtfCase{"ShapePictureOnce",
-                "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + kPngHex + "}}{\\nonshppict{\\pict\\pngblip " + kPngHex +
-                    "}}b\\par}",
-                {"a", PictureText(), "b", ""}},
-        RtfCase{"InASkippedDestination", "{\\rtf1 a{\\*\\shpinst{\\pict\\pngblip " + kPngHex + "}}b}", {"ab"}},
-        RtfCase{"MetafileIsSkipped", "{\\rtf1 a{\\pict\\wmetafile8 " + kPngHex + "}b}", {"ab"}},
-        RtfCase{"DamagedHex", "{\\rtf1 a{\\pict\\pngblip " + kPngHex.left(30) + "}b}", {"ab"}},
-        RtfCase{"CutInThePicture", "{\\rtf1 a\\par{\\pict\\pngblip " + kPngHex, {"a", ""}},
-        RtfCase{"TwoParagraphEndsAfterIt", "{\\rtf1 {\\pict\\pngblip " + kPngHex + "}\\par\\par c}",
-                {PictureText(), "", "c"}}));
+    testing::Values(RtfCase{"HexWithLineBreaks",
+                            "{\\rtf1 {\\pict\\pngblip " + kPngHex.left(20) + "\r\n" + kPngHex.mid(20) + "}\\par}",
+                            {PictureText(), ""}},
+                    RtfCase{"Binary",
+                            "{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(kPng.size()) + " " + kPng + "}b}",
+                            {PictureText(), "b"}},
+                    RtfCase{"ShapePictureOnce",
+                            "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + kPngHex + "}}{\\nonshppict{\\pict\\pngblip " +
+                                kPngHex + "}}b\\par}",
+                            {"a", PictureText(), "b", ""}},
+                    RtfCase{
+                        "InASkippedDestination", "{\\rtf1 a{\\*\\shpinst{\\pict\\pngblip " + kPngHex + "}}b}", {"ab"}},
+                    RtfCase{"MetafileIsSkipped", "{\\rtf1 a{\\pict\\wmetafile8 " + kPngHex + "}b}", {"ab"}},
+                    RtfCase{"DamagedHex", "{\\rtf1 a{\\pict\\pngblip " + kPngHex.left(30) + "}b}", {"ab"}},
+                    RtfCase{"CutInThePicture", "{\\rtf1 a\\par{\\pict\\pngblip " + kPngHex, {"a", ""}},
+                    RtfCase{"TwoParagraphEndsAfterIt",
+                            "{\\rtf1 {\\pict\\pngblip " + kPngHex + "}\\par\\par c}",
+                            {PictureText(), "", "c"}}));
 
 // Where the colour is painted in the picture: the smallest rectangle that holds every
 // pixel close to it.
@@ -164,15 +167,17 @@ const QImage kGreen = Filled(300, 150, QColor(30, 160, 60));
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PictureLine,
-    testing::Values(PictureCase{"FB2 PNG", [] { return FictionBook(kRed, "PNG"); }, kRed.pixelColor(0, 0), 600, {240, 120}},
-                    PictureCase{"FB2 PNG", [] { return FictionBook(kRed, "PNG"); }, kRed.pixelColor(0, 0), 128, {120, 60}},
-                    PictureCase{"FB2 JPEG", [] { return FictionBook(kGreen, "JPEG"); }, kGreen.pixelColor(0, 0), 1000,
-                                {300, 150}},
-                    PictureCase{"FB2 JPEG", [] { return FictionBook(kGreen, "JPEG"); }, kGreen.pixelColor(0, 0), 208,
-                                {200, 100}},
-                    PictureCase{"RTF PNG", [] { return RichText(kRed, "PNG", "\\pngblip"); }, kRed.pixelColor(0, 0), 300,
-                                {240, 120}},
-                    PictureCase{"RTF JPEG", [] { return RichText(kGreen, "JPEG", "\\jpegblip"); },
-                                kGreen.pixelColor(0, 0), 159, {151, 76}}));
+    testing::Values(
+        PictureCase{"FB2 PNG", [] { return FictionBook(kRed, "PNG"); }, kRed.pixelColor(0, 0), 600, {240, 120}},
+        PictureCase{"FB2 PNG", [] { return FictionBook(kRed, "PNG"); }, kRed.pixelColor(0, 0), 128, {120, 60}},
+        PictureCase{"FB2 JPEG", [] { return FictionBook(kGreen, "JPEG"); }, kGreen.pixelColor(0, 0), 1000, {300, 150}},
+        PictureCase{"FB2 JPEG", [] { return FictionBook(kGreen, "JPEG"); }, kGreen.pixelColor(0, 0), 208, {200, 100}},
+        PictureCase{
+            "RTF PNG", [] { return RichText(kRed, "PNG", "\\pngblip"); }, kRed.pixelColor(0, 0), 300, {240, 120}},
+        PictureCase{"RTF JPEG",
+                    [] { return RichText(kGreen, "JPEG", "\\jpegblip"); },
+                    kGreen.pixelColor(0, 0),
+                    159,
+                    {151, 76}}));
 
 }  // namespace

@@ -32,7 +32,8 @@ QString Words(int count) {
     return words.join(u' ');
 }
 
-QByteArray Document(const QByteArray& body, const QByteArray& declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>") {
+QByteArray Document(const QByteArray& body,
+                    const QByteArray& declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>") {
     return declaration + "\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" " +
            "xmlns:l=\"http://www.w3.org/1999/xlink\"><body>" + body + "</body></FictionBook>\n";
 }
@@ -126,7 +127,8 @@ TEST_P(FictionBookFileCase, ShowsWhatCanBeReadOrSaysWhyNot) {
         EXPECT_EQ(GetParam().expected.reason, "") << "no error";
         EXPECT_EQ(Lines(), GetParam().expected.lines);
     } catch (const BookLoadError& error) {
-        const QString message = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, GetParam().expected.reason);
+        const QString message =
+            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, GetParam().expected.reason);
         EXPECT_EQ(QString::fromUtf8(error.what()), message);
         EXPECT_EQ(Lines(), QStringList({"Прежняя книга"})) << "the book shown before stays";
     }
@@ -146,36 +148,43 @@ constexpr uint32_t kBombBlocks = 300;  // of 4 MB: 1.2 GB of zeros
 
 INSTANTIATE_TEST_SUITE_P(
     Recognition, FictionBookFileCase,
-    testing::Values(
-        FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
-        FileCase{"html.fb2", [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
-                 {{"<html><body><p>Не книга</p></body></html>"}, ""}},
-        FileCase{"zipped fb2 named.zip", [] { return Fixture("every-element.fb2.zip"); },
-                 {EveryElementParagraphs(), ""}},
-        FileCase{"fb2 in an archive with its picture", [] {
-                     return zip_bytes::Archive({zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
-                                                zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
-                 },
-                 {{"Книга в архиве"}, ""}}));
+    testing::Values(FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
+                    FileCase{"html.fb2",
+                             [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
+                             {{"<html><body><p>Не книга</p></body></html>"}, ""}},
+                    FileCase{"zipped fb2 named.zip",
+                             [] { return Fixture("every-element.fb2.zip"); },
+                             {EveryElementParagraphs(), ""}},
+                    FileCase{"fb2 in an archive with its picture",
+                             [] {
+                                 return zip_bytes::Archive(
+                                     {zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
+                                      zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
+                             },
+                             {{"Книга в архиве"}, ""}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, FictionBookFileCase,
     testing::Values(
-        FileCase{"cut in a paragraph.fb2",
-                 [] { return CutAfter(Document("<p>Первый абзац.</p><p>Второй абзац, который оборвался</p>"), "который"); },
-                 {{"Первый абзац.", "Второй абзац, который"}, ""}},
-        FileCase{"cut in a tag.fb2",
-                 [] { return CutAfter(Document("<p>Первый абзац.</p><p>Второй</p><p class=\"x\">Третий</p>"), "<p cla"); },
-                 {{"Первый абзац.", "Второй"}, ""}},
-        FileCase{"tags that do not match.fb2", [] { return Document("<p>Первый</p><p>Второй</q><p>Третий</p>"); },
+        FileCase{
+            "cut in a paragraph.fb2",
+            [] { return CutAfter(Document("<p>Первый абзац.</p><p>Второй абзац, который оборвался</p>"), "который"); },
+            {{"Первый абзац.", "Второй абзац, который"}, ""}},
+        FileCase{
+            "cut in a tag.fb2",
+            [] { return CutAfter(Document("<p>Первый абзац.</p><p>Второй</p><p class=\"x\">Третий</p>"), "<p cla"); },
+            {{"Первый абзац.", "Второй"}, ""}},
+        FileCase{"tags that do not match.fb2",
+                 [] { return Document("<p>Первый</p><p>Второй</q><p>Третий</p>"); },
                  {{"Первый", "Второй"}, ""}},
         FileCase{"bad encoding name.fb2",
                  [] {
                      // "Съешь же ещё этих мягких французских булок, да выпей чаю." in Windows-1251.
-                     return Document("<p>\xd1\xfa\xe5\xf8\xfc \xe6\xe5 \xe5\xf9\xb8 \xfd\xf2\xe8\xf5 \xec\xff\xe3\xea\xe8"
-                                     "\xf5 \xf4\xf0\xe0\xed\xf6\xf3\xe7\xf1\xea\xe8\xf5 \xe1\xf3\xeb\xee\xea, \xe4\xe0 "
-                                     "\xe2\xfb\xef\xe5\xe9 \xf7\xe0\xfe.</p>",
-                                     "<?xml version=\"1.0\" encoding=\"no-such-charset\"?>");
+                     return Document(
+                         "<p>\xd1\xfa\xe5\xf8\xfc \xe6\xe5 \xe5\xf9\xb8 \xfd\xf2\xe8\xf5 \xec\xff\xe3\xea\xe8"
+                         "\xf5 \xf4\xf0\xe0\xed\xf6\xf3\xe7\xf1\xea\xe8\xf5 \xe1\xf3\xeb\xee\xea, \xe4\xe0 "
+                         "\xe2\xfb\xef\xe5\xe9 \xf7\xe0\xfe.</p>",
+                         "<?xml version=\"1.0\" encoding=\"no-such-charset\"?>");
                  },
                  {{"Съешь же ещё этих мягких французских булок, да выпей чаю."}, ""}},
         FileCase{"entities of a document type.fb2",
@@ -190,28 +199,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"До сущности."}, ""}},
         FileCase{"external entity.fb2",
                  [] {
-                     return QByteArray("<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY secret SYSTEM "
-                                       "\"file:///etc/passwd\">]><FictionBook><body><p>До</p><p>&secret;</p>"
-                                       "</body></FictionBook>");
+                     return QByteArray(
+                         "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY secret SYSTEM "
+                         "\"file:///etc/passwd\">]><FictionBook><body><p>До</p><p>&secret;</p>"
+                         "</body></FictionBook>");
                  },
                  {{"До"}, ""}},
-        FileCase{"undeclared entity.fb2", [] { return Document("<p>Первый</p><p>нет&nbsp;такой</p>"); },
+        FileCase{"undeclared entity.fb2",
+                 [] { return Document("<p>Первый</p><p>нет&nbsp;такой</p>"); },
                  {{"Первый", "нет"}, ""}},
         FileCase{"bad base64.fb2",
                  [] {
-                     return Document("<p>Перед</p><image l:href=\"#bad\"/><image l:href=\"#text\"/>"
-                                     "<image l:href=\"#missing\"/><image l:href=\"#good\"/><p>После</p>")
+                     return Document(
+                                "<p>Перед</p><image l:href=\"#bad\"/><image l:href=\"#text\"/>"
+                                "<image l:href=\"#missing\"/><image l:href=\"#good\"/><p>После</p>")
                          .replace("</FictionBook>", Binary("bad", "iVBORw0K!!!GgoAAAANSUhEUg==") +
                                                         Binary("text", QByteArray("не картинка").toBase64()) +
                                                         Binary("good", Red(4, 2, "PNG").toBase64()) + "</FictionBook>");
                  },
                  {{"Перед", PictureText(), "После"}, ""}},
-        FileCase{"two books.fb2.zip", [] { return Fixture("two-books.zip"); },
+        FileCase{"two books.fb2.zip",
+                 [] { return Fixture("two-books.zip"); },
                  {{}, "В архиве несколько книг FB2, а открыть можно только одну"}},
         FileCase{"encrypted.fb2.zip", [] { return Fixture("encrypted.fb2.zip"); }, {{}, "Книга в архиве зашифрована"}},
-        FileCase{"zip bomb.fb2.zip",
-                 [] { return zip_bytes::Archive({zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks)}); },
-                 {{}, "Книга в архиве после распаковки больше 1024 МБ"}},
+        FileCase{
+            "zip bomb.fb2.zip",
+            [] { return zip_bytes::Archive({zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks)}); },
+            {{}, "Книга в архиве после распаковки больше 1024 МБ"}},
         FileCase{"zip bomb that hides its size.fb2.zip",
                  [] {
                      zip_bytes::Entry bomb = zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks);

@@ -112,7 +112,11 @@ inline Entry DeflatedBookWithZeros(const QByteArray& name, const QByteArray& beg
     uLong crc = Crc(beginning);
     const uLong zerosCrc = Crc(zeros);
     for (uint32_t i = 0; i < blockCount; ++i) crc = crc32_combine(crc, zerosCrc, kBlock);
-    return {name, stored, kDeflated, 0, static_cast<uint32_t>(crc),
+    return {name,
+            stored,
+            kDeflated,
+            0,
+            static_cast<uint32_t>(crc),
             static_cast<uint32_t>(beginning.size() + static_cast<qint64>(blockCount) * kBlock)};
 }
 
