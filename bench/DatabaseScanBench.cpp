@@ -5,6 +5,7 @@
 
 #include "database/BookmarkRecords.h"
 #include "database/RecordScan.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,16 +29,16 @@ const std::string kListedBook = "/home/reader/Книги/Толстой/Войн
 // an added bookmark is appended behind all of them.
 void WriteDatabase(const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const HeaderBytes header = EncodeViewHeader(ViewHeader{});
+    const trdb::HeaderBytes header = trdb::EncodeViewHeader(trdb::ViewHeader{});
     file.write(reinterpret_cast<const char*>(header.data()), header.size());
     for (int i = 0; i < kRecordCount; ++i) {
-        BookRecord record;
+        trdb::BookRecord record;
         record.FileName = i % kListedEvery == 0 ? kListedBook
                                                 : "/home/reader/Книги/Автор " + std::to_string(i % 977) + "/Книга " +
                                                       std::to_string(i) + ".txt";
         record.InUse = 1;
         record.Line = i;
-        const RecordBytes bytes = EncodeBookRecord(record);
+        const trdb::RecordBytes bytes = trdb::EncodeBookRecord(record);
         file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 }
@@ -47,13 +48,13 @@ void WriteDatabase(const std::string& path) {
 trdb::ScanResult ScanRecordByRecord(platform::File& database, const trdb::RecordVisitor& visit) {
     if (!database.SeekTo(trdb::kRecordsOffset)) return {trdb::ScanEnd::ReadFailed, trdb::kRecordsOffset};
     int64_t offset = trdb::kRecordsOffset;
-    RecordBytes bytes{};
+    trdb::RecordBytes bytes{};
     for (;;) {
         const int64_t count = database.Read(bytes.data(), bytes.size());
         if (count < 0) return {trdb::ScanEnd::ReadFailed, offset};
         if (count == 0) return {trdb::ScanEnd::EndOfFile, offset};
         if (count < trdb::kRecordSize) continue;
-        if (visit(DecodeBookRecord(bytes), offset)) return {trdb::ScanEnd::Stopped, offset};
+        if (visit(trdb::DecodeBookRecord(bytes), offset)) return {trdb::ScanEnd::Stopped, offset};
         offset += trdb::kRecordSize;
     }
 }
@@ -63,19 +64,19 @@ int ListRecordByRecord(const std::string& path) {
     platform::File database;
     database.OpenExisting(path, platform::FileAccess::ReadOnly);
     int listed = 0;
-    ScanRecordByRecord(database, [&](const BookRecord& record, int64_t) {
-        if (NamesMatchIgnoringCase(record.FileName, kListedBook) && record.InUse != 0) ++listed;
+    ScanRecordByRecord(database, [&](const trdb::BookRecord& record, int64_t) {
+        if (platform::EqualIgnoringCase(record.FileName, kListedBook) && record.InUse != 0) ++listed;
         return false;
     });
     return listed;
 }
 
-void AddRecordByRecord(const std::string& path, const BookRecord& book) {
+void AddRecordByRecord(const std::string& path, const trdb::BookRecord& book) {
     platform::File database;
     database.OpenExisting(path, platform::FileAccess::ReadWrite);
     const trdb::ScanResult scan =
-        ScanRecordByRecord(database, [](const BookRecord& record, int64_t) { return record.InUse == 0; });
-    trdb::WriteRecord(database, scan.offset, book, ViewHeader{});
+        ScanRecordByRecord(database, [](const trdb::BookRecord& record, int64_t) { return record.InUse == 0; });
+    trdb::WriteRecord(database, scan.offset, book, trdb::ViewHeader{});
 }
 
 void CutBackToRecords(const std::string& path) {
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     int listed = 0;
     const double list = MedianMilliseconds(runs, [&] {
         listed = 0;
-        ListBookmarkRecords(path, kListedBook, [&](const BookRecord&) { ++listed; });
+        ListBookmarkRecords(path, kListedBook, [&](const trdb::BookRecord&) { ++listed; });
     });
     int listedBaseline = 0;
     const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });
@@ -107,11 +108,11 @@ int main(int argc, char** argv) {
         "ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
         list, listed, listBaseline, listedBaseline, list / listBaseline);
 
-    BookRecord book;
+    trdb::BookRecord book;
     book.FileName = kListedBook;
     const auto cutBack = [&] { CutBackToRecords(path); };
     const double add = MedianMilliseconds(
-        runs, [&] { AddBookmarkRecord(path, book, 77, ViewHeader{}); }, {}, cutBack);
+        runs, [&] { AddBookmarkRecord(path, book, 77, trdb::ViewHeader{}); }, {}, cutBack);
     const double addBaseline = MedianMilliseconds(
         runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
     std::printf(

@@ -4,8 +4,8 @@
 // home folder of its own.
 //   bench_window BOOKS_DIRECTORY [RUNS]
 
-#include "core/BookOpening.h"
-#include "core/Startup.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Startup.h"
 #include "platform/Desktop.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/FindDialog.h"

@@ -13,6 +13,7 @@
 #include "database/BookmarkRecords.h"
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -23,38 +24,38 @@ using trdb::kRecordsOffset;
 const char kDefaultBook[] = "/home/читатель/Книги/Повесть.txt";
 
 struct StoredRecord {
-    BookRecord record;
+    trdb::BookRecord record;
     size_t offset;
 };
 
 std::vector<StoredRecord> CompleteRecords(const std::string& file) {
     std::vector<StoredRecord> records;
     for (size_t offset = kRecordsOffset; offset + kRecordSize <= file.size(); offset += kRecordSize) {
-        RecordBytes bytes{};
+        trdb::RecordBytes bytes{};
         std::copy(file.begin() + offset, file.begin() + offset + kRecordSize, bytes.begin());
-        records.push_back({DecodeBookRecord(bytes), offset});
+        records.push_back({trdb::DecodeBookRecord(bytes), offset});
     }
     return records;
 }
 
-std::string Encoded(const BookRecord& record) {
-    RecordBytes bytes = EncodeBookRecord(record);
+std::string Encoded(const trdb::BookRecord& record) {
+    trdb::RecordBytes bytes = trdb::EncodeBookRecord(record);
     return {bytes.begin(), bytes.end()};
 }
 
-std::string Encoded(const ViewHeader& header) {
-    HeaderBytes bytes = EncodeViewHeader(header);
+std::string Encoded(const trdb::ViewHeader& header) {
+    trdb::HeaderBytes bytes = trdb::EncodeViewHeader(header);
     return {bytes.begin(), bytes.end()};
 }
 
-bool SameRecord(const BookRecord& a, const BookRecord& b) {
+bool SameRecord(const trdb::BookRecord& a, const trdb::BookRecord& b) {
     return a.FileName == b.FileName && a.InUse == b.InUse && a.Line == b.Line;
 }
 
 // The file after a record write at offset into before: the header when before was shorter
 // than a header, the bytes up to the record, the record, and whatever followed it.
-std::string ExpectedAfterWrite(const std::string& before, size_t offset, const BookRecord& record,
-                               const ViewHeader& header) {
+std::string ExpectedAfterWrite(const std::string& before, size_t offset, const trdb::BookRecord& record,
+                               const trdb::ViewHeader& header) {
     std::string expected =
         before.size() < static_cast<size_t>(kHeaderSize) ? Encoded(header) : before.substr(0, offset);
     expected.resize(offset, '\0');
@@ -91,23 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         platform::File database;
         FUZZ_REQUIRE(database.OpenExisting(path, platform::FileAccess::ReadWrite));
-        BookRecord book{bookName, 1, 0};
+        trdb::BookRecord book{bookName, 1, 0};
         LookUpResumeLine(database, book);
-        std::optional<BookRecord> expected;
+        std::optional<trdb::BookRecord> expected;
         for (const StoredRecord& stored : records)
             if (stored.record.InUse != 0 && stored.record.FileName == bookName) {
                 expected = stored.record;
                 break;
             }
-        FUZZ_REQUIRE(SameRecord(book, expected.value_or(BookRecord{bookName, 1, 0})));
+        FUZZ_REQUIRE(SameRecord(book, expected.value_or(trdb::BookRecord{bookName, 1, 0})));
     }
 
     // The book's bookmarks, in file order.
     size_t bookmarks = 0;
     for (const StoredRecord& stored : records)
-        bookmarks += stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName);
+        bookmarks += stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName);
     size_t listed = 0;
-    ListBookmarkRecords(path, bookName, [&](const BookRecord& record) {
+    ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record) {
         FUZZ_REQUIRE(listed < bookmarks);
         FUZZ_REQUIRE(record.FileName.size() <= static_cast<size_t>(trdb::kFileNameCapacity));
         ++listed;
@@ -117,19 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The books: each live name once, no two that match ignoring case.
     std::vector<std::string> books;
     ListBookRecords(path, [&](const std::string& name) {
-        for (const std::string& earlier : books) FUZZ_REQUIRE(!NamesMatchIgnoringCase(earlier, name));
+        for (const std::string& earlier : books) FUZZ_REQUIRE(!platform::EqualIgnoringCase(earlier, name));
         books.push_back(name);
     });
     for (const StoredRecord& stored : records) {
         if (stored.record.InUse == 0) continue;
         size_t matches = 0;
-        for (const std::string& name : books) matches += NamesMatchIgnoringCase(name, stored.record.FileName);
+        for (const std::string& name : books) matches += platform::EqualIgnoringCase(name, stored.record.FileName);
         FUZZ_REQUIRE(matches == 1);
     }
     FUZZ_REQUIRE(ReadWholeFile(path) == before);
 
     // Adding: into the first free slot, else appended at 104 + 228·n.
-    ViewHeader view;
+    trdb::ViewHeader view;
     view.FontName = "DejaVu Sans";
     view.FontSize = 12;
     size_t addOffset = AppendOffset(records);
@@ -139,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     const int32_t position = size > 0 ? static_cast<int32_t>(data[size - 1]) * 7 - 300 : 0;
-    BookRecord book{bookName, 0, 0};
+    trdb::BookRecord book{bookName, 0, 0};
     AddBookmarkRecord(path, book, position, view);
-    FUZZ_REQUIRE(SameRecord(book, BookRecord{bookName, 1, position}));
+    FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, 1, position}));
     const std::string afterAdd = ReadWholeFile(path);
     FUZZ_REQUIRE(afterAdd == ExpectedAfterWrite(before, addOffset, book, view));
     if (HasWholeLayout(before)) FUZZ_REQUIRE(HasWholeLayout(afterAdd));
@@ -150,21 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<StoredRecord> recordsNow = CompleteRecords(afterAdd);
     std::vector<size_t> offsetsNow;
     for (const StoredRecord& stored : recordsNow)
-        if (stored.record.InUse != 0 && NamesMatchIgnoringCase(stored.record.FileName, bookName))
+        if (stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName))
             offsetsNow.push_back(stored.offset);
     const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
     const uint8_t inUse = size > 1 ? data[1] % 2 : 0;
     const size_t rewriteOffset = ordinal < offsetsNow.size() ? offsetsNow[ordinal] : AppendOffset(recordsNow);
     RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view);
-    FUZZ_REQUIRE(SameRecord(book, BookRecord{bookName, inUse, position + 1}));
+    FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, inUse, position + 1}));
     FUZZ_REQUIRE(ReadWholeFile(path) == ExpectedAfterWrite(afterAdd, rewriteOffset, book, view));
 
     // With no book open (no name) neither writer touches the file.
     const std::string afterRewrite = ReadWholeFile(path);
-    BookRecord nameless{"", 0, 0};
+    trdb::BookRecord nameless{"", 0, 0};
     AddBookmarkRecord(path, nameless, position, view);
     RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view);
-    FUZZ_REQUIRE(SameRecord(nameless, BookRecord{"", 0, 0}));
+    FUZZ_REQUIRE(SameRecord(nameless, trdb::BookRecord{"", 0, 0}));
     FUZZ_REQUIRE(ReadWholeFile(path) == afterRewrite);
 
     FUZZ_REQUIRE(messages == 0);

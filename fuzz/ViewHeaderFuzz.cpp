@@ -14,8 +14,8 @@ namespace {
 
 using trdb::kHeaderSize;
 
-std::string Encoded(const ViewHeader& header) {
-    HeaderBytes bytes = EncodeViewHeader(header);
+std::string Encoded(const trdb::ViewHeader& header) {
+    trdb::HeaderBytes bytes = trdb::EncodeViewHeader(header);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -25,22 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = ScratchFolder() + "/look.trdb";
     const std::string before(reinterpret_cast<const char*>(data), size);
 
-    HeaderBytes bytes{};
+    trdb::HeaderBytes bytes{};
     std::copy(before.begin(), before.begin() + std::min<size_t>(size, kHeaderSize), bytes.begin());
-    const ViewHeader decoded = DecodeViewHeader(bytes);
+    const trdb::ViewHeader decoded = trdb::DecodeViewHeader(bytes);
     FUZZ_REQUIRE(decoded.FontName.size() <= static_cast<size_t>(trdb::kFontNameCapacity));
     const std::string encoded = Encoded(decoded);
-    FUZZ_REQUIRE(Encoded(DecodeViewHeader(EncodeViewHeader(decoded))) == encoded);
+    FUZZ_REQUIRE(Encoded(trdb::DecodeViewHeader(trdb::EncodeViewHeader(decoded))) == encoded);
 
     // A name of any bytes is cut to a prefix of at most 64 bytes.
-    ViewHeader named = decoded;
+    trdb::ViewHeader named = decoded;
     named.FontName = before;
-    const ViewHeader cut = DecodeViewHeader(EncodeViewHeader(named));
+    const trdb::ViewHeader cut = trdb::DecodeViewHeader(trdb::EncodeViewHeader(named));
     FUZZ_REQUIRE(cut.FontName.size() <= static_cast<size_t>(trdb::kFontNameCapacity));
     FUZZ_REQUIRE(before.compare(0, cut.FontName.size(), cut.FontName) == 0);
 
     WriteWholeFile(path, data, size);
-    const std::optional<ViewHeader> read = ReadViewHeaderFile(path);
+    const std::optional<trdb::ViewHeader> read = ReadViewHeaderFile(path);
     FUZZ_REQUIRE(read.has_value() == (size >= static_cast<size_t>(kHeaderSize)));
     if (read) FUZZ_REQUIRE(Encoded(*read) == encoded);
 

@@ -12,14 +12,14 @@ const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
 
 // A live record whose name matches the book's, given upper-cased once per scan.
-bool IsBookmarkOf(const RecordBytes& record, const std::string& upperBookName) {
+bool IsBookmarkOf(const trdb::RecordBytes& record, const std::string& upperBookName) {
     return trdb::RecordInUse(record) != 0 && platform::UpperCaseEquals(trdb::RecordFileName(record), upperBookName);
 }
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
 // with the messages of a failed read or write.
-void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan, const BookRecord& record,
-                         const ViewHeader& currentView) {
+void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan, const trdb::BookRecord& record,
+                         const trdb::ViewHeader& currentView) {
     if (scan.end == trdb::ScanEnd::ReadFailed) {
         Miscella::ShowError(kReadFailure);
         return;
@@ -31,10 +31,8 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
 
 std::string UpperCaseName(const std::string& name) { return platform::UpperCaseText(name); }
 
-bool NamesMatchIgnoringCase(const std::string& a, const std::string& b) { return platform::EqualIgnoringCase(a, b); }
-
-void LookUpResumeLine(platform::File& database, BookRecord& currentBook) {
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const BookRecord& record, int64_t) {
+void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
+    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
         if (record.InUse == 0 || record.FileName != currentBook.FileName) return false;
         currentBook = record;
         return true;
@@ -42,8 +40,8 @@ void LookUpResumeLine(platform::File& database, BookRecord& currentBook) {
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
 }
 
-void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, int32_t readingPosition,
-                       const ViewHeader& currentView) {
+void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, int32_t readingPosition,
+                       const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
     bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
@@ -51,7 +49,7 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
     currentBook.Line = readingPosition;
     if (opened) {
         trdb::ScanResult scan = trdb::ScanRecordBytes(
-            database, [](const RecordBytes& record, int64_t) { return trdb::RecordInUse(record) == 0; });
+            database, [](const trdb::RecordBytes& record, int64_t) { return trdb::RecordInUse(record) == 0; });
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
@@ -62,8 +60,8 @@ void AddBookmarkRecord(const std::string& databasePath, BookRecord& currentBook,
     }
 }
 
-void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentBook, uint32_t ordinal, uint8_t inUse,
-                           int32_t readingPosition, const ViewHeader& currentView) {
+void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
+                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;
     platform::File database;
     if (!trdb::OpenOrCreate(database, databasePath)) {
@@ -74,7 +72,7 @@ void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentB
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
     const std::string upperBookName = UpperCaseName(currentBook.FileName);
-    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const RecordBytes& record, int64_t) {
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (!IsBookmarkOf(record, upperBookName)) return false;
         if (counter == ordinal) return true;
         ++counter;
@@ -84,12 +82,12 @@ void RewriteBookmarkRecord(const std::string& databasePath, BookRecord& currentB
 }
 
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
-                         const std::function<void(const BookRecord&)>& yield) {
+                         const std::function<void(const trdb::BookRecord&)>& yield) {
     platform::File database;
     if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
     const std::string upperBookName = UpperCaseName(bookName);
-    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const RecordBytes& record, int64_t) {
-        if (IsBookmarkOf(record, upperBookName)) yield(DecodeBookRecord(record));
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
+        if (IsBookmarkOf(record, upperBookName)) yield(trdb::DecodeBookRecord(record));
         return false;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
@@ -99,7 +97,7 @@ void ListBookRecords(const std::string& databasePath, const std::function<void(c
     platform::File database;
     if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
     std::vector<std::string> yieldedUpper;
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const BookRecord& record, int64_t) {
+    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
         std::string upper = UpperCaseName(record.FileName);
         for (const std::string& yielded : yieldedUpper)
             if (yielded == upper) return false;

@@ -1,4 +1,4 @@
 #include "database/DatabaseState.h"
 
 std::string DatabasePath;
-BookRecord CurrentBook{"noname.txt", 0, 0};
+trdb::BookRecord CurrentBook{"noname.txt", 0, 0};

@@ -8,4 +8,4 @@
 // The path of the database in use, at most trdb::kFileNameCapacity bytes.
 extern std::string DatabasePath;
 // The open book: "noname.txt" at line 0 until a book is opened.
-extern BookRecord CurrentBook;
+extern trdb::BookRecord CurrentBook;

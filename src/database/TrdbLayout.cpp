@@ -4,6 +4,8 @@
 
 #include "core/Miscella.h"
 
+namespace trdb {
+
 namespace {
 
 void PutInt32(uint8_t* field, int32_t value) {
@@ -34,46 +36,48 @@ std::string GetShortText(const uint8_t* field, int capacity) {
 
 RecordBytes EncodeBookRecord(const BookRecord& record) {
     RecordBytes bytes{};
-    PutShortText(bytes.data() + trdb::kRecordFileNameOffset, trdb::kFileNameCapacity, record.FileName);
-    bytes[trdb::kRecordInUseOffset] = record.InUse;
-    PutInt32(bytes.data() + trdb::kRecordLineOffset, record.Line);
+    PutShortText(bytes.data() + kRecordFileNameOffset, kFileNameCapacity, record.FileName);
+    bytes[kRecordInUseOffset] = record.InUse;
+    PutInt32(bytes.data() + kRecordLineOffset, record.Line);
     return bytes;
 }
 
 BookRecord DecodeBookRecord(const RecordBytes& bytes) {
     BookRecord record;
-    record.FileName = GetShortText(bytes.data() + trdb::kRecordFileNameOffset, trdb::kFileNameCapacity);
-    record.InUse = bytes[trdb::kRecordInUseOffset];
-    record.Line = GetInt32(bytes.data() + trdb::kRecordLineOffset);
+    record.FileName = GetShortText(bytes.data() + kRecordFileNameOffset, kFileNameCapacity);
+    record.InUse = bytes[kRecordInUseOffset];
+    record.Line = GetInt32(bytes.data() + kRecordLineOffset);
     return record;
 }
 
 HeaderBytes EncodeViewHeader(const ViewHeader& header) {
     HeaderBytes bytes{};
-    bytes[trdb::kHeaderMaximizedOffset] = header.Maximized;
-    PutInt32(bytes.data() + trdb::kHeaderLeftOffset, header.Left);
-    PutInt32(bytes.data() + trdb::kHeaderTopOffset, header.Top);
-    PutInt32(bytes.data() + trdb::kHeaderWidthOffset, header.Width);
-    PutInt32(bytes.data() + trdb::kHeaderHeightOffset, header.Height);
-    PutShortText(bytes.data() + trdb::kHeaderFontNameOffset, trdb::kFontNameCapacity, header.FontName);
-    PutInt32(bytes.data() + trdb::kHeaderFontSizeOffset, header.FontSize);
-    bytes[trdb::kHeaderFontBoldOffset] = header.FontBold;
-    PutInt32(bytes.data() + trdb::kHeaderFontColorOffset, header.FontColor);
-    PutInt32(bytes.data() + trdb::kHeaderBackColorOffset, header.BackColor);
+    bytes[kHeaderMaximizedOffset] = header.Maximized;
+    PutInt32(bytes.data() + kHeaderLeftOffset, header.Left);
+    PutInt32(bytes.data() + kHeaderTopOffset, header.Top);
+    PutInt32(bytes.data() + kHeaderWidthOffset, header.Width);
+    PutInt32(bytes.data() + kHeaderHeightOffset, header.Height);
+    PutShortText(bytes.data() + kHeaderFontNameOffset, kFontNameCapacity, header.FontName);
+    PutInt32(bytes.data() + kHeaderFontSizeOffset, header.FontSize);
+    bytes[kHeaderFontBoldOffset] = header.FontBold;
+    PutInt32(bytes.data() + kHeaderFontColorOffset, header.FontColor);
+    PutInt32(bytes.data() + kHeaderBackColorOffset, header.BackColor);
     return bytes;
 }
 
 ViewHeader DecodeViewHeader(const HeaderBytes& bytes) {
     ViewHeader header;
-    header.Maximized = bytes[trdb::kHeaderMaximizedOffset];
-    header.Left = GetInt32(bytes.data() + trdb::kHeaderLeftOffset);
-    header.Top = GetInt32(bytes.data() + trdb::kHeaderTopOffset);
-    header.Width = GetInt32(bytes.data() + trdb::kHeaderWidthOffset);
-    header.Height = GetInt32(bytes.data() + trdb::kHeaderHeightOffset);
-    header.FontName = GetShortText(bytes.data() + trdb::kHeaderFontNameOffset, trdb::kFontNameCapacity);
-    header.FontSize = GetInt32(bytes.data() + trdb::kHeaderFontSizeOffset);
-    header.FontBold = bytes[trdb::kHeaderFontBoldOffset];
-    header.FontColor = GetInt32(bytes.data() + trdb::kHeaderFontColorOffset);
-    header.BackColor = GetInt32(bytes.data() + trdb::kHeaderBackColorOffset);
+    header.Maximized = bytes[kHeaderMaximizedOffset];
+    header.Left = GetInt32(bytes.data() + kHeaderLeftOffset);
+    header.Top = GetInt32(bytes.data() + kHeaderTopOffset);
+    header.Width = GetInt32(bytes.data() + kHeaderWidthOffset);
+    header.Height = GetInt32(bytes.data() + kHeaderHeightOffset);
+    header.FontName = GetShortText(bytes.data() + kHeaderFontNameOffset, kFontNameCapacity);
+    header.FontSize = GetInt32(bytes.data() + kHeaderFontSizeOffset);
+    header.FontBold = bytes[kHeaderFontBoldOffset];
+    header.FontColor = GetInt32(bytes.data() + kHeaderFontColorOffset);
+    header.BackColor = GetInt32(bytes.data() + kHeaderBackColorOffset);
     return header;
 }
+
+}  // namespace trdb

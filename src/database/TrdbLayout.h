@@ -32,8 +32,6 @@ constexpr int kFileNameCapacity = 222;
 constexpr int kRecordInUseOffset = 223;
 constexpr int kRecordLineOffset = 224;
 
-}  // namespace trdb
-
 // One record: a book's full path, whether the slot holds a live bookmark, and its line.
 struct BookRecord {
     std::string FileName;  // at most kFileNameCapacity bytes
@@ -56,10 +54,12 @@ struct ViewHeader {
     int32_t BackColor = 0;
 };
 
-using RecordBytes = std::array<uint8_t, trdb::kRecordSize>;
-using HeaderBytes = std::array<uint8_t, trdb::kHeaderSize>;
+using RecordBytes = std::array<uint8_t, kRecordSize>;
+using HeaderBytes = std::array<uint8_t, kHeaderSize>;
 
 RecordBytes EncodeBookRecord(const BookRecord& record);
 BookRecord DecodeBookRecord(const RecordBytes& bytes);
 HeaderBytes EncodeViewHeader(const ViewHeader& header);
 ViewHeader DecodeViewHeader(const HeaderBytes& bytes);
+
+}  // namespace trdb

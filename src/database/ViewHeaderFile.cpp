@@ -3,12 +3,12 @@
 #include "database/RecordScan.h"
 #include "platform/File.h"
 
-void WriteViewHeaderFile(const std::string& databasePath, const ViewHeader& header) {
+void WriteViewHeaderFile(const std::string& databasePath, const trdb::ViewHeader& header) {
     platform::File database;
     if (trdb::OpenOrCreate(database, databasePath)) trdb::WriteHeader(database, header);
 }
 
-std::optional<ViewHeader> ReadViewHeaderFile(const std::string& databasePath) {
+std::optional<trdb::ViewHeader> ReadViewHeaderFile(const std::string& databasePath) {
     platform::File database;
     if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return std::nullopt;
     return trdb::ReadHeader(database);

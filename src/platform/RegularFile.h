@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// The descriptor of the opened file (close-on-exec, blocking as usual), or -1 with errno
-// set: EINVAL when the path names something other than a regular file.
+// The descriptor of the opened file (close-on-exec, blocking as usual, never the
+// controlling terminal), or -1 with errno set: EISDIR when the path names a folder, EINVAL
+// when it names anything else that is not a regular file (a named pipe, a device, a socket).
+// The one open of the book, the bookmark database and the options store.
 int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
 
 }  // namespace platform

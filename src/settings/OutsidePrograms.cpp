@@ -1,7 +1,6 @@
 #include "settings/OutsidePrograms.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -11,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ const char* const kEditorFileName = "mervix";
 const char* const kSiteValue = "Сайт";
 const char* const kBuiltInSite = "https://folivant.example/index.html";
 
-QString NativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
 bool IsWebAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
@@ -28,7 +26,7 @@ bool IsWebAddress(const QUrl& url) {
 }  // namespace
 
 void OpenReadMe() {
-    const QUrl readMe = QUrl::fromLocalFile(NativePath(Miscella::ProgramDir() + kReadMeFileName));
+    const QUrl readMe = QUrl::fromLocalFile(PathText(Miscella::ProgramDir() + kReadMeFileName));
     if (!QDesktopServices::openUrl(readMe)) {
         ShowMessage("Не могу найти Блокнот!!!", "Ошибка запуска :", MessageIcon::Warning);
     }
@@ -51,9 +49,9 @@ void OpenWebSite() {
 void TApp::OpEditttExecute() {
     const std::string programDir = Miscella::ProgramDir();
     QStringList arguments;
-    if (!CurrentBook.FileName.empty()) arguments << NativePath(CurrentBook.FileName);
+    if (!CurrentBook.FileName.empty()) arguments << PathText(CurrentBook.FileName);
     if (programDir.empty() ||
-        !QProcess::startDetached(NativePath(programDir + kEditorFileName), arguments, NativePath(programDir))) {
+        !QProcess::startDetached(PathText(programDir + kEditorFileName), arguments, PathText(programDir))) {
         ShowMessage("Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.",
                     "Ошибка редактирования текста:", MessageIcon::Warning);
     }

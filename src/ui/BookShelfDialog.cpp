@@ -5,8 +5,9 @@
 #include <QShowEvent>
 #include <string>
 
-#include "core/BookOpening.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "database/window/BookmarkOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 
@@ -21,7 +22,8 @@ constexpr int kButtonHeight = 31;
 TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
 
-    BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    ListBox* books = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
+    BooksAre = books;
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
 
@@ -31,9 +33,9 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,
             [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
-    connect(BooksAre, &QListWidget::itemDoubleClicked, this, [this] { YesLoadClick(); });
-    connect(YesLoad, &QPushButton::clicked, this, [this] { YesLoadClick(); });
-    connect(NoPlease, &QPushButton::clicked, this, [this] { NoPleaseClick(); });
+    connect(books, &ListBox::DoubleClicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(YesLoad, &QPushButton::clicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(NoPlease, &QPushButton::clicked, this, Guarded(this, &TBookSh::NoPleaseClick));
     YesLoad->setEnabled(false);
 }
 

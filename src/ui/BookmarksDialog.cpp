@@ -12,8 +12,9 @@
 #include <string>
 
 #include "core/Miscella.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
@@ -50,7 +51,8 @@ QString BookmarkItemText(int32_t line, const std::string& fileName) {
 TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
 
-    Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
+    ListBox* currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
+    Currents = currents;
 
     DelBMK = MakeRowButton(this, "Удалить", 5);
     NewBMK = MakeRowButton(this, "Создать", 115);
@@ -71,16 +73,13 @@ TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     setTabOrder(GoToBMK, Previewer);
     setTabOrder(Previewer, SaveAs);
 
-    connect(Currents, &QListWidget::itemSelectionChanged, this, [this] {
-        UpdateSelectionButtons();
-        if (SelectedRow(*Currents) >= 0) CurrentsClick();
-    });
-    connect(Currents, &QListWidget::itemDoubleClicked, this, [this] { GoToBMKClick(); });
-    connect(DelBMK, &QPushButton::clicked, this, [this] { DelBMKClick(); });
-    connect(NewBMK, &QPushButton::clicked, this, [this] { NewBMKClick(); });
-    connect(GoToBMK, &QPushButton::clicked, this, [this] { GoToBMKClick(); });
-    connect(SaveAs, &QPushButton::clicked, this, [this] { SaveAsClick(); });
-    connect(CloseMe, &QPushButton::clicked, this, [this] { CloseMeClick(); });
+    connect(Currents, &QListWidget::itemSelectionChanged, this, Guarded(this, &TManageBRMK::CurrentsSelectionChanged));
+    connect(currents, &ListBox::DoubleClicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));
+    connect(DelBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::DelBMKClick));
+    connect(NewBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::NewBMKClick));
+    connect(GoToBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));
+    connect(SaveAs, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::SaveAsClick));
+    connect(CloseMe, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::CloseMeClick));
 
     UpdateSelectionButtons();
 }
@@ -95,6 +94,11 @@ void TManageBRMK::UpdateSelectionButtons() {
     DelBMK->setEnabled(selected);
     GoToBMK->setEnabled(selected);
     SaveAs->setEnabled(selected);
+}
+
+void TManageBRMK::CurrentsSelectionChanged() {
+    UpdateSelectionButtons();
+    if (SelectedRow(*Currents) >= 0) CurrentsClick();
 }
 
 void TManageBRMK::RefreshBookmarkList() {

@@ -47,6 +47,7 @@ protected:
 private:
     // The buttons that act on the selected item are usable only while one is selected.
     void UpdateSelectionButtons();
+    void CurrentsSelectionChanged();
     // Deletes (inUse 0) or replaces (1) the selected bookmark and refills the list.
     void RewriteSelectedBookmark(uint8_t inUse);
 };

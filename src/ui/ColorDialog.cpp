@@ -2,26 +2,15 @@
 
 #include <QColorDialog>
 
-namespace {
-ColorDialog::Answerer& TheAnswerer() {
-    static ColorDialog::Answerer answerer;
-    return answerer;
-}
-}  // namespace
-
 ColorDialog::ColorDialog(QWidget* owner) : owner_(owner) {}
 
-void ColorDialog::SetAnswerer(Answerer answerer) { TheAnswerer() = std::move(answerer); }
-
 bool ColorDialog::Execute() {
-    std::optional<QColor> chosen;
-    if (TheAnswerer()) {
-        chosen = TheAnswerer()(*this);
-    } else {
+    const std::optional<QColor> chosen = Ask([this]() -> std::optional<QColor> {
         QColorDialog dialog(Color, owner_);
         dialog.setWindowTitle(QStringLiteral("Цвет"));
-        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedColor();
-    }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.selectedColor();
+    });
     if (!chosen || !chosen->isValid()) return false;
     Color = *chosen;
     return true;

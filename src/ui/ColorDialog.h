@@ -3,12 +3,12 @@
 // Execute leaves the chosen one there. Tests answer it through SetAnswerer.
 
 #include <QColor>
-#include <functional>
-#include <optional>
+
+#include "ui/AnsweredDialog.h"
 
 class QWidget;
 
-class ColorDialog {
+class ColorDialog : public AnsweredDialog<ColorDialog, QColor> {
 public:
     explicit ColorDialog(QWidget* owner);
 
@@ -16,9 +16,6 @@ public:
 
     // Shows the dialog modally; true when the user confirmed a colour.
     bool Execute();
-
-    using Answerer = std::function<std::optional<QColor>(const ColorDialog& dialog)>;
-    static void SetAnswerer(Answerer answerer);
 
 private:
     QWidget* owner_;

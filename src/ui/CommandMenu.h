@@ -27,8 +27,6 @@ public:
     QAction* ExpandButton() const { return expandButton_; }
     // Shows all entries of a collapsed list.
     void Expand();
-    // The list was collapsed when it opened and has been expanded since.
-    bool ExpandedFromCollapsed() const { return expandedFromCollapsed_; }
     // An entry shown only because the list was expanded.
     bool ShowsAsNotRecent(const QAction* entry) const;
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -36,8 +37,18 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
     return button;
 }
 
-QListWidget* MakeSingleSelectionList(QWidget* parent, const QRect& geometry) {
-    auto* list = new QListWidget(parent);
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    // Below the items there is nothing to select, and the selected item stays selected.
+    if (indexAt(event->position().toPoint()).isValid()) QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
+}
+
+ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry) {
+    auto* list = new ListBox(parent);
     list->setGeometry(geometry);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);

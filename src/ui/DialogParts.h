@@ -1,16 +1,33 @@
 #pragma once
 // Pieces that the bookmarks dialog and the book shelf share: the fixed window with its
 // font, its place in the middle of the screen, and a single-selection list whose refill
-// leaves nothing selected.
+// leaves nothing selected and whose double-click counts wherever it falls.
 
+#include <QListWidget>
 #include <QString>
 #include <Qt>
 
 class QDialog;
-class QListWidget;
+class QMouseEvent;
 class QPushButton;
 class QRect;
 class QWidget;
+
+// A list whose double-click with the left button is one event wherever it falls inside
+// the list, on an item or in the empty part below the items, where a press keeps the
+// selection as it is; the event comes after the click has selected what it selects.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+signals:
+    void DoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
 
 // A window of fixed client size with a caption, a close box and the dialog font
 // ("MS Sans Serif", 8 points, the font the fixed layouts are made for); kind is Qt::Tool
@@ -24,7 +41,7 @@ void CentreOnScreen(QWidget& window);
 // presses one (it would delete a bookmark).
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
 // A list box with single selection at geometry.
-QListWidget* MakeSingleSelectionList(QWidget* parent, const QRect& geometry);
+ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry);
 // Adds an item of the list boxes' item height, 13 pixels.
 void AddListItem(QListWidget& list, const QString& text);
 // Neither a selected nor a current item afterwards, so that the first key press in the

@@ -1,10 +1,9 @@
 #pragma once
-// The application object: an exception that leaves an event handler is shown in a message
-// box (error icon, caption the application title); the command ends there and the program
-// runs on.
+// The application object. Handlers report their own errors (ui/CommandBoundary.h); an
+// exception that still leaves an event delivery is reported the same way as a last resort,
+// and the program runs on.
 
 #include <QApplication>
-#include <functional>
 
 class FolivantApplication : public QApplication {
     Q_OBJECT
@@ -13,7 +12,3 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Runs deliver and returns its result; an exception that leaves it is shown to the user
-// instead, and the result is then false.
-bool DeliverReportingErrors(const std::function<bool()>& deliver);

@@ -14,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-FontDialog::Answerer& TheAnswerer() {
-    static FontDialog::Answerer answerer;
-    return answerer;
-}
 
 // Style entries: bit 0 italic, bit 1 bold.
 const char* const kStyleNames[] = {"Обычный", "Курсив", "Полужирный", "Полужирный курсив"};
@@ -157,16 +153,12 @@ private:
 
 FontDialog::FontDialog(QWidget* owner) : owner_(owner) {}
 
-void FontDialog::SetAnswerer(Answerer answerer) { TheAnswerer() = std::move(answerer); }
-
 bool FontDialog::Execute() {
-    std::optional<FontChoice> chosen;
-    if (TheAnswerer()) {
-        chosen = TheAnswerer()(*this);
-    } else {
+    const std::optional<FontChoice> chosen = Ask([this]() -> std::optional<FontChoice> {
         FontPicker picker(Font, Color, owner_);
-        if (picker.exec() == QDialog::Accepted) chosen = picker.Chosen();
-    }
+        if (picker.exec() != QDialog::Accepted) return std::nullopt;
+        return picker.Chosen();
+    });
     if (!chosen) return false;
     Font = chosen->font;
     Color = chosen->color;

@@ -5,8 +5,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <functional>
-#include <optional>
+
+#include "ui/AnsweredDialog.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ struct FontChoice {
     QColor color;  // invalid: the automatic (window-text) colour
 };
 
-class FontDialog {
+class FontDialog : public AnsweredDialog<FontDialog, FontChoice> {
 public:
     explicit FontDialog(QWidget* owner);
 
@@ -24,9 +24,6 @@ public:
 
     // Shows the dialog modally; true when the user confirmed a font.
     bool Execute();
-
-    using Answerer = std::function<std::optional<FontChoice>(const FontDialog& dialog)>;
-    static void SetAnswerer(Answerer answerer);
 
 private:
     QWidget* owner_;

@@ -5,16 +5,17 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <cstdlib>
 
 #include "ui/AccessKeys.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ColorDialog.h"
+#include "ui/CommandBoundary.h"
 #include "ui/CommandIcons.h"
 #include "ui/CommandMenu.h"
 #include "ui/FindDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/MenuUsage.h"
+#include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
@@ -211,7 +212,9 @@ void TApp::CreateToolBar() {
             continue;
         }
         SBar->addAction(this->*item.command);
-        SBar->widgetForAction(this->*item.command)->setProperty(kShowCaptionProperty, item.showCaption);
+        QWidget* button = SBar->widgetForAction(this->*item.command);
+        button->setProperty(kShowCaptionProperty, item.showCaption);
+        ShowNoToolTip(*button);
     }
     addToolBar(Qt::TopToolBarArea, SBar);
     SetToolBarCaptionMode(CaptionMode::Selective);
@@ -267,20 +270,14 @@ void TApp::CreateDialogs() {
 }
 
 void TApp::WireSignals() {
-    for (const CommandSpec& spec : kCommands) {
-        const auto handler = spec.handler;
-        connect(this->*spec.action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
-    connect(ScView, &PositionScrollBar::Scrolled, this, &TApp::ScViewScroll);
-    connect(Viewer, &BookViewer::Entered, this, &TApp::ViewerEnter);
-    connect(Viewer, &BookViewer::Relaid, this, &TApp::ViewerRelaid);
-    // The wheel over the viewer scrolls as that many line steps of the scroll bar.
-    connect(Viewer, &BookViewer::WheelStepped, this, [this](int steps) {
-        if (!ScView->isEnabled()) return;
-        const auto step = steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
-        for (int i = 0; i < std::abs(steps); ++i) ScView->triggerAction(step);
-    });
-    connect(FindDlg, &FindDialog::Find, this, &TApp::FindDlgFind);
+    // Every handler runs behind the command boundary: its errors are reported in the slot.
+    for (const CommandSpec& spec : kCommands)
+        connect(this->*spec.action, &QAction::triggered, this, Guarded(this, spec.handler));
+    connect(ScView, &PositionScrollBar::Scrolled, this, Guarded(this, &TApp::ScViewScroll));
+    connect(Viewer, &BookViewer::Entered, this, Guarded(this, &TApp::ViewerEnter));
+    connect(Viewer, &BookViewer::Relaid, this, Guarded(this, &TApp::ViewerRelaid));
+    connect(Viewer, &BookViewer::WheelStepped, this, Guarded(this, &TApp::ViewerWheel));
+    connect(FindDlg, &FindDialog::Find, this, Guarded(this, &TApp::FindDlgFind));
 }
 
 void TApp::showEvent(QShowEvent* event) {

@@ -68,6 +68,7 @@ public:
     // Navigation and search.
     void ScViewScroll(ScrollCode scrollCode, int scrollPos);
     void ViewerEnter();
+    void ViewerWheel(int steps);
     void ViewerRelaid();
     void FindDlgFind();
 

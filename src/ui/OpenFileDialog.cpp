@@ -9,11 +9,6 @@
 #include "ui/MessageBox.h"
 
 namespace {
-OpenFileDialog::Answerer& TheAnswerer() {
-    static OpenFileDialog::Answerer answerer;
-    return answerer;
-}
-
 // "Name (*.a)|*.a|Other (*.b)|*.b" as Qt's name filters: the pattern halves are dropped,
 // since every description already carries its pattern.
 QString QtNameFilters(const QString& filter) {
@@ -34,24 +29,19 @@ std::optional<QString> MissingFolder(const QString& path) {
 OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist)
     : Filter(std::move(filter)), FileMustExist(fileMustExist), owner_(owner) {}
 
-void OpenFileDialog::SetAnswerer(Answerer answerer) { TheAnswerer() = std::move(answerer); }
-
 bool OpenFileDialog::Execute() {
     // Made once, so that showing it again after a refused path keeps its folder.
     std::unique_ptr<QFileDialog> dialog;
     for (;;) {
-        std::optional<QString> chosen;
-        if (TheAnswerer()) {
-            chosen = TheAnswerer()(*this);
-        } else {
+        const std::optional<QString> chosen = Ask([&]() -> std::optional<QString> {
             if (!dialog) {
                 dialog = std::make_unique<QFileDialog>(owner_, QString(), InitialDir, QtNameFilters(Filter));
                 dialog->setAcceptMode(QFileDialog::AcceptOpen);
                 dialog->setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
             }
-            if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-                chosen = dialog->selectedFiles().first();
-        }
+            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+            return dialog->selectedFiles().first();
+        });
         if (!chosen) return false;
         // A file that need not exist still needs its folder; the dialog comes again.
         std::optional<QString> missingFolder = FileMustExist ? std::nullopt : MissingFolder(*chosen);

@@ -4,12 +4,12 @@
 // through SetAnswerer instead of showing a real dialog.
 
 #include <QString>
-#include <functional>
-#include <optional>
+
+#include "ui/AnsweredDialog.h"
 
 class QWidget;
 
-class OpenFileDialog {
+class OpenFileDialog : public AnsweredDialog<OpenFileDialog, QString> {
 public:
     OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist);
 
@@ -22,10 +22,6 @@ public:
     // exist, a path whose folder does not exist is refused with a message and the dialog
     // is shown again (the answerer asked again).
     bool Execute();
-
-    // The answerer gets the dialog and returns the chosen path, or nothing for Cancel.
-    using Answerer = std::function<std::optional<QString>(const OpenFileDialog& dialog)>;
-    static void SetAnswerer(Answerer answerer);
 
 private:
     QWidget* owner_;

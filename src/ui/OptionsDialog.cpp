@@ -17,6 +17,7 @@
 #include "settings/FileTypeAssociation.h"
 #include "settings/OutsidePrograms.h"
 #include "settings/SettingsStore.h"
+#include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
@@ -151,16 +152,16 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
 
     // toggled, not clicked: the handlers run on every change of state, also when the
     // program sets a box, and never when a box is set to the state it already has.
-    connect(ShowCapts, &QCheckBox::toggled, this, &TOpt::ShowCaptsClick);
-    connect(HideSBar, &QCheckBox::toggled, this, &TOpt::HideSBarClick);
-    connect(HideStat, &QCheckBox::toggled, this, &TOpt::HideStatClick);
-    connect(HideMenuBar, &QCheckBox::toggled, this, &TOpt::HideMenuBarClick);
-    connect(readMe, &QPushButton::clicked, this, &TOpt::ReadMeClick);
-    connect(reAssoc, &QPushButton::clicked, this, &TOpt::ReAssocClick);
+    connect(ShowCapts, &QCheckBox::toggled, this, Guarded(this, &TOpt::ShowCaptsClick));
+    connect(HideSBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideSBarClick));
+    connect(HideStat, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideStatClick));
+    connect(HideMenuBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideMenuBarClick));
+    connect(readMe, &QPushButton::clicked, this, Guarded(this, &TOpt::ReadMeClick));
+    connect(reAssoc, &QPushButton::clicked, this, Guarded(this, &TOpt::ReAssocClick));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // Every way of closing (the button, the close box, Escape) ends in done(), which
     // emits finished.
-    connect(this, &QDialog::finished, this, &TOpt::FormClose);
+    connect(this, &QDialog::finished, this, Guarded(this, &TOpt::FormClose));
 
     auto* events = new OptionsDialogEvents(this, site);
     installEventFilter(events);

@@ -1,3 +1,3 @@
-#include "core/Startup.h"
+#include "core/window/Startup.h"
 
 int main(int argc, char** argv) { return RunProgram(argc, argv); }

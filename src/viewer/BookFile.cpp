@@ -1,7 +1,9 @@
 #include "BookFile.h"
 
+#include "platform/RegularFile.h"
 #include "viewer/BookLoadError.h"
 #include "viewer/FictionBookReader.h"
+#include "viewer/PathText.h"
 #include "viewer/PlainTextDecoding.h"
 #include "viewer/RtfReader.h"
 #include "viewer/SystemErrorText.h"
@@ -21,12 +23,12 @@ constexpr qint64 kReadBlockSize = static_cast<qint64>(1) << 20;
 
 BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
     return BookLoadError(
-        QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(ShownPath(pathBytes), reason).toStdString());
+        QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(PathText(pathBytes), reason).toStdString());
 }
 
 [[noreturn]] void ThrowOpenError(const std::string& pathBytes, const QString& reason) {
     throw BookLoadError(
-        QStringLiteral("Не удалось открыть файл «%1»: %2").arg(ShownPath(pathBytes), reason).toStdString());
+        QStringLiteral("Не удалось открыть файл «%1»: %2").arg(PathText(pathBytes), reason).toStdString());
 }
 
 [[noreturn]] void ThrowReadError(const std::string& pathBytes, const QString& reason) {
@@ -49,7 +51,7 @@ private:
 
 }  // namespace
 
-QString ShownPath(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
+QString PathText(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
 
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
 
@@ -58,13 +60,12 @@ BookLoadError UnreadableContentError(const std::string& pathBytes, const Unreada
 }
 
 QByteArray ReadBookFile(const std::string& path) {
-    // Non-blocking, so that a named pipe given as a book cannot hang the open.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0) ThrowOpenError(path, SystemErrorText(errno));
+    // Only a regular file: a named pipe given as a book cannot hang the open.
+    const FileDescriptor file(platform::OpenRegularFile(path, O_RDONLY));
+    if (file.Get() < 0)
+        ThrowOpenError(path, errno == EINVAL ? QStringLiteral("Это не обычный файл") : SystemErrorText(errno));
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
-    if (S_ISDIR(status.st_mode)) ThrowOpenError(path, SystemErrorText(EISDIR));
-    if (!S_ISREG(status.st_mode)) ThrowOpenError(path, QStringLiteral("Это не обычный файл"));
     if (status.st_size > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
 
     // One byte more than the file's size, so that the end of the file shows as a read of 0.

@@ -22,8 +22,6 @@ inline QByteArray ReadBookFile(const QString& path) { return ReadBookFile(QFile:
 // (damaged, encrypted, several books, too big).
 BookText ParseBook(const QByteArray& bytes);
 
-// A path as messages and captions show it: bytes that are not UTF-8 show as U+FFFD.
-QString ShownPath(const std::string& pathBytes);
 // The error for a book that does not fit in the memory left.
 BookLoadError OutOfMemoryError(const std::string& pathBytes);
 // The error for a book whose content cannot be read, with the reason.

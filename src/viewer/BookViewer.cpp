@@ -156,6 +156,8 @@ void BookViewer::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), BackgroundColor());
     if (blank_ || !document_) return;
     painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
+    // The line above the top one is laid out with it and would reach into the strip.
+    painter.setClipRect(TextArea());
     document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
 }
 

@@ -8,10 +8,10 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "core/Miscella.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
@@ -235,7 +235,7 @@ TEST_F(BookOpeningTest, FailedLoadLeavesTheOpenBookAsItWas) {
     WriteFileBytes(DatabasePath, bytes);
     OpenBook(bookPath_);
     const QString caption = App->windowTitle();
-    const BookRecord book = CurrentBook;
+    const trdb::BookRecord book = CurrentBook;
     const std::string missing = home_.File("Пропавшая книга.txt");
 
     try {
@@ -310,13 +310,13 @@ TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
         return answer;
     });
 
-    App->OpenTextFileExecute();  // cancelled
+    App->OpenTextFile->trigger();  // cancelled
     EXPECT_EQ(CurrentBook.FileName, "noname.txt");
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
 
     App->OpenTXTDlg->InitialDir = QStringLiteral("/elsewhere");
     answer = QString::fromStdString(bookPath_);
-    App->OpenTextFileExecute();
+    App->OpenTextFile->trigger();
     OpenFileDialog::SetAnswerer({});
 
     EXPECT_EQ(CurrentBook.FileName, bookPath_);

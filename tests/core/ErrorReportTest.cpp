@@ -1,5 +1,5 @@
-// The application's error report: an exception that leaves an event handler is shown in an
-// error box captioned with the application title, and the delivery ends quietly.
+// The application's error report at the command boundary: an exception that leaves a handler
+// is shown in an error box captioned with the application title, and the handler ends quietly.
 
 #include <gtest/gtest.h>
 #include <new>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/ApplicationTitle.h"
-#include "ui/FolivantApplication.h"
+#include "ui/CommandBoundary.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -31,10 +31,9 @@ protected:
     std::vector<Shown> shown_;
 };
 
-TEST_F(ErrorReportTest, ExceptionIsShownAndTheDeliveryEnds) {
-    const bool result = DeliverReportingErrors([]() -> bool {
-        throw std::runtime_error("Не удаётся открыть файл /книги/war.txt: Нет такого файла или каталога");
-    });
+TEST_F(ErrorReportTest, ExceptionIsShownAndTheHandlerEnds) {
+    const bool result = RunHandler(
+        [] { throw std::runtime_error("Не удаётся открыть файл /книги/war.txt: Нет такого файла или каталога"); });
 
     EXPECT_FALSE(result);
     ASSERT_EQ(shown_.size(), 1u);
@@ -44,17 +43,16 @@ TEST_F(ErrorReportTest, ExceptionIsShownAndTheDeliveryEnds) {
 }
 
 TEST_F(ErrorReportTest, ExceptionOfAnyTypeIsShownInRussian) {
-    EXPECT_FALSE(DeliverReportingErrors([]() -> bool { throw 42; }));
-    EXPECT_FALSE(DeliverReportingErrors([]() -> bool { throw std::bad_alloc(); }));
+    EXPECT_FALSE(RunHandler([] { throw 42; }));
+    EXPECT_FALSE(RunHandler([] { throw std::bad_alloc(); }));
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_EQ(shown_[0].text, QStringLiteral("Неизвестная ошибка"));
     EXPECT_EQ(shown_[1].text, QStringLiteral("Недостаточно памяти для этого действия."));
     EXPECT_EQ(shown_[1].icon, MessageIcon::Error);
 }
 
-TEST_F(ErrorReportTest, DeliveryWithoutErrorShowsNothing) {
-    EXPECT_TRUE(DeliverReportingErrors([] { return true; }));
-    EXPECT_FALSE(DeliverReportingErrors([] { return false; }));
+TEST_F(ErrorReportTest, HandlerWithoutErrorShowsNothing) {
+    EXPECT_TRUE(RunHandler([] {}));
     EXPECT_TRUE(shown_.empty());
 }
 

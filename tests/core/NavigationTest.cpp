@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "AppFixture.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
 #include "ui/FindDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -204,7 +204,7 @@ TEST_F(NavigationTest, FindDialogStartsDownwardsWithCaseAndWordBoxesUnavailable)
 }
 
 TEST_F(NavigationTest, FindNextButtonSearchesAndTheDialogKeepsItsSettings) {
-    App->FindWordsExecute();
+    App->FindWords->trigger();
     FindDialog& dialog = *App->FindDlg;
     ASSERT_TRUE(dialog.isVisible());
     dialog.SetFindText(QStringLiteral("Глава"));
@@ -226,7 +226,7 @@ TEST_F(NavigationTest, FindNextButtonSearchesAndTheDialogKeepsItsSettings) {
     dialog.SetSearchDown(false);
     cancel->click();
     EXPECT_FALSE(dialog.isVisible());
-    App->FindWordsExecute();
+    App->FindWords->trigger();
     EXPECT_EQ(dialog.FindText(), QStringLiteral("Глава"));
     EXPECT_FALSE(dialog.SearchDown());
     findNext->click();

@@ -65,7 +65,7 @@ TEST_F(StartupTest, DefaultDatabaseIsNamedAfterTheUserInTheDocumentsFolder) {
 }
 
 TEST_F(StartupTest, MainWindowStartsWithNoBookAndRegistersTheFileType) {
-    CurrentBook = BookRecord{"/books/old.txt", 1, 77};
+    CurrentBook = trdb::BookRecord{"/books/old.txt", 1, 77};
     ASSERT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::ClassesRoot, ".trdb"));
 
     CreateMainWindow({home_.File("base.trdb")});

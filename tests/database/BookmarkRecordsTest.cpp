@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../platform/HeldByAnotherProcess.h"
+#include "HeldByAnotherProcess.h"
 #include "FinishesInChild.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
@@ -45,7 +45,7 @@ protected:
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
         ListBookmarkRecords(path_, book_.FileName,
-                            [&](const BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
+                            [&](const trdb::BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
         return found;
     }
     std::vector<std::string> Books() {
@@ -66,7 +66,7 @@ protected:
 
     TempHome home_;
     std::string path_ = home_.File("base.trdb");
-    BookRecord book_{kTale, 1, 0};
+    trdb::BookRecord book_{kTale, 1, 0};
     ErrorRecorder errors_;
     bool wrote_ = false;
 };
@@ -109,7 +109,7 @@ TEST_F(BookmarkRecordsTest, ARecordIntoAFileWithoutHeaderGetsTheHeaderFirst) {
 
 TEST_F(BookmarkRecordsTest, NoRecordWithoutABookNameIsEverWritten) {
     // Between "Новая БД закладок" and the next open book the current book has no name.
-    book_ = BookRecord{"", 0, 9};
+    book_ = trdb::BookRecord{"", 0, 9};
     Add(3);
     Rewrite(4294967295u, 1, 3);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);  // not even created
@@ -229,12 +229,12 @@ TEST_F(TwinsTest, ListBooksYieldsEachBookOnceInItsFirstSpelling) {
 TEST_F(TwinsTest, TheResumeLineTakesTheFirstExactSpelling) {
     platform::File database;
     ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadWrite));
-    BookRecord lower{kTaleLower, 1, 0};
+    trdb::BookRecord lower{kTaleLower, 1, 0};
     LookUpResumeLine(database, lower);
     EXPECT_EQ(lower.Line, 30);
     LookUpResumeLine(database, book_);
     EXPECT_EQ(book_.Line, 10);
-    BookRecord upper{"/HOME/ANNA/BOOKS/TALE.TXT", 1, 0};
+    trdb::BookRecord upper{"/HOME/ANNA/BOOKS/TALE.TXT", 1, 0};
     LookUpResumeLine(database, upper);
     EXPECT_EQ(upper.Line, 0);
     EXPECT_TRUE(errors_.shown.empty());
@@ -263,7 +263,7 @@ TEST_F(BookmarkRecordsTest, PartialPiecesArePassedOverByEveryOperation) {
     EXPECT_EQ(Books(), std::vector<std::string>{kTale});
     platform::File database;
     ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadOnly));
-    BookRecord book{kTale, 1, 0};
+    trdb::BookRecord book{kTale, 1, 0};
     LookUpResumeLine(database, book);
     EXPECT_EQ(book.Line, 1);
 }

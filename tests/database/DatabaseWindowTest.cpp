@@ -10,12 +10,12 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 #include "viewer/WindowsColor.h"
@@ -91,7 +91,7 @@ TEST_F(DatabaseWindowTest, BoldAndItalicComeBackBoldOnly) {
 TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
     SetLook(bounds_, QFont(QString(70, QChar('F')), 12), QColor(), ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, std::string(64, 'F'));
 }
@@ -100,7 +100,7 @@ TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
     SetLook(bounds_, serif_, QColor(), QColor());  // the automatic text, the designed background
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, -16777208);
     EXPECT_EQ(header->BackColor, -16777201);
@@ -116,7 +116,7 @@ TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
     const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
     SetLook(bounds_, serif_, windowText, ButtonFace());
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor,
               static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
@@ -130,7 +130,7 @@ TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
 
 TEST_F(DatabaseWindowTest, TheDesignedLookIsStoredAsSystemColours) {
     SaveViewHeader();
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, kWindowTextColor);
     EXPECT_EQ(header->BackColor, kButtonFaceColor);
@@ -195,7 +195,7 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
         LoadViewHeader();
         EXPECT_EQ(App->frameGeometry(), c.expected) << c.left << " " << c.width;
         SaveViewHeader();
-        std::optional<ViewHeader> stored = ReadViewHeaderFile(databasePath_);
+        std::optional<trdb::ViewHeader> stored = ReadViewHeaderFile(databasePath_);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(QRect(stored->Left, stored->Top, stored->Width, stored->Height), c.expected);
     }
@@ -234,7 +234,7 @@ TEST_F(OpenBookTest, AddBookmarkStoresTheReadingPositionBehindARealHeader) {
     Bytes content = ReadFileBytes(databasePath_);
     ASSERT_EQ(content.size(), 332u);
     EXPECT_EQ(Bytes(content.begin() + 104, content.end()), RecordByHand(book_, 1, 7));
-    std::optional<ViewHeader> header = ReadViewHeaderFile(databasePath_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, "DejaVu Sans");
     EXPECT_EQ(header->Width, App->frameGeometry().width());
@@ -313,7 +313,7 @@ TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
     };
     for (const auto& c : cases) {
         databaseAnswer_ = c.chosen;
-        App->NewDatabaseExecute();
+        App->NewDatabase->trigger();
         EXPECT_EQ(DatabasePath, c.databasePath) << c.chosen;
         EXPECT_EQ(PanelText(2), "База данных [" + c.databasePath + "]");
     }
@@ -324,12 +324,12 @@ TEST_F(SelectionTest, ANewDatabasePathIsCutTo222AndGetsWhatStillFits) {
     const std::string folder = home_.Path() + "/";
     std::string chosen225 = folder + std::string(225 - folder.size(), 'p');
     databaseAnswer_ = chosen225;
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(DatabasePath, chosen225.substr(0, 222));
 
     std::string chosen219 = folder + std::string(219 - folder.size(), 'q');
     databaseAnswer_ = chosen219;
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(DatabasePath, chosen219 + ".tr");
 }
 
@@ -337,7 +337,7 @@ TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
     databaseAnswer_ = home_.Documents() + "/base";
     bookCancels_ = 3;
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(bookDialogs_, 4);
     EXPECT_FALSE(viewerEnabledInDialog_);
     EXPECT_TRUE(App->Viewer->isEnabled());
@@ -361,7 +361,7 @@ TEST_F(SelectionTest, ABookThatFailsToOpenIsReportedAndTheBookDialogShownAgain) 
         return QString::fromStdString(answers[std::min<size_t>(bookDialogs_ - 1, answers.size() - 1)]);
     });
     const QString title = ApplicationTitle();
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text.toStdString(),
               "Не удалось открыть файл «" + missing + "»: Нет такого файла или каталога");
@@ -384,7 +384,7 @@ TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialog
     });
     const std::string expected =
         "Открыть Папка «" + missingFolder + "» не существует.\nПроверьте путь и повторите попытку.";
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
     EXPECT_EQ(messages_.at(0).icon, MessageIcon::Warning);
@@ -394,7 +394,7 @@ TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialog
     messages_.clear();
     databaseDialogs_ = 0;
     answers = {missingFolder + "/other", std::nullopt};
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
     EXPECT_EQ(DatabasePath, home_.Documents() + "/base.trdb");
@@ -410,7 +410,7 @@ TEST_F(SelectionTest, TheNewDatabaseCaptionStandsWhileTheBookDialogIsShown) {
         panels = PanelText(0) + "|" + PanelText(1);
         return QString::fromStdString(book_);
     });
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     EXPECT_EQ(caption, kNewDatabaseCaption);
     EXPECT_EQ(panels, "|");
 }
@@ -419,8 +419,8 @@ TEST_F(SelectionTest, CancellingADatabaseDialogChangesNothing) {
     const std::string before = DatabasePath;
     const std::string panel = PanelText(2);
     const std::string caption = App->windowTitle().toStdString();
-    App->NewDatabaseExecute();
-    App->OpenDatabaseExecute();
+    App->NewDatabase->trigger();
+    App->OpenDatabase->trigger();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(bookDialogs_, 0);
     EXPECT_EQ(DatabasePath, before);
@@ -434,7 +434,7 @@ TEST_F(SelectionTest, OpeningADatabaseAppliesItsHeaderAndKeepsTheBook) {
     WriteFileBytes(other, HeaderByHand({0, 30, 35, 610, 450, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}));
     const std::string caption = App->windowTitle().toStdString();
     databaseAnswer_ = other;
-    App->OpenDatabaseExecute();
+    App->OpenDatabase->trigger();
     EXPECT_EQ(DatabasePath, other);
     EXPECT_EQ(PanelText(2), other);
     EXPECT_EQ(App->windowTitle().toStdString(), caption);
@@ -448,7 +448,7 @@ TEST_F(SelectionTest, OpeningAnEmptyDatabaseKeepsTheLook) {
     WriteFileBytes(other, {});
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
     databaseAnswer_ = other;
-    App->OpenDatabaseExecute();
+    App->OpenDatabase->trigger();
     EXPECT_EQ(PanelText(2), other);
     ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
 }

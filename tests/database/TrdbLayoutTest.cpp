@@ -15,14 +15,14 @@ namespace {
 const HeaderFields kHeaderFields{1, -8, 20, 1024, 768, "DejaVu Sans", 12, 1, 0x00336699, -16777201};
 
 TEST(TrdbLayout, AHeaderRoundTripsThroughItsBytes) {
-    HeaderBytes encoded = EncodeViewHeader(ViewHeaderOf(kHeaderFields));
+    trdb::HeaderBytes encoded = trdb::EncodeViewHeader(ViewHeaderOf(kHeaderFields));
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), HeaderByHand(kHeaderFields));
 
     Bytes hand = HeaderByHand(kHeaderFields);
-    HeaderBytes bytes;
+    trdb::HeaderBytes bytes;
     std::copy(hand.begin(), hand.end(), bytes.begin());
-    ViewHeader decoded = DecodeViewHeader(bytes);
-    ViewHeader expected = ViewHeaderOf(kHeaderFields);
+    trdb::ViewHeader decoded = trdb::DecodeViewHeader(bytes);
+    trdb::ViewHeader expected = ViewHeaderOf(kHeaderFields);
     EXPECT_EQ(decoded.Maximized, expected.Maximized);
     EXPECT_EQ(decoded.Left, expected.Left);
     EXPECT_EQ(decoded.Top, expected.Top);
@@ -37,13 +37,13 @@ TEST(TrdbLayout, AHeaderRoundTripsThroughItsBytes) {
 
 TEST(TrdbLayout, ARecordRoundTripsThroughItsBytes) {
     const std::string name = "/home/anna/Книги/Сказка.txt";
-    RecordBytes encoded = EncodeBookRecord({name, 1, -2});
+    trdb::RecordBytes encoded = trdb::EncodeBookRecord({name, 1, -2});
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), RecordByHand(name, 1, -2));
 
     Bytes hand = RecordByHand(name, 2, 70000);
-    RecordBytes bytes;
+    trdb::RecordBytes bytes;
     std::copy(hand.begin(), hand.end(), bytes.begin());
-    BookRecord decoded = DecodeBookRecord(bytes);
+    trdb::BookRecord decoded = trdb::DecodeBookRecord(bytes);
     EXPECT_EQ(decoded.FileName, name);
     EXPECT_EQ(decoded.InUse, 2);
     EXPECT_EQ(decoded.Line, 70000);
@@ -51,15 +51,15 @@ TEST(TrdbLayout, ARecordRoundTripsThroughItsBytes) {
 
 TEST(TrdbLayout, TextsFillTheirFieldsAtMost) {
     std::string fullName = "/" + std::string(221, 'n');
-    RecordBytes record = EncodeBookRecord({fullName, 1, 0});
+    trdb::RecordBytes record = trdb::EncodeBookRecord({fullName, 1, 0});
     EXPECT_EQ(record[0], 222);
     EXPECT_EQ(record[222], 'n');
     EXPECT_EQ(record[223], 1);
-    EXPECT_EQ(EncodeBookRecord({fullName + "tail", 1, 0}), record);
+    EXPECT_EQ(trdb::EncodeBookRecord({fullName + "tail", 1, 0}), record);
 
-    ViewHeader header;
+    trdb::ViewHeader header;
     header.FontName = std::string(70, 'f');
-    HeaderBytes bytes = EncodeViewHeader(header);
+    trdb::HeaderBytes bytes = trdb::EncodeViewHeader(header);
     EXPECT_EQ(bytes[20], 64);
     EXPECT_EQ(bytes[84], 'f');
     EXPECT_EQ(bytes[85], 0);
@@ -68,17 +68,17 @@ TEST(TrdbLayout, TextsFillTheirFieldsAtMost) {
 TEST(TrdbLayout, ALengthByteAboveTheFieldIsCutToTheField) {
     Bytes hand = RecordByHand(std::string(222, 'r'), 1, 5);
     hand[0] = 255;
-    RecordBytes record;
+    trdb::RecordBytes record;
     std::copy(hand.begin(), hand.end(), record.begin());
-    EXPECT_EQ(DecodeBookRecord(record).FileName, std::string(222, 'r'));
-    EXPECT_EQ(DecodeBookRecord(record).Line, 5);
+    EXPECT_EQ(trdb::DecodeBookRecord(record).FileName, std::string(222, 'r'));
+    EXPECT_EQ(trdb::DecodeBookRecord(record).Line, 5);
 
     Bytes headerHand = HeaderByHand({0, 0, 0, 0, 0, std::string(64, 'f'), 10, 0, 0, 0});
     headerHand[20] = 200;
-    HeaderBytes header;
+    trdb::HeaderBytes header;
     std::copy(headerHand.begin(), headerHand.end(), header.begin());
-    EXPECT_EQ(DecodeViewHeader(header).FontName, std::string(64, 'f'));
-    EXPECT_EQ(DecodeViewHeader(header).FontSize, 10);
+    EXPECT_EQ(trdb::DecodeViewHeader(header).FontName, std::string(64, 'f'));
+    EXPECT_EQ(trdb::DecodeViewHeader(header).FontSize, 10);
 }
 
 class RecordScanTest : public testing::Test {
@@ -89,7 +89,7 @@ protected:
     trdb::ScanResult Scan(std::vector<std::pair<std::string, int64_t>>& seen) {
         platform::File file;
         EXPECT_TRUE(file.OpenExisting(path_, platform::FileAccess::ReadOnly));
-        return trdb::ScanRecords(file, [&](const BookRecord& record, int64_t offset) {
+        return trdb::ScanRecords(file, [&](const trdb::BookRecord& record, int64_t offset) {
             seen.emplace_back(record.FileName, offset);
             return false;
         });
@@ -136,7 +136,7 @@ TEST_F(RecordScanTest, StopsWhereTheVisitorSaysAndEndsAtAFailedRead) {
     platform::File file;
     ASSERT_TRUE(file.OpenExisting(path_, platform::FileAccess::ReadOnly));
     trdb::ScanResult stopped =
-        trdb::ScanRecords(file, [](const BookRecord& record, int64_t) { return record.FileName == "/b"; });
+        trdb::ScanRecords(file, [](const trdb::BookRecord& record, int64_t) { return record.FileName == "/b"; });
     EXPECT_EQ(stopped.end, trdb::ScanEnd::Stopped);
     EXPECT_EQ(stopped.offset, 104 + 228);
 
@@ -145,7 +145,7 @@ TEST_F(RecordScanTest, StopsWhereTheVisitorSaysAndEndsAtAFailedRead) {
         return operation == platform::FileOperation::Read && ++reads == 3;
     });
     std::vector<std::string> seen;
-    trdb::ScanResult failed = trdb::ScanRecords(file, [&](const BookRecord& record, int64_t) {
+    trdb::ScanResult failed = trdb::ScanRecords(file, [&](const trdb::BookRecord& record, int64_t) {
         seen.push_back(record.FileName);
         return false;
     });

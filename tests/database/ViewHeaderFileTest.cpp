@@ -40,7 +40,7 @@ TEST_F(ViewHeaderFileTest, ReadsOnlyAWholeHeader) {
     WriteFileBytes(path_, Bytes(103, 1));
     EXPECT_FALSE(ReadViewHeaderFile(path_).has_value());
     WriteFileBytes(path_, Concat({HeaderByHand(kFields), RecordByHand("/a.txt", 1, 3)}));
-    std::optional<ViewHeader> header = ReadViewHeaderFile(path_);
+    std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(path_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, "DejaVu Serif");
     EXPECT_EQ(header->Width, 640);

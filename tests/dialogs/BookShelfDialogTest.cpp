@@ -3,10 +3,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "ui/FolivantApplication.h"
-
 #include "DialogTestFixture.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 
 namespace dialog_test {
 namespace {
@@ -47,7 +45,7 @@ TEST_F(BookShelfDialogTest, AnEmptyShelfOpensNothing) {
     BookSh->show();
     EXPECT_EQ(Items(), QStringList());
     EXPECT_FALSE(BookSh->YesLoad->isEnabled());
-    BookSh->YesLoadClick();  // as a double-click in the empty list would
+    DoubleClick(*BookSh->BooksAre, kBelowTheItems);
     EXPECT_FALSE(BookSh->isVisible());
     EXPECT_EQ(CurrentBook.FileName, openBook);
     EXPECT_EQ(App->Viewer->LineCount(), 0);
@@ -78,11 +76,12 @@ TEST_F(BookShelfDialogTest, OpeningTheOpenBookAgainMovesToItsFirstBookmark) {
     for (bool byDoubleClick : {false, true}) {
         SCOPED_TRACE(byDoubleClick);
         BookSh->show();
-        BookSh->BooksAre->setCurrentRow(0);
-        if (byDoubleClick)
-            emit BookSh->BooksAre->itemDoubleClicked(BookSh->BooksAre->item(0));
-        else
+        if (byDoubleClick) {
+            DoubleClick(*BookSh->BooksAre, 0);
+        } else {
+            BookSh->BooksAre->setCurrentRow(0);
             BookSh->YesLoad->click();
+        }
         EXPECT_FALSE(BookSh->isVisible());
         EXPECT_EQ(App->ScView->Position(), 30);
         EXPECT_EQ(App->Viewer->TopLine(), 30);
@@ -90,16 +89,54 @@ TEST_F(BookShelfDialogTest, OpeningTheOpenBookAgainMovesToItsFirstBookmark) {
     }
 }
 
+struct ShelfDoubleClickCase {
+    const char* name;
+    int selectedBefore;  // -1: none
+    int clickedRow;      // or kBelowTheItems
+    int openedRow;       // -1: nothing is opened
+};
+
+void PrintTo(const ShelfDoubleClickCase& spot, std::ostream* out) { *out << spot.name; }
+
+class ShelfDoubleClickTest : public BookShelfDialogTest, public ::testing::WithParamInterface<ShelfDoubleClickCase> {};
+
+TEST_P(ShelfDoubleClickTest, RunsOpenBookWhereverItFalls) {
+    const std::vector<std::string> books{WriteNumberedBook("first.txt", 100), WriteNumberedBook("second.txt", 100)};
+    const std::vector<int> firstBookmarks{30, 40};
+    WriteDatabase({{books[0], 1, firstBookmarks[0]}, {books[1], 1, firstBookmarks[1]}, {books[0], 1, 80}});
+    const std::string openBook = CurrentBook.FileName;
+    BookSh->show();
+    ASSERT_EQ(Items().size(), 2);
+    if (GetParam().selectedBefore >= 0) BookSh->BooksAre->setCurrentRow(GetParam().selectedBefore);
+
+    DoubleClick(*BookSh->BooksAre, GetParam().clickedRow);
+
+    EXPECT_FALSE(BookSh->isVisible());
+    EXPECT_TRUE(Messages().isEmpty());
+    const int opened = GetParam().openedRow;
+    if (opened < 0) {
+        EXPECT_EQ(CurrentBook.FileName, openBook);
+        EXPECT_EQ(App->Viewer->LineCount(), 0);
+    } else {
+        EXPECT_EQ(CurrentBook.FileName, books[static_cast<size_t>(opened)]);
+        EXPECT_EQ(App->Viewer->TopLine(), firstBookmarks[static_cast<size_t>(opened)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, ShelfDoubleClickTest,
+    ::testing::Values(ShelfDoubleClickCase{"on an item", -1, 1, 1},
+                      ShelfDoubleClickCase{"on an item other than the selected one", 0, 1, 1},
+                      ShelfDoubleClickCase{"below the items with one selected", 1, kBelowTheItems, 1},
+                      ShelfDoubleClickCase{"below the items with none selected", -1, kBelowTheItems, -1}));
+
 TEST_F(BookShelfDialogTest, ABookWhoseFileHasGoneIsReportedAfterTheShelfClosed) {
     const std::string gone = home_.File("gone.txt");
     WriteDatabase({{gone, 1, 3}});
     const std::string openBook = CurrentBook.FileName;
     BookSh->show();
     BookSh->BooksAre->setCurrentRow(0);
-    DeliverReportingErrors([] {  // as the application delivers the click
-        BookSh->YesLoad->click();
-        return true;
-    });
+    BookSh->YesLoad->click();
     EXPECT_FALSE(BookSh->isVisible());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);

@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 #include "DialogTestFixture.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 #include "ui/DialogParts.h"
 
 namespace dialog_test {
@@ -199,28 +199,57 @@ TEST_F(BookmarksDialogTest, BookmarksUnderAnotherLetterCaseAreListedWithTheirSto
     EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [3] в WAR"), QString::fromUtf8("Строка [8] в war")}));
 }
 
+// How "Перейти" is run: the button, or a double-click in the list.
+enum class GoTo { Button, DoubleClickOnTheItem, DoubleClickBelowTheItems };
+
 struct JumpCase {
     int32_t storedLine;
-    bool byDoubleClick;
+    GoTo how;
     int expectedLine;
 };
+
+void PrintTo(const JumpCase& jump, std::ostream* out) {
+    const char* const ways[] = {"the button", "a double-click on the item", "a double-click below the items"};
+    *out << "line " << jump.storedLine << " by " << ways[static_cast<int>(jump.how)];
+}
 
 class BookmarksDialogJumpTest : public BookmarksDialogTest, public ::testing::WithParamInterface<JumpCase> {};
 
 TEST_P(BookmarksDialogJumpTest, GoToClosesAndPutsTheLineOnTop) {
     OpenBookWith({{book, 1, 2}, {book, 1, GetParam().storedLine}});
-    Select(1);
-    if (GetParam().byDoubleClick)
-        emit ManageBRMK->Currents->itemDoubleClicked(ManageBRMK->Currents->item(1));
-    else
-        ManageBRMK->GoToBMK->click();
+    switch (GetParam().how) {
+        case GoTo::Button:
+            Select(1);
+            ManageBRMK->GoToBMK->click();
+            break;
+        case GoTo::DoubleClickOnTheItem: DoubleClick(*ManageBRMK->Currents, 1); break;
+        case GoTo::DoubleClickBelowTheItems:
+            Select(1);
+            DoubleClick(*ManageBRMK->Currents, kBelowTheItems);
+            break;
+    }
     EXPECT_FALSE(ManageBRMK->isVisible());
     EXPECT_EQ(App->ScView->Position(), GetParam().expectedLine);
     EXPECT_EQ(App->Viewer->TopLine(), GetParam().expectedLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BookmarksDialogJumpTest,
-                         ::testing::Values(JumpCase{20, false, 20}, JumpCase{20, true, 20}, JumpCase{500, false, 99}));
+                         ::testing::Values(JumpCase{20, GoTo::Button, 20}, JumpCase{20, GoTo::DoubleClickOnTheItem, 20},
+                                           JumpCase{20, GoTo::DoubleClickBelowTheItems, 20},
+                                           JumpCase{500, GoTo::Button, 99}));
+
+TEST_F(BookmarksDialogTest, ADoubleClickWithNothingSelectedGoesNowhere) {
+    for (const std::vector<Record>& records : {std::vector<Record>{}, std::vector<Record>{{book, 1, 5}}}) {
+        SCOPED_TRACE(records.size());
+        OpenBookWith(records);
+        ScrollViewerTo(12);
+        DoubleClick(*ManageBRMK->Currents, kBelowTheItems);
+        EXPECT_TRUE(ManageBRMK->isVisible());
+        EXPECT_EQ(App->ScView->Position(), 12);
+        EXPECT_EQ(DatabaseOnDisk(), DatabaseBytes(records));
+        EXPECT_TRUE(Messages().isEmpty());
+    }
+}
 
 TEST_F(BookmarksDialogTest, ParsingAnItemThatDoesNotExistIsAnIndexError) {
     OpenBookWith({});

@@ -3,15 +3,17 @@
 // window as the core tests build it, plus the bookmarks dialog and the book shelf), and
 // databases written byte by byte, for the tests of the two dialogs.
 
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "database/DatabaseState.h"
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
@@ -35,6 +37,24 @@ inline std::string UpperCaseAscii(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+constexpr int kBelowTheItems = -1;  // a double-click in the empty part of a list
+
+// A double-click of the left button on item row of the list, or below its items, delivered
+// to the list's viewport as the mouse delivers it: a click, then a press that is also the
+// double-click, then the release.
+inline void DoubleClick(QListWidget& list, int row) {
+    QWidget* viewport = list.viewport();
+    const QPoint point = row == kBelowTheItems ? QPoint(viewport->width() / 2, viewport->height() - 4)
+                                               : list.visualItemRect(list.item(row)).center();
+    if (row == kBelowTheItems) {
+        ASSERT_EQ(list.itemAt(point), nullptr);
+    }
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
 }
 
 inline QStringList ItemTexts(const QListWidget& list) {

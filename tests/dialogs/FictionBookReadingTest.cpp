@@ -7,9 +7,7 @@
 #include <QTimer>
 
 #include "DialogTestFixture.h"
-#include "core/Navigation.h"
 #include "ui/FindDialog.h"
-#include "ui/FolivantApplication.h"
 #include "ui/OpenFileDialog.h"
 
 namespace dialog_test {
@@ -27,14 +25,10 @@ protected:
     }
     ~FictionBookReadingTest() override { OpenFileDialog::SetAnswerer({}); }
 
-    // «Новая книга» choosing path, run as the application runs every command: an
-    // exception that leaves it is shown in the error box.
+    // «Новая книга» choosing path, triggered as F2 and the toolbar trigger it.
     void ChooseBook(const std::string& path) {
         answer_ = path;
-        DeliverReportingErrors([] {
-            App->OpenTextFile->trigger();
-            return true;
-        });
+        App->OpenTextFile->trigger();
     }
 
     std::string CopyOfFixture(const std::string& fixture, const std::string& name) {
@@ -85,7 +79,8 @@ TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsThe
     const std::vector<uint8_t> database = DatabaseOnDisk();
     const std::vector<uint8_t> record = RecordByHand(book, 1, found);
     ASSERT_EQ(database.size(), EmptyHeaderBytes().size() + record.size());
-    EXPECT_EQ(std::vector<uint8_t>(database.end() - static_cast<std::ptrdiff_t>(record.size()), database.end()), record);
+    EXPECT_EQ(std::vector<uint8_t>(database.end() - static_cast<std::ptrdiff_t>(record.size()), database.end()),
+              record);
 
     ChooseBook(WriteNumberedBook("другая.txt", 5));
     EXPECT_EQ(TopLineText(), "Строка 0");
@@ -100,9 +95,10 @@ TEST_F(FictionBookReadingTest, AnArchiveOfTwoBooksIsRefusedAndTheShownBookStays)
     const std::string archive = CopyOfFixture("two-books.zip", "Два тома.zip");
     ChooseBook(archive);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, QStringLiteral("Не удалось прочитать файл «%1»: В архиве несколько книг FB2, а открыть "
-                                                "можно только одну")
-                                     .arg(QString::fromStdString(archive)));
+    EXPECT_EQ(messages_[0].text,
+              QStringLiteral("Не удалось прочитать файл «%1»: В архиве несколько книг FB2, а открыть "
+                             "можно только одну")
+                  .arg(QString::fromStdString(archive)));
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
     EXPECT_EQ(CurrentBook.FileName, home_.File("книга.txt"));
     EXPECT_EQ(TopLineText(), "Строка 0");

@@ -17,7 +17,7 @@ done
 
 # The layout below one installed prefix.
 expect_layout() {
-    local root=$1 entry
+    local root=$1 entry type_name
     for file in lib/folivant/folivant lib/folivant/mervix; do
         [ -x "$root/$file" ] && [ ! -L "$root/$file" ] || fail "$root/$file is not an installed program"
     done
@@ -33,6 +33,9 @@ expect_layout() {
     grep -qx 'Exec=folivant %f' "$entry" || fail "the desktop entry does not start folivant with the file"
     grep -qx 'Icon=folivant' "$entry" || fail "the desktop entry has not the program's icon"
     xmllint --noout "$root/share/mime/packages/folivant-trdb.xml" || fail "the MIME package is no XML"
+    type_name=$(xmllint --xpath 'string(//*[local-name()="comment"][not(@xml:lang)])' \
+        "$root/share/mime/packages/folivant-trdb.xml")
+    [ "$type_name" = "База данных Folivant" ] || fail "the MIME package names the type «$type_name»"
 }
 
 # Run from the build tree (./run.sh), the program has its companions beside it as well.

@@ -5,8 +5,8 @@
 
 namespace {
 
-ViewHeader StreamLook() {
-    ViewHeader look;
+trdb::ViewHeader StreamLook() {
+    trdb::ViewHeader look;
     look.FontName = "DejaVu Sans";
     look.FontSize = 12;
     return look;
@@ -40,7 +40,7 @@ uint8_t InUseWritten(const StreamStep& step) { return step.operation == StreamOp
 bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book) {
     int messages = 0;
     Miscella::SetErrorBox([&](const std::string&, const std::string&) { ++messages; });
-    BookRecord current{book, 1, 0};
+    trdb::BookRecord current{book, 1, 0};
     if (step.operation == StreamOperation::Add)
         AddBookmarkRecord(databasePath, current, step.line, StreamLook());
     else
@@ -51,6 +51,6 @@ bool RunStep(const StreamStep& step, const std::string& databasePath, const std:
 
 int CountBookmarks(const std::string& databasePath, const std::string& book) {
     int count = 0;
-    ListBookmarkRecords(databasePath, book, [&](const BookRecord&) { ++count; });
+    ListBookmarkRecords(databasePath, book, [&](const trdb::BookRecord&) { ++count; });
     return count;
 }

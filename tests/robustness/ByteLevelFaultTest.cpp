@@ -44,26 +44,27 @@ struct Scenario {
     std::function<Expected(const std::optional<Fault>&)> expect;
 };
 
-std::string Text(const BookRecord& book) {
+std::string Text(const trdb::BookRecord& book) {
     return book.FileName + " " + std::to_string(book.InUse) + " " + std::to_string(book.Line);
 }
 
 // The operations, each on the book kWar at reading position 77 where it needs one.
 std::string Add(const std::string& path) {
-    BookRecord book{kWar, 0, 0};
+    trdb::BookRecord book{kWar, 0, 0};
     AddBookmarkRecord(path, book, 77, ViewHeaderOf(kCurrentLook));
     return Text(book);
 }
 std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t inUse) {
     return [=](const std::string& path) {
-        BookRecord book{kWar, 1, 0};
+        trdb::BookRecord book{kWar, 1, 0};
         RewriteBookmarkRecord(path, book, ordinal, inUse, 77, ViewHeaderOf(kCurrentLook));
         return Text(book);
     };
 }
 std::string ListWar(const std::string& path) {
     std::string lines;
-    ListBookmarkRecords(path, kWar, [&](const BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
+    ListBookmarkRecords(path, kWar,
+                        [&](const trdb::BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
     return lines;
 }
 std::string ListAllBooks(const std::string& path) {
@@ -76,13 +77,13 @@ std::string SaveLook(const std::string& path) {
     return "";
 }
 std::string LoadLook(const std::string& path) {
-    std::optional<ViewHeader> look = ReadViewHeaderFile(path);
+    std::optional<trdb::ViewHeader> look = ReadViewHeaderFile(path);
     return look ? look->FontName + " " + std::to_string(look->FontSize) : "none";
 }
 std::string ResumeLine(const std::string& path) {
     platform::File database;
     if (!database.OpenExisting(path, platform::FileAccess::ReadWrite)) return "not opened";
-    BookRecord book{kWar, 1, 0};
+    trdb::BookRecord book{kWar, 1, 0};
     LookUpResumeLine(database, book);
     return Text(book);
 }

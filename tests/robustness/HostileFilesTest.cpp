@@ -18,12 +18,12 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
-#include "ui/FolivantApplication.h"
+#include "database/window/ViewHeaderOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -49,14 +49,10 @@ protected:
         databaseBefore_ = ReadFileBytes(databasePath_);
     }
 
-    // The command "Новая книга" choosing path, run as the application runs every event:
-    // an exception that leaves it is shown in the error box.
+    // The command "Новая книга" choosing path, triggered as F2 and the toolbar trigger it.
     void ChooseBookThroughTheDialog(const std::string& path) {
         answer_ = path;
-        DeliverReportingErrors([] {
-            App->OpenTextFileExecute();
-            return true;
-        });
+        App->OpenTextFile->trigger();
     }
 
     // The book that was open stays as it was, and the database with it.
@@ -128,7 +124,7 @@ TEST_F(HostileFilesTest, ABookGoneWhileANewDatabaseWaitsForItIsReportedAndTheDia
         std::filesystem::remove(gone);
         return QString::fromStdString(++bookDialogs == 1 ? gone : next);
     });
-    App->NewDatabaseExecute();
+    App->NewDatabase->trigger();
     ExpectOneError(CannotOpen(gone, "Нет такого файла или каталога"));
     EXPECT_EQ(bookDialogs, 2);
     EXPECT_EQ(DatabasePath, fresh);
@@ -199,10 +195,7 @@ TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensFromTheDatabase) {
     // passes it on.
     const std::string path = home_.File("\xD1\xEA\xE0\xE7\xEA\xE0.txt");
     WriteFileText(path, "Жили-были\n");
-    DeliverReportingErrors([&] {
-        OpenBook(path);
-        return true;
-    });
+    RunHandler([&] { OpenBook(path); });
     EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].text.toStdString());
     EXPECT_EQ(CurrentBook.FileName, path);
     EXPECT_EQ(TopLineText(), "Жили-были");

@@ -66,12 +66,18 @@ TEST(SuddenDeathTest, AfterEveryKillTheDatabaseIsWholeAndHoldsEveryWriteReported
             RunUntilKilled(database, round, startLive, channel[1]);
         }
         close(channel[1]);
-        usleep(fresh ? random() % 3000 : 2000 + random() % 30000);
+        // A fresh round dies soon after its start; the others once the stream has reported
+        // some steps (counted, not timed, so that a loaded machine kills as late), within a
+        // step or two of the last one.
+        int reported = 0;
+        const int reportedBeforeDeath = fresh ? 0 : 1 + static_cast<int>(random() % 40);
+        for (int index; reported < reportedBeforeDeath && read(channel[0], &index, sizeof index) == sizeof index;)
+            reported = index + 1;
+        usleep(fresh ? random() % 3000 : random() % 2000);
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the stream stopped by itself";
-        int reported = 0;
         for (int index; read(channel[0], &index, sizeof index) == sizeof index;) reported = index + 1;
         close(channel[0]);
 

@@ -11,11 +11,11 @@
 #include "AppFixture.h"
 #include "FaultSweep.h"
 #include "TrdbBytes.h"
-#include "core/BookOpening.h"
-#include "core/Navigation.h"
-#include "database/BookmarkOperations.h"
+#include "core/window/BookOpening.h"
+#include "core/window/Navigation.h"
+#include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -60,7 +60,7 @@ void AtLineSeven(const Places& places) {
 }
 
 Bytes WithLook(const Bytes& file) {
-    HeaderBytes look = EncodeViewHeader(CurrentViewHeader());
+    trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader());
     Bytes saved = file;
     std::copy(look.begin(), look.end(), saved.begin());
     return saved;
@@ -182,7 +182,7 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) {
          DatabasePath = p.database;
          App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-         App->OpenDatabaseExecute();
+         App->OpenDatabase->trigger();
          return ViewerFont() + " / " + PanelText(2);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -191,7 +191,7 @@ const WindowScenario kScenarios[] = {
     {"NewDatabase", true, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
      [](const Places& p) {
          DatabasePath = p.database;
-         App->NewDatabaseExecute();
+         App->NewDatabase->trigger();
          return TopLineText() + " / " + DatabasePath;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <filesystem>
+#include <map>
 
 #include "SettingsFixture.h"
 #include "settings/DesktopAssociation.h"
@@ -22,6 +24,19 @@ void SetClassesValue(const std::string& key, const std::string& text) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The names that a MIME package gives its type, by language ("" for the default name).
+std::map<std::string, std::string> TypeNames(const std::string& package) {
+    std::map<std::string, std::string> names;
+    QXmlStreamReader xml(QByteArray::fromStdString(package));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("comment")) continue;
+        const std::string language = xml.attributes().value(QLatin1String("xml:lang")).toString().toStdString();
+        names[language] = xml.readElementText().toStdString();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return names;
+}
 
 }  // namespace
 
@@ -94,6 +109,10 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
     const std::string package = ReadFileText(DataHome() + "/mime/packages/folivant-trdb.xml");
     EXPECT_NE(package.find("<mime-type type=\"application/x-folivant-trdb\">"), std::string::npos) << package;
     EXPECT_NE(package.find("<glob pattern=\"*.trdb\"/>"), std::string::npos) << package;
+    // The desktop names the type as the registration below HKEY_CLASSES_ROOT does.
+    const std::map<std::string, std::string> typeNames{{"", ClassesValue("LectorineDatafile").value_or("")},
+                                                       {"en", "Folivant bookmark database"}};
+    EXPECT_EQ(TypeNames(package), typeNames);
     const std::string entry = ReadFileText(DesktopEntryPath());
     EXPECT_NE(entry.find("\nExec=" + Quoted(executable_) + " %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nMimeType=application/x-folivant-trdb;\n"), std::string::npos) << entry;
@@ -109,6 +128,8 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         EXPECT_NE(ReadFileText(DataHome() + "/mime/globs2").find("application/x-folivant-trdb:*.trdb"),
                   std::string::npos);
+        // What file managers read the type's name from.
+        EXPECT_EQ(TypeNames(ReadFileText(DataHome() + "/mime/application/x-folivant-trdb.xml")), typeNames);
     }
     QProcess query;
     query.start("xdg-mime", {"query", "default", "application/x-folivant-trdb"});

@@ -57,7 +57,7 @@ TEST_P(EditorArgumentTest, TheEditorStartsInTheProgramFolderWithTheBookAsOneArgu
     const std::string folder = InstallStandInEditor();
     CurrentBook.FileName = GetParam().bookFileName;
 
-    App->OpEditttExecute();
+    App->OpEdittt->trigger();
 
     std::vector<std::string> expected = {folder};
     expected.insert(expected.end(), GetParam().arguments.begin(), GetParam().arguments.end());
@@ -77,7 +77,7 @@ TEST_F(OutsideProgramsTest, BeforeAnyBookTheEditorGetsNoname) {
     StartWindows();
     const std::string folder = InstallStandInEditor();
 
-    App->OpEditttExecute();
+    App->OpEdittt->trigger();
 
     EXPECT_EQ(WaitForRecord(folder), (std::vector<std::string>{folder, "noname.txt"}));
 }
@@ -92,7 +92,7 @@ TEST_P(EditorFailureTest, AnEditorThatCannotStartIsReported) {
     if (GetParam()) WriteFileText(folder + "/mervix", "not a program");
     platform::SetCommandLine({folder + "/folivant"});
 
-    App->OpEditttExecute();
+    App->OpEdittt->trigger();
 
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.");
@@ -115,7 +115,7 @@ TEST_F(OutsideProgramsTest, AnEditorAlongThePathIsNeverStarted) {
     setenv("PATH", (folder + ":" + path).c_str(), 1);
     platform::SetCommandLine({"folivant"});
 
-    App->OpEditttExecute();
+    App->OpEdittt->trigger();
 
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(messages_.size(), 1u);

@@ -19,7 +19,7 @@ const std::string kSettingsSection = "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrova\\Fo
 // Shows the options dialog as the command does and closes it the given way.
 void ShowOptionsAndClose(const std::function<void()>& close) {
     QTimer::singleShot(0, close);
-    App->ShowOptionsExecute();
+    App->ShowOptions->trigger();
 }
 
 void PressClose() { Opt->findChild<QPushButton*>("BitBtn1")->click(); }

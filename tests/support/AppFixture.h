@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "core/Startup.h"
+#include "core/window/Startup.h"
 #include "platform/Desktop.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"

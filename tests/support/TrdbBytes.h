@@ -36,8 +36,8 @@ struct HeaderFields {
 };
 
 // The same look as the program holds it in memory, for the operations under test.
-inline ViewHeader ViewHeaderOf(const HeaderFields& h) {
-    ViewHeader header;
+inline trdb::ViewHeader ViewHeaderOf(const HeaderFields& h) {
+    trdb::ViewHeader header;
     header.Maximized = h.maximized;
     header.Left = h.left;
     header.Top = h.top;

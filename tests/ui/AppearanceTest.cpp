@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "LargeBlockRefusal.h"
 #include "WindowFixture.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
@@ -18,16 +19,17 @@ const QString kBusyCaption = QStringLiteral("Меняю шрифт, не тро�
 int ViewerFontSize() { return App->Viewer->TextFont().pointSize(); }
 
 TEST_F(WindowTest, FontSizeStepsOfTwoPointsFromTheDesignFont) {
+    OpenBookOf({"Строка"});  // the size steps are enabled with a book
     ASSERT_EQ(ViewerFontSize(), 8);
-    App->GrowFontExecute();
+    App->GrowFont->trigger();
     EXPECT_EQ(ViewerFontSize(), 10);
-    App->GrowFontExecute();
+    App->GrowFont->trigger();
     EXPECT_EQ(ViewerFontSize(), 12);
 
     App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     std::vector<int> sizes;
     for (int i = 0; i < 5; ++i) {
-        App->ShrinkFontExecute();
+        App->ShrinkFont->trigger();
         sizes.push_back(ViewerFontSize());
     }
     // Never 0 or below: the smallest step stays.
@@ -40,8 +42,8 @@ TEST_F(WindowTest, SizeStepShowsTheBusyCaptionAndPutsTheOldOneBack) {
     const QString caption = App->windowTitle();
     QStringList captions;
     QObject::connect(App, &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
-    App->GrowFontExecute();
-    App->ShrinkFontExecute();
+    App->GrowFont->trigger();
+    App->ShrinkFont->trigger();
     EXPECT_EQ(captions, (QStringList{kBusyCaption, caption, kBusyCaption, caption}));
     EXPECT_EQ(App->windowTitle(), caption);
 }
@@ -64,7 +66,7 @@ TEST_F(WindowTest, CancelledFontDialogChangesNothingAndReleasesTheControls) {
         startSize = dialog.Font.pointSize();
         return std::nullopt;
     });
-    App->FontOptionsExecute();
+    App->FontOptions->trigger();
 
     EXPECT_EQ(startSize, 8) << "the dialog starts from the viewer's font";
     EXPECT_FALSE(during.viewer);
@@ -88,7 +90,7 @@ TEST_F(WindowTest, ConfirmedFontDialogSetsFontAndColourWithTheBusyCaption) {
     chosen.setBold(true);
     chosen.setUnderline(true);
     FontDialog::SetAnswerer([&](const FontDialog&) { return FontChoice{chosen, QColor(Qt::red)}; });
-    App->FontOptionsExecute();
+    App->FontOptions->trigger();
 
     EXPECT_EQ(App->Viewer->TextFont().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(App->Viewer->TextFont().pointSize(), 14);
@@ -103,8 +105,29 @@ TEST_F(WindowTest, ConfirmedFontDialogSetsFontAndColourWithTheBusyCaption) {
     EXPECT_EQ(QApplication::focusWidget(), App->ScView);
 }
 
+TEST_F(WindowTest, AFontChangeWithoutMemoryIsReportedAndPutsCaptionAndCursorsBack) {
+    // Laid out again, a book of this many lines needs blocks of over a megabyte.
+    OpenBookOf(std::vector<std::string>(400000, "Строка"));
+    const QString caption = App->windowTitle();
+    FontDialog::SetAnswerer([](const FontDialog&) {
+        RefuseBlocksFrom(std::size_t{1} << 20);
+        return FontChoice{QFont(QStringLiteral("DejaVu Sans"), 14), QColor()};
+    });
+    App->FontOptions->trigger();
+    RefuseBlocksFrom(0);
+
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Недостаточно памяти для этого действия.")});
+    EXPECT_EQ(App->windowTitle(), caption);
+    EXPECT_EQ(App->Viewer->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(App->ScView->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(App->SBar->cursor().shape(), Qt::ArrowCursor);
+    const ControlStates after = States();
+    EXPECT_TRUE(after.viewer && after.scrollBar && after.toolBar);
+}
+
 // The real dialog: its effects part offers underline, strike-out and colour.
 TEST_F(WindowTest, RealFontDialogReturnsWhatWasChosen) {
+    OpenBookOf({"Строка"});
     App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 11));
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -121,7 +144,7 @@ TEST_F(WindowTest, RealFontDialogReturnsWhatWasChosen) {
         }
         dialog->accept();
     });
-    App->FontOptionsExecute();
+    App->FontOptions->trigger();
     ASSERT_TRUE(shown);
     EXPECT_EQ(App->Viewer->TextFont().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(App->Viewer->TextFont().pointSize(), 20);
@@ -131,18 +154,19 @@ TEST_F(WindowTest, RealFontDialogReturnsWhatWasChosen) {
 }
 
 TEST_F(WindowTest, BackgroundColourDialog) {
+    OpenBookOf({"Строка"});
     const QColor design = App->Viewer->BackgroundColor();
     QColor offered;
     ColorDialog::SetAnswerer([&](const ColorDialog& dialog) -> std::optional<QColor> {
         offered = dialog.Color;
         return std::nullopt;
     });
-    App->NewBkColorExecute();
+    App->NewBkColor->trigger();
     EXPECT_EQ(offered, design);
     EXPECT_EQ(App->Viewer->BackgroundColor(), design);
 
     ColorDialog::SetAnswerer([](const ColorDialog&) { return QColor(255, 242, 122); });
-    App->NewBkColorExecute();
+    App->NewBkColor->trigger();
     EXPECT_EQ(App->Viewer->BackgroundColor(), QColor(255, 242, 122));
 }
 
@@ -166,8 +190,8 @@ TEST_F(WindowTest, FontChangeKeepsTheReadingPlace) {
     ASSERT_EQ(App->Viewer->TopLine(), line);
     const int countBefore = App->Viewer->LineCount();
 
-    App->GrowFontExecute();
-    App->GrowFontExecute();
+    App->GrowFont->trigger();
+    App->GrowFont->trigger();
 
     const int count = App->Viewer->LineCount();
     EXPECT_GT(count, countBefore);

@@ -1,10 +1,12 @@
 // The command table: captions, categories, shortcuts, icons, enabled states; the shortcuts
 // of the whole window; the toolbar's items and its caption modes.
 
+#include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -158,4 +160,32 @@ TEST_F(WindowTest, ToolBarItemsInOrderAndBothCaptionModes) {
     EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::Selective);
     EXPECT_EQ(CaptionedButtons(), selective);
 }
+
+// The commands carry no hint text, so no toolbar button shows a tooltip: neither at start
+// nor once a book has enabled the six commands (their buttons are then set up anew), in
+// either caption mode.
+TEST_F(WindowTest, ToolBarButtonsShowNoToolTip) {
+    for (const bool bookOpen : {false, true}) {
+        SCOPED_TRACE(bookOpen ? "a book open" : "at start");
+        if (bookOpen) {
+            OpenBookOf({"Первая строка", "Вторая строка"});
+            ASSERT_TRUE(App->FontOptions->isEnabled());
+        }
+        for (const CaptionMode mode : {CaptionMode::Selective, CaptionMode::None}) {
+            App->SetToolBarCaptionMode(mode);
+            const QList<QToolButton*> buttons = App->SBar->findChildren<QToolButton*>();
+            ASSERT_FALSE(buttons.isEmpty());
+            for (QToolButton* button : buttons) {
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_EQ(button->toolTip().toStdString(), "");
+                const QPoint centre = button->rect().center();
+                QHelpEvent hover(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+                QApplication::sendEvent(button, &hover);
+                EXPECT_EQ(QToolTip::text().toStdString(), "");
+                QToolTip::hideText();
+            }
+        }
+    }
+}
+
 }  // namespace

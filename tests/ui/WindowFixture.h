@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsStore.h"
 #include "ui/ApplicationTitle.h"

@@ -17,10 +17,11 @@ namespace {
 
 constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
 
-// About 40,000 characters of numbered words in one paragraph after a short one.
+// About 50,000 characters of numbered words in one paragraph after a short one.
 QByteArray PlainBook() {
     QByteArray text = "Начало.\n";
-    for (int word = 0; word < 4000; ++word) text += "слово" + QByteArray::number(word) + (word % 97 == 0 ? "\t" : " ");
+    for (int word = 0; word < 4000; ++word)
+        text += "рукопись" + QByteArray::number(word) + (word % 97 == 0 ? "\t" : " ");
     return text + "\nКонец.";
 }
 
@@ -29,7 +30,7 @@ QByteArray RichBook() {
     QByteArray text =
         "{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}Start.\\par\\pard\\li300\\fi400\\sb200\\sa100 ";
     for (int word = 0; word < 4000; ++word) {
-        const QByteArray w = "word" + QByteArray::number(word);
+        const QByteArray w = "paragraph" + QByteArray::number(word);
         text += word % 500 == 7 ? "{\\b " + w + "} " : word % 300 == 11 ? "{\\cf1\\i " + w + "} " : w + " ";
     }
     return text + "\\par\\pard End.\\par}";
@@ -71,6 +72,7 @@ protected:
         QPainter painter(&image);
         painter.setPen(viewer_.palette().color(QPalette::WindowText));
         const QRect area = image.rect().adjusted(0, kTopMargin, 0, 0);
+        painter.setClipRect(area);  // the strip above the top line stays blank
         int line = 0;
         qreal y = 0;
         bool started = false;

@@ -1,39 +1,19 @@
 // A book too big for the memory left: the load is refused with a message in Russian and the
-// book shown before stays. The program's operator new stands in for a heap that has run
-// out: while armed it refuses every large block, as an exhausted heap refuses a big book's.
+// book shown before stays.
 
 #include "viewer/BookViewer.h"
 
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 
-namespace {
-
-// Zero: every block is given. Otherwise the size from which blocks are refused.
-std::atomic<std::size_t> refusedFromSize{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    const std::size_t refusedFrom = refusedFromSize.load(std::memory_order_relaxed);
-    if (refusedFrom != 0 && size >= refusedFrom) throw std::bad_alloc();
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "LargeBlockRefusal.h"
 
 namespace {
 
 constexpr int kBigBookLines = 200000;
-constexpr std::size_t kRefusedFromSize = std::size_t(1) << 20;
+constexpr std::size_t kRefusedFromSize = std::size_t{1} << 20;
 
 QString WriteFile(const QTemporaryDir& directory, const QString& name, const QByteArray& bytes) {
     const QString path = directory.filePath(name);
@@ -54,7 +34,7 @@ TEST(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) 
     viewer.LoadFromFile(shown);
 
     std::string message;
-    refusedFromSize = kRefusedFromSize;
+    RefuseBlocksFrom(kRefusedFromSize);
     try {
         viewer.LoadFromFile(big);
     } catch (const BookLoadError& error) {
@@ -62,7 +42,7 @@ TEST(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) 
     } catch (const std::bad_alloc&) {
         message = "std::bad_alloc";
     }
-    refusedFromSize = 0;
+    RefuseBlocksFrom(0);
 
     EXPECT_EQ(QString::fromStdString(message), "Не удалось прочитать файл «" + big + "»: Недостаточно памяти");
     EXPECT_EQ(viewer.LineCount(), 2);

@@ -1,5 +1,6 @@
 // A few lines' step moves the painted pixels and paints only what comes into view: what
-// the window then shows is what a full paint at the new top line shows.
+// the window then shows is what a full paint at the new top line shows, and the strip
+// above the top line stays blank either way.
 
 #include "viewer/BookViewer.h"
 
@@ -8,18 +9,20 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Numbered words in paragraphs of different lengths, with empty paragraphs between.
+// Numbered words in paragraphs of different lengths, with empty paragraphs between; the
+// words of both books have letters that reach below the line.
 QByteArray Book() {
     QByteArray text;
     for (int paragraph = 0; paragraph < 60; ++paragraph) {
         for (int word = 0; word < 1 + paragraph * 7 % 40; ++word)
-            text += "слово" + QByteArray::number(paragraph * 100 + word) + " ";
+            text += "рукопись" + QByteArray::number(paragraph * 100 + word) + " ";
         text += paragraph % 5 == 4 ? "\n\n" : "\n";
     }
     return text;
@@ -32,7 +35,7 @@ QByteArray RichBook() {
         text += paragraph % 3 == 0 ? "\\pard\\sb120\\sa60 " : "\\pard ";
         if (paragraph % 4 == 1) text += "\\fs32 ";
         for (int word = 0; word < 1 + paragraph * 7 % 40; ++word)
-            text += "word" + QByteArray::number(paragraph * 100 + word) + " ";
+            text += "paragraph" + QByteArray::number(paragraph * 100 + word) + " ";
         text += "\\fs24\\par\n";
     }
     return text + "}";
@@ -60,6 +63,18 @@ QByteArray PictureBook() {
     }
     return "<FictionBook xmlns:l=\"http://www.w3.org/1999/xlink\"><body>" + body + "</body>" + binaries +
            "</FictionBook>";
+}
+
+constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
+
+// Whether display line begins a paragraph: in both books a paragraph's first word is
+// numbered by a whole hundred, and an empty line is a paragraph of its own.
+bool StartsParagraph(const BookViewer& viewer, int line) {
+    const QString text = viewer.LineText(line);
+    if (text.isEmpty()) return true;
+    QString number = text.section(' ', 0, 0);
+    number.remove(QRegularExpression(QStringLiteral("\\D")));
+    return number.toInt() % 100 == 0;
 }
 
 struct BookCase {
@@ -113,6 +128,29 @@ TEST_P(ScrollPaintTest, WhatIsShownAfterEachStepIsAFullPaint) {
         ASSERT_EQ(shown.size(), painted.size());
         ASSERT_TRUE(shown == painted) << "after a step of " << step << " to line " << viewer_->TopLine();
     }
+}
+
+// The blank strip above the top line shows the background only, also when the top line
+// continues a paragraph whose line above it would reach into the strip.
+TEST_P(ScrollPaintTest, TheStripAboveTheTopLineStaysBlank) {
+    const QRgb background = viewer_->BackgroundColor().rgb();
+    const auto inkedStripPixels = [&](const QImage& image) {
+        int inked = 0;
+        for (int y = 0; y < kTopMargin; ++y)
+            for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != background;
+        return inked;
+    };
+    bool sawParagraphStart = false;
+    bool sawContinuation = false;
+    const int steps[] = {0, 1, 1, 1, 3, -2, 8, -1, 5, -8, 2, 1, 1, 20, -3, 1};
+    for (const int step : steps) {
+        viewer_->ScrollLines(step);
+        const int top = viewer_->TopLine();
+        (StartsParagraph(*viewer_, top) ? sawParagraphStart : sawContinuation) = true;
+        EXPECT_EQ(inkedStripPixels(Shown()), 0) << "shown after a step of " << step << " to line " << top;
+        EXPECT_EQ(inkedStripPixels(viewer_->grab().toImage()), 0) << "painted at line " << top;
+    }
+    EXPECT_TRUE(sawParagraphStart && sawContinuation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, ScrollPaintTest,

@@ -1,4 +1,4 @@
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -23,7 +23,7 @@ int32_t PointSize(const QFont& font) {
 
 // A header of zeros only comes from a file whose header was never written (or from
 // another program); it holds no look worth applying.
-bool IsZeroHeader(const ViewHeader& header) {
+bool IsZeroHeader(const trdb::ViewHeader& header) {
     return header.Maximized == 0 && header.Left == 0 && header.Top == 0 && header.Width == 0 && header.Height == 0 &&
            header.FontName.empty() && header.FontSize == 0 && header.FontBold == 0 && header.FontColor == 0 &&
            header.BackColor == 0;
@@ -41,7 +41,7 @@ int Within(int32_t stored, int64_t low, int64_t high) {
 // A damaged header must not make the window bigger than the screen (its memory grows with
 // its size) nor put it out of reach: the size is limited to the screen's, and the window
 // keeps a part of itself, with its title bar, on the screen.
-void PlaceWindow(const ViewHeader& header) {
+void PlaceWindow(const trdb::ViewHeader& header) {
     App->setWindowState(Qt::WindowNoState);
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return;  // no screen to place the window on
@@ -58,8 +58,8 @@ void PlaceWindow(const ViewHeader& header) {
 
 }  // namespace
 
-ViewHeader CurrentViewHeader() {
-    ViewHeader header;
+trdb::ViewHeader CurrentViewHeader() {
+    trdb::ViewHeader header;
     header.Maximized = App->windowState().testFlag(Qt::WindowMaximized) ? 1 : 0;
     QRect bounds = App->frameGeometry();
     header.Left = bounds.left();
@@ -79,9 +79,9 @@ ViewHeader CurrentViewHeader() {
 void SaveViewHeader() { WriteViewHeaderFile(DatabasePath, CurrentViewHeader()); }
 
 void LoadViewHeader() {
-    std::optional<ViewHeader> stored = ReadViewHeaderFile(DatabasePath);
+    std::optional<trdb::ViewHeader> stored = ReadViewHeaderFile(DatabasePath);
     if (!stored || IsZeroHeader(*stored)) return;
-    const ViewHeader& header = *stored;
+    const trdb::ViewHeader& header = *stored;
 
     if (header.Maximized != 0) {
         App->setWindowState(Qt::WindowMaximized);

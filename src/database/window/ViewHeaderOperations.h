@@ -4,7 +4,7 @@
 #include "database/TrdbLayout.h"
 
 // The header as the window and the viewer are now.
-ViewHeader CurrentViewHeader();
+trdb::ViewHeader CurrentViewHeader();
 // Writes CurrentViewHeader into the database in use (creating the file when missing).
 void SaveViewHeader();
 // Applies the header of the database in use, when it has one.

@@ -1,10 +1,11 @@
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 
 #include <QAction>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "core/Miscella.h"
 #include "ui/FindDialog.h"
 #include "ui/MainWindow.h"
@@ -51,6 +52,13 @@ void TApp::ScViewScroll(ScrollCode, int scrollPos) {
 }
 
 void TApp::ViewerEnter() { ScView->setFocus(); }
+
+// The wheel over the viewer scrolls as that many line steps of the scroll bar.
+void TApp::ViewerWheel(int steps) {
+    if (!ScView->isEnabled()) return;
+    const auto step = steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+    for (int i = 0; i < std::abs(steps); ++i) ScView->triggerAction(step);
+}
 
 void TApp::ViewerRelaid() {
     // Before the first book there is no reading position to follow.

@@ -1,10 +1,10 @@
-#include "core/Startup.h"
+#include "core/window/Startup.h"
 
 #include <string>
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
 #include "settings/SettingsStore.h"
@@ -17,6 +17,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int RunProgram(int argc, char** argv) {
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
     DatabasePath = Miscella::CutToBytes(StartupDatabasePath(), trdb::kFileNameCapacity);
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + QString::fromStdString(DatabasePath) + QStringLiteral("]"));
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";
 }

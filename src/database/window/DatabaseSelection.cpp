@@ -4,15 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
-#include "ui/FolivantApplication.h"
+#include "database/window/ViewHeaderOperations.h"
+#include "ui/CommandBoundary.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
 #include "viewer/BookViewer.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const char kDatabaseExtension[] = ".trdb";
 // Shows the dialog in the documents folder; the chosen path cut to the database path's
 // limit, or nothing when the user cancelled.
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
-    dialog.InitialDir = QFile::decodeName(QByteArray::fromStdString(Miscella::DocumentsDir()));
+    dialog.InitialDir = PathText(Miscella::DocumentsDir());
     if (!dialog.Execute()) return std::nullopt;
     return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
 }
@@ -31,8 +32,6 @@ std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(kDatabaseExtension) != std::string::npos) return path;
     return path + std::string(kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
 }
-
-QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void EnableReading(bool enabled) {
     App->Viewer->setEnabled(enabled);
@@ -50,17 +49,12 @@ void TApp::NewDatabaseExecute() {
     EnableReading(false);
     Stat->SetPanelText(0, QString());
     Stat->SetPanelText(1, QString());
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + DisplayPath(DatabasePath) + QStringLiteral("]"));
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     setWindowTitle(QStringLiteral("Теперь откройте книгу для чтения..."));
     CurrentBook.FileName.clear();
     // The command ends only once a book is open against the new database. A book that
     // fails to open is reported as any failed command is, and the book dialog comes again.
-    while (CurrentBook.FileName.empty()) {
-        DeliverReportingErrors([] {
-            ChooseBook();
-            return true;
-        });
-    }
+    while (CurrentBook.FileName.empty()) RunHandler(ChooseBook);
     EnableReading(true);
 }
 
@@ -69,6 +63,6 @@ void TApp::OpenDatabaseExecute() {
     if (!chosen) return;
     SaveViewHeader();
     DatabasePath = *chosen;
-    Stat->SetPanelText(2, DisplayPath(DatabasePath));
+    Stat->SetPanelText(2, PathText(DatabasePath));
     LoadViewHeader();
 }

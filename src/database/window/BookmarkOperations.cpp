@@ -1,8 +1,8 @@
-#include "database/BookmarkOperations.h"
+#include "database/window/BookmarkOperations.h"
 
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseState.h"
-#include "database/ViewHeaderOperations.h"
+#include "database/window/ViewHeaderOperations.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -19,7 +19,7 @@ void RewriteBookmark(uint32_t ordinal, uint8_t inUse) {
 
 void ListBookmarks(const std::function<void(int32_t line, const std::string& fileName)>& yield) {
     ListBookmarkRecords(DatabasePath, CurrentBook.FileName,
-                        [&](const BookRecord& record) { yield(record.Line, record.FileName); });
+                        [&](const trdb::BookRecord& record) { yield(record.Line, record.FileName); });
 }
 
 void ListBooks(const std::function<void(const std::string& fileName)>& yield) { ListBookRecords(DatabasePath, yield); }

@@ -1,4 +1,4 @@
-#include "core/BookOpening.h"
+#include "core/window/BookOpening.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/Miscella.h"
-#include "core/Navigation.h"
+#include "core/window/Navigation.h"
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseState.h"
 #include "platform/File.h"
@@ -16,6 +16,7 @@
 #include "ui/StatusPanels.h"
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
+#include "viewer/PathText.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void OpenBook(const std::string& path) {
         throw;
     }
 
-    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + ShownPath(path) + QStringLiteral("] - ") +
+    app.setWindowTitle(LiteralTitle(QStringLiteral("[") + PathText(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
     CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;

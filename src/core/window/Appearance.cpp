@@ -14,20 +14,33 @@ const char* const kBusyCaption = "Меняю шрифт, не трогайте �
 constexpr int kSizeStep = 2;
 constexpr int kSmallestSize = 1;
 
-// Shows the busy caption while it lives and puts the caption of before back, also when a
-// font change ends in an error.
-class BusyCaption {
+void SetFontCursors(TApp* window, Qt::CursorShape shape) {
+    window->Viewer->setCursor(shape);
+    window->ScView->setCursor(shape);
+    window->SBar->setCursor(shape);
+}
+
+// While a font change lays the book out: the busy caption, and with waitCursors the wait
+// cursor over the viewer, the scroll bar and the toolbar. Afterwards, also when the change
+// ends in an error, the caption of before comes back and the cursors show the arrow.
+class FontChangeBusy {
 public:
-    explicit BusyCaption(TApp* window) : window_(window), saved_(window->windowTitle()) {
+    FontChangeBusy(TApp* window, bool waitCursors)
+        : window_(window), saved_(window->windowTitle()), waitCursors_(waitCursors) {
         window_->setWindowTitle(QString::fromUtf8(kBusyCaption));
+        if (waitCursors_) SetFontCursors(window_, Qt::WaitCursor);
     }
-    ~BusyCaption() { window_->setWindowTitle(saved_); }
-    BusyCaption(const BusyCaption&) = delete;
-    BusyCaption& operator=(const BusyCaption&) = delete;
+    ~FontChangeBusy() {
+        window_->setWindowTitle(saved_);
+        if (waitCursors_) SetFontCursors(window_, Qt::ArrowCursor);
+    }
+    FontChangeBusy(const FontChangeBusy&) = delete;
+    FontChangeBusy& operator=(const FontChangeBusy&) = delete;
 
 private:
     TApp* window_;
     QString saved_;
+    bool waitCursors_;
 };
 
 // The viewer, the scroll bar and the toolbar are locked while the font dialog is open; they
@@ -54,12 +67,6 @@ private:
 // Lets the busy caption and cursors reach the screen before the relayout blocks.
 void ShowBusyStateNow() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-void SetFontCursors(TApp* window, Qt::CursorShape shape) {
-    window->Viewer->setCursor(shape);
-    window->ScView->setCursor(shape);
-    window->SBar->setCursor(shape);
-}
-
 int PointSize(const QFont& font) { return font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize(); }
 
 void StepFontSize(TApp* window, int step) {
@@ -67,7 +74,7 @@ void StepFontSize(TApp* window, int step) {
     const int size = PointSize(font) + step;
     // A size of 0 or below is no font size: the smallest step stays where it is.
     if (size < kSmallestSize) return;
-    BusyCaption busy(window);
+    FontChangeBusy busy(window, false);
     ShowBusyStateNow();
     font.setPointSize(size);
     window->Viewer->SetTextFont(font);
@@ -84,12 +91,10 @@ void TApp::FontOptionsExecute() {
     FontDlg->Font = Viewer->TextFont();
     FontDlg->Color = Viewer->TextColor();
     if (!FontDlg->Execute()) return;
-    BusyCaption busy(this);
-    SetFontCursors(this, Qt::WaitCursor);
+    FontChangeBusy busy(this, true);
     ShowBusyStateNow();
     Viewer->SetTextFont(FontDlg->Font);
     Viewer->SetTextColor(FontDlg->Color);
-    SetFontCursors(this, Qt::ArrowCursor);
 }
 
 void TApp::GrowFontExecute() { StepFontSize(this, kSizeStep); }

@@ -1,0 +1,18 @@
+#pragma once
+// The one boundary of every command and dialog handler. A handler runs inside RunHandler: an
+// exception that leaves it (a book that cannot be read, a list index that does not exist,
+// memory that has run out) is caught there, inside the slot, and shown as the application's
+// error report (error icon, caption the application title); the handler ends and the program
+// runs on. No exception crosses Qt's signal and slot code, whose frames it must not unwind.
+
+#include <functional>
+
+// Runs handler; true when it ended normally, false when its exception was reported.
+bool RunHandler(const std::function<void()>& handler);
+
+// The slot to connect a signal to: object's handler run through RunHandler with the
+// signal's leading arguments.
+template <typename Object, typename... Arguments>
+auto Guarded(Object* object, void (Object::*handler)(Arguments...)) {
+    return [object, handler](Arguments... arguments) { RunHandler([&] { (object->*handler)(arguments...); }); };
+}

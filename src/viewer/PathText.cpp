@@ -1,0 +1,3 @@
+#include "viewer/PathText.h"
+
+QString PathText(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
