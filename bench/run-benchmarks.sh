@@ -6,7 +6,7 @@ set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DFOLIVANT_BENCH=ON >/dev/null
-cmake --build "$build_dir" --target bench_open_book bench_window bench_database_scan -j"$(nproc)" >/dev/null
+cmake --build "$build_dir" --target bench_open_book bench_window bench_database_scan bench_fiction_book -j"$(nproc)" >/dev/null
 books="$build_dir/bench/books"
 mkdir -p "$books"
 generate() {  # CHARACTERS FORM FILE
@@ -23,6 +23,7 @@ quiet() { "$@" 2>/dev/null; }
 quiet "$build_dir/bench/bench_open_book" "$books"
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt"
 quiet "$build_dir/bench/bench_window" "$books"
+quiet "$build_dir/bench/bench_fiction_book" "$books/book-3mb-cp1251.txt"
 scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"
 rmdir "$scratch"

@@ -101,6 +101,29 @@ QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView l
 
 bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
+// A document's text as Qt's XML reader is given it: decoded by us, without the XML
+// declaration (the text is no longer in the encoding it names), behind a byte-order mark,
+// to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
+QString ReaderText(QByteArrayView bytes) {
+    QString text = DecodeXml(bytes);
+    const qsizetype end =
+        text.startsWith(u"<?xml") && text.size() > 5 && IsXmlSpace(text[5]) ? text.indexOf(u"?>") : -1;
+    text.replace(0, end < 0 ? 0 : end + 2, QChar(QChar::ByteOrderMark));
+    return text;
+}
+
+// text's UTF-16 in this machine's byte order, as long as text lives.
+QByteArray ReaderBytes(const QString& text) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The reading that documents get: no namespaces (a prefix that is not declared is no
+// fault), no entity expanded.
+void SetUp(QXmlStreamReader& xml) {
+    xml.setNamespaceProcessing(false);
+    xml.setEntityExpansionLimit(0);
+}
+
 // One part of the book being read (the title block, a body): its paragraphs, each followed
 // by '\n'. A picture's paragraph refers to its picture by the index of the reference.
 class Part {
@@ -116,13 +139,17 @@ public:
     // of a paragraph or after a tab.
     void AppendText(QStringView text, int32_t format) {
         const qsizetype before = text_.size();
+        if (text_.capacity() < before + text.size()) text_.reserve(std::max(before + text.size(), 2 * before));
+        text_.resize(before + text.size());
+        QChar* const paragraph = text_.data() + paragraphStart_;
+        QChar* out = text_.data() + before;
         for (const QChar c : text) {
-            if (!IsXmlSpace(c)) {
-                text_.append(c);
-            } else if (HasText() && text_.back() != u' ' && text_.back() != u'\t') {
-                text_.append(u' ');
-            }
+            if (!IsXmlSpace(c))
+                *out++ = c;
+            else if (out > paragraph && out[-1] != u' ' && out[-1] != u'\t')
+                *out++ = u' ';
         }
+        text_.truncate(out - text_.data());
         AddRun(before, format);
     }
     void AppendTab(int32_t format) {
@@ -147,6 +174,21 @@ public:
         text_.append(QChar(kPictureCharacter));
         EndParagraph(format);
         paragraphs_.back().picture = reference;
+    }
+
+    // Makes the part the whole text of book, which has no paragraphs yet, each picture's
+    // paragraph with the index of its picture in pictureOfReference; false, and nothing
+    // done, when a picture has none.
+    bool MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
+        for (const Paragraph& paragraph : paragraphs_)
+            if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;
+        for (Paragraph& paragraph : paragraphs_)
+            if (paragraph.picture >= 0) paragraph.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
+        text_.chop(1);  // the last paragraph's '\n'
+        book.text = std::move(text_);
+        book.paragraphs = std::move(paragraphs_);
+        book.runs = std::move(runs_);
+        return true;
     }
 
     // Appends the paragraphs to book, each picture's paragraph with the index of its
@@ -210,10 +252,8 @@ struct AuthorName {
 
 class FictionBookReader {
 public:
-    explicit FictionBookReader(const QString& text) : xml_(text) {
-        xml_.setNamespaceProcessing(false);
-        xml_.setEntityExpansionLimit(0);
-    }
+    // text as ReaderText gives it.
+    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUp(xml_); }
 
     BookText Read() {
         while (!xml_.atEnd()) {
@@ -264,6 +304,8 @@ private:
             const QStringView name = AttributeValue(xml_.attributes(), u"name");
             parts_.emplace_back(name == u"notes" || name == u"comments");
             currentPart_ = static_cast<int>(parts_.size()) - 1;
+            // The title block stands at the top, before the first body that is not notes.
+            if (!titleBlockWritten_ && !parts_.back().Notes()) WriteTitleBlock(parts_.back());
         }
         Open open;
         open.element = element;
@@ -468,8 +510,8 @@ private:
         separator.AppendTo(book, {});
     }
 
-    Part TitleBlock() {
-        Part block;
+    void WriteTitleBlock(Part& block) {
+        titleBlockWritten_ = true;
         ParagraphFormat format;
         format.alignment = ParagraphAlignment::Center;
         QStringList names;
@@ -487,7 +529,6 @@ private:
         block.AppendText(bookTitle_, textFormats_.Intern(title));
         format.spaceAfter = kHeadingSpaceBefore;
         if (block.HasText()) block.EndParagraph(paragraphFormats_.Intern(format));
-        return block;
     }
 
     BookText Assemble() {
@@ -503,14 +544,18 @@ private:
             if (added) book_.pictures.push_back(binary->second);
             pictureOfReference.push_back(picture->second);
         }
-        TitleBlock().AppendTo(book_, pictureOfReference);
+        Part titleBlock;
+        if (!titleBlockWritten_) WriteTitleBlock(titleBlock);
+        titleBlock.AppendTo(book_, pictureOfReference);
         bool firstBody = true;
         for (const bool notes : {false, true}) {
-            for (const Part& part : parts_) {
+            for (Part& part : parts_) {
                 if (part.Notes() != notes) continue;
                 if (!firstBody) AppendSeparator(book_);
                 firstBody = false;
-                part.AppendTo(book_, pictureOfReference);
+                // The first part is the book's text as it is, unless a picture is left out.
+                if (!book_.paragraphs.empty() || !part.MoveTo(book_, pictureOfReference))
+                    part.AppendTo(book_, pictureOfReference);
             }
         }
         if (book_.paragraphs.empty()) book_.paragraphs.push_back({0, 0});
@@ -527,6 +572,7 @@ private:
     std::vector<AuthorName> authors_;  // of the title-info
     QString bookTitle_;
     bool titleInfoRead_ = false;
+    bool titleBlockWritten_ = false;
 
     std::vector<Part> parts_;  // the bodies in the document's order
     int currentPart_ = -1;     // the body being read, or -1
@@ -541,19 +587,18 @@ private:
 }  // namespace
 
 bool IsFictionBook(QByteArrayView bytes) {
-    const QString start = DecodeXml(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
-    const auto first = std::find_if_not(start.begin(), start.end(), IsXmlSpace);
+    const QString start = ReaderText(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
+    const auto first = std::find_if_not(start.begin() + 1, start.end(), IsXmlSpace);
     if (first == start.end() || *first != u'<') return false;
-    QXmlStreamReader xml(start);
-    xml.setNamespaceProcessing(false);
-    xml.setEntityExpansionLimit(0);
+    QXmlStreamReader xml(ReaderBytes(start));
+    SetUp(xml);
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
     return false;
 }
 
 BookText ReadFictionBook(QByteArrayView bytes) {
-    QString text = DecodeXml(bytes);
+    QString text = ReaderText(bytes);
     // A last '<' makes the reader hand over the text before it when the document is cut
     // short within a paragraph.
     text.append(u'<');
