@@ -18,6 +18,8 @@ constexpr double kProseFirstLineIndent = 18;
 constexpr double kEpigraphIndent = 72;
 constexpr double kCitationIndent = 24;
 constexpr double kPoemIndent = 36;
+// Blocks within blocks are indented up to this much.
+constexpr double kMaxIndent = 216;
 constexpr double kHeadingSpaceBefore = 12;
 constexpr double kHeadingSpaceAfter = 6;
 constexpr double kStanzaSpaceBefore = 6;
@@ -268,26 +270,80 @@ public:
             }
         }
         // The document ended early or is not well-formed: what was read is kept.
-        if (paragraphElement_ >= 0 && InBody() && CurrentPart().HasText())
-            CurrentPart().EndParagraph(open_[static_cast<size_t>(paragraphElement_)].paragraphFormat);
+        if (InBody()) EndOpenParagraph();
         return Assemble();
     }
 
 private:
+    // What holds inside an element for the blocks in it, its own effect included.
+    struct Context {
+        size_t sections = 0;
+        double leftIndent = 0;
+        double rightIndent = 0;
+        bool epigraph = false;
+        bool title = false;
+        bool poem = false;
+        bool description = false;
+        bool titleInfo = false;
+    };
+
     struct Open {
         Element element = Element::Other;
-        // For a paragraph element in a body: its paragraph format, and its text's format
-        // before the formatting within it.
+        Context context;
+        TextFormat textFormat;      // of text inside it
+        int paragraphElement = -1;  // index in open_ of the innermost paragraph element at it or around it
+        // Of a paragraph element in a body: its paragraph format, the part's paragraphs when
+        // it began, and for a row the cells begun so far.
         int32_t paragraphFormat = -1;
-        TextFormat textFormat;
-        size_t paragraphsBefore = 0;  // of a paragraph element: the part's paragraphs when it began
-        int cells = 0;                // of a row: the cells begun so far
+        size_t paragraphsBefore = 0;
+        int cells = 0;
     };
 
     bool InBody() const { return currentPart_ >= 0; }
     Part& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
-    bool IsOpen(Element element) const {
-        return std::any_of(open_.begin(), open_.end(), [element](const Open& open) { return open.element == element; });
+    const Context& CurrentContext() const {
+        static const Context kOutside;
+        return open_.empty() ? kOutside : open_.back().context;
+    }
+
+    static Context ContextWithin(Context context, Element element) {
+        switch (element) {
+            case Element::Section: ++context.sections; break;
+            case Element::Epigraph:
+                context.leftIndent = std::min(context.leftIndent + kEpigraphIndent, kMaxIndent);
+                context.epigraph = true;
+                break;
+            case Element::Cite:
+            case Element::Annotation:
+                context.leftIndent = std::min(context.leftIndent + kCitationIndent, kMaxIndent);
+                context.rightIndent = std::min(context.rightIndent + kCitationIndent, kMaxIndent);
+                break;
+            case Element::Poem:
+                context.leftIndent = std::min(context.leftIndent + kPoemIndent, kMaxIndent);
+                context.poem = true;
+                break;
+            case Element::Title: context.title = true; break;
+            case Element::Description: context.description = true; break;
+            case Element::TitleInfo: context.titleInfo = context.description; break;
+            default: break;
+        }
+        return context;
+    }
+
+    // The format of text inside an element within text of format.
+    static TextFormat FormatWithin(TextFormat format, Element element) {
+        switch (element) {
+            case Element::Emphasis: format.italic = true; break;
+            case Element::Strong:
+            case Element::HeaderCell: format.bold = true; break;
+            case Element::Strikethrough: format.strikeOut = true; break;
+            case Element::Subscript: format.position = TextPosition::Subscript; break;
+            case Element::Superscript:
+            case Element::NoteLink: format.position = TextPosition::Superscript; break;
+            case Element::Code: format.family = QString::fromLatin1(kMonospaceFamily); break;
+            default: break;
+        }
+        return format;
     }
 
     void Start() {
@@ -298,8 +354,7 @@ private:
         }
         if (element == Element::Link && AttributeValue(xml_.attributes(), u"type") == u"note")
             element = Element::NoteLink;
-        if (element == Element::TitleInfo && !IsOpen(Element::Description)) element = Element::Other;
-        if (element == Element::Author && IsOpen(Element::TitleInfo) && !titleInfoRead_) authors_.emplace_back();
+        if (element == Element::Author && CurrentContext().titleInfo && !titleInfoRead_) authors_.emplace_back();
         if (element == Element::Body) {
             const QStringView name = AttributeValue(xml_.attributes(), u"name");
             parts_.emplace_back(name == u"notes" || name == u"comments");
@@ -309,10 +364,14 @@ private:
         }
         Open open;
         open.element = element;
+        open.context = ContextWithin(CurrentContext(), element);
+        if (!open_.empty()) {
+            open.textFormat = FormatWithin(open_.back().textFormat, element);
+            open.paragraphElement = open_.back().paragraphElement;
+        }
         if (InBody()) StartInBody(open);
         open_.push_back(open);
-        if (InBody() && IsParagraphElement(element) && open.paragraphFormat >= 0)
-            paragraphElement_ = static_cast<int>(open_.size()) - 1;
+        if (open.paragraphFormat >= 0) open_.back().paragraphElement = static_cast<int>(open_.size()) - 1;
         UpdateTextFormat();
     }
 
@@ -336,9 +395,10 @@ private:
             }
             case Element::HeaderCell:
             case Element::Cell:
-                if (paragraphElement_ >= 0 && open_[static_cast<size_t>(paragraphElement_)].element == Element::Row &&
-                    open_[static_cast<size_t>(paragraphElement_)].cells++ > 0)
-                    part.AppendTab(textFormat_);
+                if (open.paragraphElement >= 0) {
+                    Open& row = open_[static_cast<size_t>(open.paragraphElement)];
+                    if (row.element == Element::Row && row.cells++ > 0) part.AppendTab(textFormat_);
+                }
                 break;
             default:
                 if (!IsParagraphElement(open.element)) break;
@@ -350,7 +410,7 @@ private:
                     open.paragraphsBefore = part.ParagraphCount();
                 }
                 if (open.element == Element::Verse) ++stanzaVerses_;
-                if (open.element == Element::Paragraph && IsOpen(Element::Title)) ++titleParagraphs_;
+                if (open.element == Element::Paragraph && CurrentContext().title) ++titleParagraphs_;
                 break;
         }
     }
@@ -364,27 +424,26 @@ private:
             // picture is that picture.
             if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
                 part.EndParagraph(open.paragraphFormat);
-            paragraphElement_ = -1;
-            for (int i = static_cast<int>(open_.size()) - 1; i >= 0 && paragraphElement_ < 0; --i)
-                if (open_[static_cast<size_t>(i)].paragraphFormat >= 0) paragraphElement_ = i;
         }
         if (open.element == Element::Body) currentPart_ = -1;
-        if (open.element == Element::TitleInfo) titleInfoRead_ = true;
+        if (open.context.titleInfo && open.element == Element::TitleInfo) titleInfoRead_ = true;
         UpdateTextFormat();
     }
 
+    int ParagraphElement() const { return open_.empty() ? -1 : open_.back().paragraphElement; }
+
     // Ends the paragraph that text was written into, before a block that stands on its own.
     void EndOpenParagraph() {
-        if (paragraphElement_ >= 0 && CurrentPart().HasText())
-            CurrentPart().EndParagraph(open_[static_cast<size_t>(paragraphElement_)].paragraphFormat);
+        if (ParagraphElement() >= 0 && CurrentPart().HasText())
+            CurrentPart().EndParagraph(open_[static_cast<size_t>(ParagraphElement())].paragraphFormat);
     }
 
     void Text(QStringView text) {
         if (InBody()) {
-            if (paragraphElement_ >= 0) CurrentPart().AppendText(text, textFormat_);
+            if (ParagraphElement() >= 0) CurrentPart().AppendText(text, textFormat_);
             return;
         }
-        if (titleInfoRead_ || !IsOpen(Element::TitleInfo)) return;
+        if (titleInfoRead_ || !CurrentContext().titleInfo) return;
         switch (open_.back().element) {
             case Element::BookTitle: bookTitle_ += text; break;
             case Element::FirstName: AuthorPart(&AuthorName::first) += text; break;
@@ -402,43 +461,24 @@ private:
 
     // The style of a paragraph element (or a picture) where it stands.
     BlockStyle StyleOf(Element element) const {
+        const Context& context = CurrentContext();
         BlockStyle style;
         ParagraphFormat& paragraph = style.paragraph;
         TextFormat& text = style.text;
-        size_t sections = 0;
-        bool title = false;
-        bool poem = false;
-        for (const Open& open : open_) {
-            switch (open.element) {
-                case Element::Section: ++sections; break;
-                case Element::Epigraph:
-                    paragraph.leftIndent += kEpigraphIndent;
-                    text.italic = true;
-                    break;
-                case Element::Cite:
-                case Element::Annotation:
-                    paragraph.leftIndent += kCitationIndent;
-                    paragraph.rightIndent += kCitationIndent;
-                    break;
-                case Element::Poem:
-                    paragraph.leftIndent += kPoemIndent;
-                    poem = true;
-                    break;
-                case Element::Title: title = true; break;
-                default: break;
-            }
-        }
+        paragraph.leftIndent = context.leftIndent;
+        paragraph.rightIndent = context.rightIndent;
+        text.italic = context.epigraph;
         switch (element) {
             case Element::Paragraph:
-                if (!title) {
+                if (!context.title) {
                     paragraph.alignment = ParagraphAlignment::Justify;
                     paragraph.firstLineIndent = kProseFirstLineIndent;
                     break;
                 }
                 text.bold = true;
-                if (!poem) {
+                if (!context.poem) {
                     paragraph.alignment = ParagraphAlignment::Center;
-                    text.relativeSize = kHeadingSizes[std::min(sections, std::size(kHeadingSizes) - 1)];
+                    text.relativeSize = kHeadingSizes[std::min(context.sections, std::size(kHeadingSizes) - 1)];
                 }
                 if (titleParagraphs_ == 0) paragraph.spaceBefore = kHeadingSpaceBefore;
                 paragraph.spaceAfter = kHeadingSpaceAfter;
@@ -468,24 +508,11 @@ private:
         return style;
     }
 
-    // The format of text from here on: its paragraph's, with the formatting around it.
+    // The format of text from here on, kept once in the book's formats.
     void UpdateTextFormat() {
-        if (paragraphElement_ < 0) return;
-        TextFormat format = open_[static_cast<size_t>(paragraphElement_)].textFormat;
-        for (size_t i = static_cast<size_t>(paragraphElement_) + 1; i < open_.size(); ++i) {
-            switch (open_[i].element) {
-                case Element::Emphasis: format.italic = true; break;
-                case Element::Strong:
-                case Element::HeaderCell: format.bold = true; break;
-                case Element::Strikethrough: format.strikeOut = true; break;
-                case Element::Subscript: format.position = TextPosition::Subscript; break;
-                case Element::Superscript:
-                case Element::NoteLink: format.position = TextPosition::Superscript; break;
-                case Element::Code: format.family = QString::fromLatin1(kMonospaceFamily); break;
-                default: break;
-            }
-        }
-        textFormat_ = textFormats_.Intern(format);
+        if (ParagraphElement() < 0 || open_.back().textFormat == lastTextFormat_) return;
+        lastTextFormat_ = open_.back().textFormat;
+        textFormat_ = textFormats_.Intern(lastTextFormat_);
     }
 
     void ReadBinary() {
@@ -563,9 +590,9 @@ private:
     }
 
     QXmlStreamReader xml_;
-    std::vector<Open> open_;     // the elements open now, the root first
-    int paragraphElement_ = -1;  // index in open_ of the paragraph that text goes to, or -1
-    int32_t textFormat_ = 0;
+    std::vector<Open> open_;  // the elements open now, the root first
+    int32_t textFormat_ = 0;  // of lastTextFormat_
+    TextFormat lastTextFormat_;
     int titleParagraphs_ = 0;  // paragraphs of the title being read so far
     int stanzaVerses_ = 0;     // lines of the stanza being read so far
 

@@ -3,6 +3,7 @@
 #include "viewer/FictionBookReader.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <zip.h>
 
@@ -32,6 +33,11 @@ ArchivedBook Refused(const QString& reason) {
 
 QString Damaged() { return QStringLiteral("Архив повреждён"); }
 
+// libzip running out of memory is the book not fitting in the memory left, as anywhere else.
+void ThrowWhenOutOfMemory(const zip_error_t* error) {
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) throw std::bad_alloc();
+}
+
 // Up to count bytes from the start of the file, fewer when it ends before; nothing when it
 // cannot be read (damaged data, a checksum that does not match).
 std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
@@ -40,7 +46,10 @@ std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
     while (filled < bytes.size()) {
         const zip_int64_t read =
             zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
-        if (read < 0) return std::nullopt;
+        if (read < 0) {
+            ThrowWhenOutOfMemory(zip_file_get_error(file));
+            return std::nullopt;
+        }
         if (read == 0) break;
         filled += static_cast<qsizetype>(read);
     }
@@ -54,7 +63,9 @@ OpenArchive OpenFromMemory(QByteArrayView bytes) {
     zip_source_t* source = zip_source_buffer_create(bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (source && !archive) zip_source_free(source);
+    const bool outOfMemory = zip_error_code_zip(&error) == ZIP_ER_MEMORY;
     zip_error_fini(&error);
+    if (outOfMemory) throw std::bad_alloc();
     return OpenArchive(archive);
 }
 
@@ -90,6 +101,7 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
         }
         const OpenFile file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!file) {
+            ThrowWhenOutOfMemory(zip_get_error(archive.get()));
             if (zip_error_code_zip(zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP) return Refused(Damaged());
             if (namedBook) {
                 ++books;

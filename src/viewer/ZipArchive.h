@@ -17,4 +17,5 @@ struct ArchivedBook {
     QString refusal;  // why the archive cannot be read, as a sentence in Russian; empty when it can
 };
 
+// Throws std::bad_alloc when the memory runs out.
 ArchivedBook FictionBookInArchive(QByteArrayView archive, qint64 sizeLimit);

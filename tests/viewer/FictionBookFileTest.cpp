@@ -145,6 +145,7 @@ QByteArray CutAfter(const QByteArray& bytes, const QByteArray& text) {
 
 const QByteArray kBombStart = Document("<p>").replace("</p></body></FictionBook>\n", "");
 constexpr uint32_t kBombBlocks = 300;  // of 4 MB: 1.2 GB of zeros
+constexpr int kDeepNesting = 100000;
 
 INSTANTIATE_TEST_SUITE_P(
     Recognition, FictionBookFileCase,
@@ -218,6 +219,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                         Binary("good", Red(4, 2, "PNG").toBase64()) + "</FictionBook>");
                  },
                  {{"Перед", PictureText(), "После"}, ""}},
+        FileCase{"sections nested deep.fb2",
+                 [] {
+                     return Document(QByteArray("<section><p>x</p>").repeated(kDeepNesting) +
+                                     QByteArray("</section>").repeated(kDeepNesting));
+                 },
+                 {QStringList(kDeepNesting, "x"), ""}},
+        FileCase{"citations and formatting nested deep.fb2",
+                 [] {
+                     return Document(QByteArray("<cite>").repeated(kDeepNesting) + "<p>глубоко " +
+                                     QByteArray("<emphasis>").repeated(kDeepNesting) + "внутри" +
+                                     QByteArray("</emphasis>").repeated(kDeepNesting) + "</p>" +
+                                     QByteArray("</cite>").repeated(kDeepNesting));
+                 },
+                 {{"глубоко внутри"}, ""}},
         FileCase{"two books.fb2.zip",
                  [] { return Fixture("two-books.zip"); },
                  {{}, "В архиве несколько книг FB2, а открыть можно только одну"}},
