@@ -42,9 +42,7 @@ QFont DesignFont() {
     return font;
 }
 
-QByteArray Escaped(QByteArray text) {
-    return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-}
+QByteArray Escaped(QByteArray text) { return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;"); }
 
 QByteArray FictionBookOf(const QByteArray& plain) {
     const bool utf8 = plain.isValidUtf8();
