@@ -143,7 +143,10 @@ void BookDocument::DrawPicture(QPainter& painter, int paragraph, const QPointF& 
         painted != paintImages_.end() && painted->second.size == size)
         shown = std::move(painted->second);
     else
-        shown = {size, DecodePicture(text_.pictures[static_cast<size_t>(text_.paragraphs[paragraph].picture)], size)};
+        shown = {
+            size,
+            DecodePicture(text_.pictures[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(paragraph)].picture)],
+                          size)};
     if (!shown.image.isNull()) painter.drawImage(rect.topLeft(), shown.image);
 }
 

@@ -39,7 +39,7 @@ constexpr qsizetype kRootSearchBytes = 16 * 1024;
 enum class Element {
     Other,
     Description, TitleInfo, Author, FirstName, MiddleName, LastName, Nickname, BookTitle,
-    Body, Section, Title, Epigraph, Cite, Annotation, Poem, Stanza, Table,
+    Body, Section, Title, Epigraph, Cite, Annotation, Poem, Stanza,
     // a paragraph each
     Paragraph, Subtitle, Verse, TextAuthor, Date, Row,
     // within a paragraph
@@ -66,7 +66,6 @@ Element ElementNamed(QStringView name) {
         {u"annotation", Element::Annotation},
         {u"poem", Element::Poem},
         {u"stanza", Element::Stanza},
-        {u"table", Element::Table},
         {u"p", Element::Paragraph},
         {u"subtitle", Element::Subtitle},
         {u"v", Element::Verse},
