@@ -177,6 +177,12 @@ public:
         paragraphs_.back().picture = reference;
     }
 
+    // Ends a paragraph that has begun and was not ended (the document ended in it, or another
+    // body began in it).
+    void Finish() {
+        if (HasText()) EndParagraph(0);
+    }
+
     // Makes the part the whole text of book, which has no paragraphs yet, each picture's
     // paragraph with the index of its picture in pictureOfReference; false, and nothing
     // done, when a picture has none.
@@ -296,6 +302,7 @@ private:
         int32_t paragraphFormat = -1;
         size_t paragraphsBefore = 0;
         int cells = 0;
+        int enclosingPart = -1;  // of a body: the body being read when it began, or -1
     };
 
     bool InBody() const { return currentPart_ >= 0; }
@@ -354,7 +361,9 @@ private:
         if (element == Element::Link && AttributeValue(xml_.attributes(), u"type") == u"note")
             element = Element::NoteLink;
         if (element == Element::Author && CurrentContext().titleInfo && !titleInfoRead_) authors_.emplace_back();
+        const int enclosingPart = currentPart_;
         if (element == Element::Body) {
+            if (InBody()) EndOpenParagraph();  // a body within a paragraph of another
             const QStringView name = AttributeValue(xml_.attributes(), u"name");
             parts_.emplace_back(name == u"notes" || name == u"comments");
             currentPart_ = static_cast<int>(parts_.size()) - 1;
@@ -363,6 +372,7 @@ private:
         }
         Open open;
         open.element = element;
+        open.enclosingPart = enclosingPart;
         open.context = ContextWithin(CurrentContext(), element);
         if (!open_.empty()) {
             open.textFormat = FormatWithin(open_.back().textFormat, element);
@@ -424,7 +434,7 @@ private:
             if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
                 part.EndParagraph(open.paragraphFormat);
         }
-        if (open.element == Element::Body) currentPart_ = -1;
+        if (open.element == Element::Body) currentPart_ = open.enclosingPart;
         if (open.context.titleInfo && open.element == Element::TitleInfo) titleInfoRead_ = true;
         UpdateTextFormat();
     }
@@ -577,6 +587,7 @@ private:
         for (const bool notes : {false, true}) {
             for (Part& part : parts_) {
                 if (part.Notes() != notes) continue;
+                part.Finish();
                 if (!firstBody) AppendSeparator(book_);
                 firstBody = false;
                 // The first part is the book's text as it is, unless a picture is left out.

@@ -219,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                         Binary("good", Red(4, 2, "PNG").toBase64()) + "</FictionBook>");
                  },
                  {{"Перед", PictureText(), "После"}, ""}},
+        FileCase{"a body within a paragraph.fb2",
+                 [] { return Document("<p>Начало <body><p>Внутри</p></body> конец</p><p>Дальше</p>"); },
+                 {{"Начало", "конец", "Дальше", "* * *", "Внутри"}, ""}},
         FileCase{"sections nested deep.fb2",
                  [] {
                      return Document(QByteArray("<section><p>x</p>").repeated(kDeepNesting) +
