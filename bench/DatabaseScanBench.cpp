@@ -26,8 +26,9 @@ constexpr int kListedEvery = 1000;
 const std::string kListedBook = "/home/reader/Книги/Толстой/Война и мир.txt";
 
 // Live records of many books, every kListedEvery-th of the listed book: no free slot, so
-// an added bookmark is appended behind all of them.
-void WriteDatabase(const std::string& path) {
+// an added bookmark is appended behind all of them. The names as this version writes them
+// (Windows-1251), or as earlier versions did (UTF-8).
+void WriteDatabase(const std::string& path, bool asEarlierVersions) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const trdb::HeaderBytes header = trdb::EncodeViewHeader(trdb::ViewHeader{});
     file.write(reinterpret_cast<const char*>(header.data()), header.size());
@@ -38,7 +39,11 @@ void WriteDatabase(const std::string& path) {
                                                       std::to_string(i) + ".txt";
         record.InUse = 1;
         record.Line = i;
-        const trdb::RecordBytes bytes = trdb::EncodeBookRecord(record);
+        trdb::RecordBytes bytes = trdb::EncodeBookRecord(record);
+        if (asEarlierVersions) {
+            bytes[0] = static_cast<uint8_t>(record.FileName.size());
+            std::copy(record.FileName.begin(), record.FileName.end(), bytes.begin() + 1);
+        }
         file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 }
@@ -94,30 +99,34 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(argv[1]) + "/bench.trdb";
     const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
-    WriteDatabase(path);
-    std::printf("database: %d records, median of %d runs\n", kRecordCount, runs);
+    for (const bool asEarlierVersions : {false, true}) {
+        WriteDatabase(path, asEarlierVersions);
+        std::printf("database: %d records, names in %s, median of %d runs\n", kRecordCount,
+                    asEarlierVersions ? "UTF-8 (earlier versions)" : "Windows-1251", runs);
 
-    int listed = 0;
-    const double list = MedianMilliseconds(runs, [&] {
-        listed = 0;
-        ListBookmarkRecords(path, kListedBook, [&](const trdb::BookRecord&) { ++listed; });
-    });
-    int listedBaseline = 0;
-    const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });
-    std::printf(
-        "ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
-        list, listed, listBaseline, listedBaseline, list / listBaseline);
+        int listed = 0;
+        const double list = MedianMilliseconds(runs, [&] {
+            listed = 0;
+            ListBookmarkRecords(path, kListedBook, [&](const trdb::BookRecord&, const std::string&) { ++listed; });
+        });
+        int listedBaseline = 0;
+        const double listBaseline = MedianMilliseconds(runs, [&] { listedBaseline = ListRecordByRecord(path); });
+        std::printf(
+            "ListBookmarks: %8.2f ms (%d listed)   record by record %8.2f ms (%d listed)   ratio %.2f   target 0.20\n",
+            list, listed, listBaseline, listedBaseline, list / listBaseline);
 
-    trdb::BookRecord book;
-    book.FileName = kListedBook;
-    const auto cutBack = [&] { CutBackToRecords(path); };
-    const double add = MedianMilliseconds(
-        runs, [&] { AddBookmarkRecord(path, book, 77, trdb::ViewHeader{}); }, {}, cutBack);
-    const double addBaseline = MedianMilliseconds(
-        runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
-    std::printf(
-        "AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target 0.20\n",
-        add, addBaseline, add / addBaseline);
+        trdb::BookRecord book;
+        book.FileName = kListedBook;
+        const auto cutBack = [&] { CutBackToRecords(path); };
+        const double add = MedianMilliseconds(
+            runs, [&] { AddBookmarkRecord(path, book, 77, trdb::ViewHeader{}); }, {}, cutBack);
+        const double addBaseline = MedianMilliseconds(
+            runs, [&] { AddRecordByRecord(path, book); }, {}, cutBack);
+        std::printf(
+            "AddBookmark:   %8.2f ms                record by record %8.2f ms                ratio %.2f   target "
+            "0.20\n",
+            add, addBaseline, add / addBaseline);
+    }
     std::remove(path.c_str());
     return 0;
 }

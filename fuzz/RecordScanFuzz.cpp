@@ -3,7 +3,13 @@
 // checked against the file's bytes read here by the layout alone: the records are the
 // complete 228-byte pieces from offset 104, a write lands in the first free slot or at
 // 104 + 228·n, and nothing else changes.
+//
+// The names: every stored name reads as UTF-8 (itself when it is UTF-8, else converted
+// from Windows-1251 and back to its bytes), the book is given by the first record's name
+// as it reads or as its stored bytes (a path that is not UTF-8), with the same results,
+// and the scans' comparisons agree with the upper-cased texts built here.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +20,8 @@
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
 #include "platform/TextCase.h"
+#include "platform/Utf8.h"
+#include "platform/Windows1251.h"
 
 namespace {
 
@@ -24,7 +32,8 @@ using trdb::kRecordsOffset;
 const char kDefaultBook[] = "/home/читатель/Книги/Повесть.txt";
 
 struct StoredRecord {
-    trdb::BookRecord record;
+    trdb::BookRecord record;  // as the layout reads it
+    std::string storedName;   // the name's bytes in the file
     size_t offset;
 };
 
@@ -33,9 +42,72 @@ std::vector<StoredRecord> CompleteRecords(const std::string& file) {
     for (size_t offset = kRecordsOffset; offset + kRecordSize <= file.size(); offset += kRecordSize) {
         trdb::RecordBytes bytes{};
         std::copy(file.begin() + offset, file.begin() + offset + kRecordSize, bytes.begin());
-        records.push_back({trdb::DecodeBookRecord(bytes), offset});
+        const size_t length = std::min<size_t>(bytes[0], trdb::kFileNameCapacity);
+        records.push_back({trdb::DecodeBookRecord(bytes), file.substr(offset + 1, length), offset});
     }
     return records;
+}
+
+// A stored name reads as itself when it is UTF-8, else as the UTF-8 of its Windows-1251
+// characters, which give its bytes back.
+void CheckReading(const StoredRecord& stored) {
+    const std::string& name = stored.record.FileName;
+    FUZZ_REQUIRE(platform::IsValidUtf8(name));
+    if (platform::IsValidUtf8(stored.storedName))
+        FUZZ_REQUIRE(name == stored.storedName);
+    else
+        FUZZ_REQUIRE(platform::Utf8ToWindows1251(name) == stored.storedName);
+}
+
+// The bytes a name that fits its field is written as: Windows-1251 where that reads back as
+// the name, else the name's own bytes.
+std::string WrittenName(const std::string& name) {
+    const std::optional<std::string> windows1251 = platform::Utf8ToWindows1251(name);
+    if (windows1251 && platform::Utf8OrWindows1251(*windows1251) == name) return *windows1251;
+    return name;
+}
+
+// A name written into a record reads back as it read in memory, in its written bytes.
+void CheckWriting(const std::string& fileName) {
+    const trdb::RecordBytes bytes = trdb::EncodeBookRecord({fileName, 1, 0});
+    const std::string written(bytes.begin() + 1, bytes.begin() + 1 + bytes[0]);
+    FUZZ_REQUIRE(trdb::DecodeBookRecord(bytes).FileName == platform::Utf8OrWindows1251(fileName));
+    if (platform::IsValidUtf8(fileName)) FUZZ_REQUIRE(written == WrittenName(fileName));
+}
+
+// A path cut for its field keeps the longest start of whole characters whose written form
+// fits: it reads back whole, and one more character would not.
+void CheckCut(const std::string& path) {
+    const std::string cut = trdb::CutToTextField(path, trdb::kFileNameCapacity);
+    FUZZ_REQUIRE(path.compare(0, cut.size(), cut) == 0);
+    CheckWriting(cut);
+    if (!platform::IsValidUtf8(path)) {
+        FUZZ_REQUIRE(cut == path.substr(0, trdb::kFileNameCapacity));
+        return;
+    }
+    FUZZ_REQUIRE(platform::IsValidUtf8(cut));
+    if (cut.size() == path.size()) return;
+    char32_t next = 0;
+    const std::string longer = path.substr(0, cut.size() + platform::DecodeUtf8(path, cut.size(), next));
+    FUZZ_REQUIRE(trdb::DecodeBookRecord(trdb::EncodeBookRecord({longer, 1, 0})).FileName != longer);
+}
+
+// The names, as they read, that the book's records may be stored under: its own, and for a
+// name of more than a field's bytes of UTF-8 the start that earlier versions stored.
+std::vector<std::string> NamesOfBook(const std::string& fileName) {
+    std::vector<std::string> names{platform::Utf8OrWindows1251(fileName)};
+    if (platform::IsValidUtf8(fileName) && fileName.size() > static_cast<size_t>(trdb::kFileNameCapacity))
+        names.push_back(Miscella::CutToBytes(fileName, trdb::kFileNameCapacity));
+    return names;
+}
+
+std::string Upper(const std::string& name) { return platform::UpperCaseText(platform::Utf8OrWindows1251(name)); }
+
+bool IsBookmarkOf(const StoredRecord& stored, const std::vector<std::string>& bookNames) {
+    if (stored.record.InUse == 0) return false;
+    for (const std::string& name : bookNames)
+        if (Upper(stored.record.FileName) == Upper(name)) return true;
+    return false;
 }
 
 std::string Encoded(const trdb::BookRecord& record) {
@@ -85,48 +157,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteWholeFile(path, data, size);
     const std::string before(reinterpret_cast<const char*>(data), size);
     const std::vector<StoredRecord> records = CompleteRecords(before);
-    const std::string firstName = records.empty() ? std::string() : records.front().record.FileName;
+    for (const StoredRecord& stored : records) {
+        CheckReading(stored);
+        CheckWriting(stored.record.FileName);
+    }
+    // The book: the first record's name as it reads, or as its bytes, or the default one.
+    const bool byStoredBytes = size > 2 && data[2] % 2 == 1;
+    const std::string firstName = records.empty() ? std::string()
+                                  : byStoredBytes ? records.front().storedName
+                                                  : records.front().record.FileName;
     const std::string bookName = firstName.empty() ? kDefaultBook : firstName;
+    const std::vector<std::string> bookNames = NamesOfBook(bookName);
+    CheckWriting(bookName);
+    // Long paths made of the names, to cut for the field.
+    CheckCut(bookName + bookName);
+    if (records.size() > 1) CheckCut(bookNames.front() + "/" + records[1].record.FileName + records[1].record.FileName);
 
-    // The resume lookup: the first complete live record with the very same name.
+    // The resume lookup: the first complete live record whose name reads as the book's.
     {
         platform::File database;
         FUZZ_REQUIRE(database.OpenExisting(path, platform::FileAccess::ReadWrite));
         trdb::BookRecord book{bookName, 1, 0};
         LookUpResumeLine(database, book);
-        std::optional<trdb::BookRecord> expected;
+        trdb::BookRecord expected{bookName, 1, 0};
         for (const StoredRecord& stored : records)
-            if (stored.record.InUse != 0 && stored.record.FileName == bookName) {
-                expected = stored.record;
+            if (stored.record.InUse != 0 &&
+                std::find(bookNames.begin(), bookNames.end(), stored.record.FileName) != bookNames.end()) {
+                expected.InUse = stored.record.InUse;
+                expected.Line = stored.record.Line;
                 break;
             }
-        FUZZ_REQUIRE(SameRecord(book, expected.value_or(trdb::BookRecord{bookName, 1, 0})));
+        FUZZ_REQUIRE(SameRecord(book, expected));
     }
 
-    // The book's bookmarks, in file order.
-    size_t bookmarks = 0;
+    // The book's bookmarks, in file order, each with its path: its stored bytes or the
+    // name as it reads.
+    std::vector<const StoredRecord*> bookmarks;
     for (const StoredRecord& stored : records)
-        bookmarks += stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName);
+        if (IsBookmarkOf(stored, bookNames)) bookmarks.push_back(&stored);
     size_t listed = 0;
-    ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record) {
-        FUZZ_REQUIRE(listed < bookmarks);
-        FUZZ_REQUIRE(record.FileName.size() <= static_cast<size_t>(trdb::kFileNameCapacity));
+    ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record, const std::string& bookPath) {
+        FUZZ_REQUIRE(listed < bookmarks.size());
+        const StoredRecord& expected = *bookmarks[listed];
+        FUZZ_REQUIRE(SameRecord(record, expected.record));
+        FUZZ_REQUIRE(bookPath == expected.storedName ||
+                     (bookPath == record.FileName && !platform::IsValidUtf8(expected.storedName)));
         ++listed;
     });
-    FUZZ_REQUIRE(listed == bookmarks);
+    FUZZ_REQUIRE(listed == bookmarks.size());
 
-    // The books: each live name once, no two that match ignoring case.
+    // The books: each live name once, as its first live record reads, in the order of first
+    // appearance; no two that match ignoring case.
     std::vector<std::string> books;
-    ListBookRecords(path, [&](const std::string& name) {
-        for (const std::string& earlier : books) FUZZ_REQUIRE(!platform::EqualIgnoringCase(earlier, name));
-        books.push_back(name);
-    });
+    std::vector<std::string> firstSpellings;
     for (const StoredRecord& stored : records) {
         if (stored.record.InUse == 0) continue;
-        size_t matches = 0;
-        for (const std::string& name : books) matches += platform::EqualIgnoringCase(name, stored.record.FileName);
-        FUZZ_REQUIRE(matches == 1);
+        bool seen = false;
+        for (const std::string& earlier : firstSpellings)
+            seen = seen || Upper(earlier) == Upper(stored.record.FileName);
+        if (!seen) firstSpellings.push_back(stored.record.FileName);
     }
+    ListBookRecords(path, [&](const std::string& name, const std::string&) { books.push_back(name); });
+    FUZZ_REQUIRE(books == firstSpellings);
     FUZZ_REQUIRE(ReadWholeFile(path) == before);
 
     // Adding: into the first free slot, else appended at 104 + 228·n.
@@ -151,8 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<StoredRecord> recordsNow = CompleteRecords(afterAdd);
     std::vector<size_t> offsetsNow;
     for (const StoredRecord& stored : recordsNow)
-        if (stored.record.InUse != 0 && platform::EqualIgnoringCase(stored.record.FileName, bookName))
-            offsetsNow.push_back(stored.offset);
+        if (IsBookmarkOf(stored, bookNames)) offsetsNow.push_back(stored.offset);
     const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
     const uint8_t inUse = size > 1 ? data[1] % 2 : 0;
     const size_t rewriteOffset = ordinal < offsetsNow.size() ? offsetsNow[ordinal] : AppendOffset(recordsNow);

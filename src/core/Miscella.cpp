@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
-#include "platform/TextCase.h"
+#include "platform/Utf8.h"
 
 namespace Miscella {
 
@@ -161,6 +161,16 @@ std::string CutToBytes(const std::string& text, size_t maxBytes) {
     size_t cut = maxBytes;
     while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
     return text.substr(0, cut);
+}
+
+std::string CutToCharacters(const std::string& text, size_t maxCharacters) {
+    if (!platform::IsValidUtf8(text)) return text.substr(0, maxCharacters);
+    size_t end = 0;
+    for (size_t characters = 0; end < text.size() && characters < maxCharacters; ++characters) {
+        char32_t c = 0;
+        end += platform::DecodeUtf8(text, end, c);
+    }
+    return text.substr(0, end);
 }
 
 }  // namespace Miscella

@@ -34,6 +34,8 @@ bool RegKeyExists(const std::string& subKey);
 // The longest prefix of at most maxBytes bytes that does not split a UTF-8 sequence; text
 // that is not valid UTF-8 (Windows-1251 bytes) is cut at maxBytes.
 std::string CutToBytes(const std::string& text, size_t maxBytes);
+// The first maxCharacters characters: code points of valid UTF-8, bytes of any other text.
+std::string CutToCharacters(const std::string& text, size_t maxCharacters);
 
 // ShowError's box: (text, caption). The UI installs its message box here; until then the
 // message goes to standard error.

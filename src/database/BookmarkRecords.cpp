@@ -1,19 +1,51 @@
 #include "database/BookmarkRecords.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCase.h"
+#include "platform/Utf8.h"
+#include "platform/Windows1251.h"
 
 namespace {
 
 const char kReadFailure[] = "Сбой чтения файла данных";
 const char kWriteFailure[] = "Сбой записи в файл данных";
+const char kWriteNotTakenBack[] =
+    "Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть повреждены.";
 
-// A live record whose name matches the book's, given upper-cased once per scan.
-bool IsBookmarkOf(const trdb::RecordBytes& record, const std::string& upperBookName) {
-    return trdb::RecordInUse(record) != 0 && platform::UpperCaseEquals(trdb::RecordFileName(record), upperBookName);
+// The names, as they read, that the records of a book are stored under: its own, and for a
+// name of more UTF-8 bytes than a field holds also the start of it that earlier versions
+// stored, cut at that many bytes of UTF-8.
+std::vector<std::string> StoredNamesOf(const std::string& fileName) {
+    std::vector<std::string> names{platform::Utf8OrWindows1251(fileName)};
+    if (platform::IsValidUtf8(fileName) && fileName.size() > static_cast<size_t>(trdb::kFileNameCapacity))
+        names.push_back(Miscella::CutToBytes(fileName, trdb::kFileNameCapacity));
+    return names;
+}
+
+std::vector<std::string> UpperCaseNamesOf(const std::string& fileName) {
+    std::vector<std::string> names = StoredNamesOf(fileName);
+    for (std::string& name : names) name = platform::UpperCaseText(name);
+    return names;
+}
+
+// A live record whose name matches one of the book's, given upper-cased once per scan.
+bool IsBookmarkOf(const trdb::RecordBytes& record, const std::vector<std::string>& upperBookNames) {
+    if (trdb::RecordInUse(record) == 0) return false;
+    for (const std::string& upper : upperBookNames)
+        if (platform::UpperCaseDecodedEquals(trdb::RecordFileName(record), upper)) return true;
+    return false;
+}
+
+void ReportWrite(trdb::WriteOutcome outcome) {
+    if (outcome == trdb::WriteOutcome::Failed) Miscella::ShowError(kWriteFailure);
+    if (outcome == trdb::WriteOutcome::NotRestored) Miscella::ShowError(kWriteNotTakenBack);
 }
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
@@ -24,17 +56,28 @@ void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
         Miscella::ShowError(kReadFailure);
         return;
     }
-    if (!trdb::WriteRecord(database, scan.offset, record, currentView)) Miscella::ShowError(kWriteFailure);
+    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
 }
 
 }  // namespace
 
-std::string UpperCaseName(const std::string& name) { return platform::UpperCaseText(name); }
+std::string BookPathOf(std::string_view storedName) {
+    std::string stored(storedName);
+    if (platform::IsValidUtf8(stored) || platform::PathExists(stored)) return stored;
+    return platform::Windows1251ToUtf8(stored);
+}
 
 void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
-        if (record.InUse == 0 || record.FileName != currentBook.FileName) return false;
-        currentBook = record;
+    const std::vector<std::string> bookNames = StoredNamesOf(currentBook.FileName);
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& bytes, int64_t) {
+        if (trdb::RecordInUse(bytes) == 0) return false;
+        const std::string_view stored = trdb::RecordFileName(bytes);
+        if (std::none_of(bookNames.begin(), bookNames.end(),
+                         [&](const std::string& name) { return platform::Utf8OrWindows1251Equals(stored, name); }))
+            return false;
+        const trdb::BookRecord record = trdb::DecodeBookRecord(bytes);
+        currentBook.InUse = record.InUse;
+        currentBook.Line = record.Line;
         return true;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
@@ -44,7 +87,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
                        const trdb::ViewHeader& currentView) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
-    bool opened = database.OpenExisting(databasePath, platform::FileAccess::ReadWrite);
+    bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
     currentBook.Line = readingPosition;
     if (opened) {
@@ -53,8 +96,7 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
         WriteWhereScanEnded(database, scan, currentBook, currentView);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
-        if (!trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView))
-            Miscella::ShowError(kWriteFailure);
+        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
     } else {
         Miscella::ShowError(kWriteFailure);
     }
@@ -71,9 +113,9 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
     currentBook.InUse = inUse;
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
-    const std::string upperBookName = UpperCaseName(currentBook.FileName);
+    const std::vector<std::string> upperBookNames = UpperCaseNamesOf(currentBook.FileName);
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
-        if (!IsBookmarkOf(record, upperBookName)) return false;
+        if (!IsBookmarkOf(record, upperBookNames)) return false;
         if (counter == ordinal) return true;
         ++counter;
         return false;
@@ -82,29 +124,38 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
 }
 
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
-                         const std::function<void(const trdb::BookRecord&)>& yield) {
+                         const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
-    const std::string upperBookName = UpperCaseName(bookName);
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
+    const std::vector<std::string> upperBookNames = UpperCaseNamesOf(bookName);
+    // The records of a book are mostly stored alike: the path of the last stored name is kept.
+    std::optional<std::string> lastStored;
+    std::string lastPath;
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
-        if (IsBookmarkOf(record, upperBookName)) yield(trdb::DecodeBookRecord(record));
+        if (!IsBookmarkOf(record, upperBookNames)) return false;
+        if (!lastStored || trdb::RecordFileName(record) != *lastStored) {
+            lastStored = std::string(trdb::RecordFileName(record));
+            lastPath = BookPathOf(*lastStored);
+        }
+        yield(trdb::DecodeBookRecord(record), lastPath);
         return false;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
 }
 
-void ListBookRecords(const std::string& databasePath, const std::function<void(const std::string&)>& yield) {
+void ListBookRecords(const std::string& databasePath,
+                     const std::function<void(const std::string& name, const std::string& path)>& yield) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     std::vector<std::string> yieldedUpper;
-    trdb::ScanResult scan = trdb::ScanRecords(database, [&](const trdb::BookRecord& record, int64_t) {
-        std::string upper = UpperCaseName(record.FileName);
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
+        if (trdb::RecordInUse(record) == 0) return false;
+        const std::string_view stored = trdb::RecordFileName(record);
         for (const std::string& yielded : yieldedUpper)
-            if (yielded == upper) return false;
-        if (record.InUse != 0) {
-            yieldedUpper.push_back(upper);
-            yield(record.FileName);
-        }
+            if (platform::UpperCaseDecodedEquals(stored, yielded)) return false;
+        const std::string name = trdb::DecodeBookRecord(record).FileName;
+        yieldedUpper.push_back(platform::UpperCaseText(name));
+        yield(name, BookPathOf(stored));
         return false;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);

@@ -2,16 +2,24 @@
 // The record operations on a database file, byte level: each opens the file named by
 // databasePath exclusively, scans or writes whole records, shows its failures through
 // Miscella::ShowError and closes the file before it returns.
+//
+// Names are compared as they read (UTF-8, or Windows-1251 converted to UTF-8: the layout's
+// rule, applied to the stored names and to the book's own), so that the records of a book
+// written in Windows-1251 and in UTF-8 belong to the same book. A book whose name takes
+// more bytes of UTF-8 than a field holds also owns the records that earlier versions
+// stored under the first 222 bytes of that UTF-8.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
 
 // The resume line of a book, on a handle opened by the caller: the first complete live
-// record whose FileName equals currentBook.FileName byte for byte is copied into it.
+// record whose name reads as exactly currentBook.FileName (letter case included) gives
+// currentBook its InUse and Line. The book keeps its FileName, the path it was opened by.
 void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook);
 
 // Stores currentBook (InUse 1, Line readingPosition) into the first free slot or appends
@@ -23,12 +31,16 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
 // number ordinal (names compared ignoring case), or appends it when there is none.
 void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
                            uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView);
-// Yields the live records of a book (names compared ignoring case), in file order.
+// Yields the live records of a book (names compared ignoring case), in file order, each
+// with the path of its file (BookPathOf).
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
-                         const std::function<void(const trdb::BookRecord&)>& yield);
-// Yields each path that has a live record once, spelled as its first live record.
-void ListBookRecords(const std::string& databasePath, const std::function<void(const std::string&)>& yield);
+                         const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield);
+// Yields each book that has a live record once: the name of its first live record, as it
+// reads, and the path of that record's file (BookPathOf).
+void ListBookRecords(const std::string& databasePath,
+                     const std::function<void(const std::string& name, const std::string& path)>& yield);
 
-// Upper-cases a name for the case-insensitive comparisons: valid UTF-8 code point by code
-// point (Unicode simple mapping), anything else byte by byte by the Windows-1251 table.
-std::string UpperCaseName(const std::string& name);
+// The file that a stored name stands for. A name stored as UTF-8 is its path. A name in
+// Windows-1251 is the path of its UTF-8 text, unless a file is named by the stored bytes
+// themselves (a book whose name on this system is Windows-1251 bytes): then that file.
+std::string BookPathOf(std::string_view storedName);

@@ -1,5 +1,7 @@
 #include "database/RecordScan.h"
 
+#include <vector>
+
 namespace trdb {
 
 namespace {
@@ -7,18 +9,49 @@ namespace {
 // The scan takes the records from the system this many at a time; each is still one read.
 constexpr size_t kScanBlockRecords = 1024;
 
-bool WriteAt(platform::File& database, int64_t offset, const uint8_t* bytes, size_t size) {
-    return database.SeekTo(offset) && database.Write(bytes, size);
+// What a write covered of the file before it: the bytes from offset up to the old end.
+struct Overwritten {
+    int64_t offset;
+    std::vector<uint8_t> bytes;
+};
+
+// Reads exactly bytes.size() bytes at offset.
+bool ReadAt(platform::File& database, int64_t offset, std::vector<uint8_t>& bytes) {
+    return database.SeekTo(offset) && database.Read(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
 }
 
-// Runs the writes; when one fails, the file is cut back to the length it had before.
+// Puts the file back as it was before the writes: the bytes they covered, newest first
+// (written again only where they differ now), then the length.
+bool PutBack(platform::File& database, int64_t originalSize, const std::vector<Overwritten>& covered) {
+    bool restored = true;
+    for (auto old = covered.rbegin(); old != covered.rend(); ++old) {
+        std::vector<uint8_t> now(old->bytes.size());
+        if (ReadAt(database, old->offset, now) && now == old->bytes) continue;
+        if (!database.SeekTo(old->offset) || !database.Write(old->bytes.data(), old->bytes.size())) restored = false;
+    }
+    if (database.Size() != originalSize && !database.Resize(originalSize)) restored = false;
+    return restored;
+}
+
+// Runs writes(original size, writeAt); each write goes through writeAt, which first keeps
+// what it is about to cover. When one fails (or what it covers cannot be read first), the
+// file is put back as it was.
 template <typename Writes>
-bool WriteOrRestore(platform::File& database, Writes writes) {
-    int64_t originalSize = database.Size();
-    if (originalSize < 0) return false;
-    if (writes(originalSize)) return true;
-    if (database.Size() != originalSize) database.Resize(originalSize);
-    return false;
+WriteOutcome WriteOrRestore(platform::File& database, Writes writes) {
+    const int64_t originalSize = database.Size();
+    if (originalSize < 0) return WriteOutcome::Failed;
+    std::vector<Overwritten> covered;
+    auto writeAt = [&](int64_t offset, const uint8_t* bytes, size_t size) {
+        if (offset < originalSize) {
+            const int64_t kept = std::min(static_cast<int64_t>(size), originalSize - offset);
+            Overwritten old{offset, std::vector<uint8_t>(static_cast<size_t>(kept))};
+            if (!ReadAt(database, offset, old.bytes)) return false;
+            covered.push_back(std::move(old));
+        }
+        return database.SeekTo(offset) && database.Write(bytes, size);
+    };
+    if (writes(originalSize, writeAt)) return WriteOutcome::Written;
+    return PutBack(database, originalSize, covered) ? WriteOutcome::Failed : WriteOutcome::NotRestored;
 }
 
 // Reads record by record from the handle's offset (104).
@@ -37,10 +70,6 @@ ScanResult ScanFromRecords(platform::File& database, const RecordBytesVisitor& v
 
 }  // namespace
 
-bool OpenOrCreate(platform::File& database, const std::string& databasePath) {
-    return database.OpenExisting(databasePath, platform::FileAccess::ReadWrite) || database.CreateNew(databasePath);
-}
-
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit) {
     return ScanRecordBytes(
         database, [&](const RecordBytes& bytes, int64_t offset) { return visit(DecodeBookRecord(bytes), offset); });
@@ -54,22 +83,22 @@ ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& v
     return result;
 }
 
-bool WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
-                 const ViewHeader& headerForShortFile) {
-    return WriteOrRestore(database, [&](int64_t size) {
+WriteOutcome WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
+                         const ViewHeader& headerForShortFile) {
+    return WriteOrRestore(database, [&](int64_t size, auto writeAt) {
         if (size < kHeaderSize) {
             HeaderBytes header = EncodeViewHeader(headerForShortFile);
-            if (!WriteAt(database, 0, header.data(), header.size())) return false;
+            if (!writeAt(0, header.data(), header.size())) return false;
         }
         RecordBytes bytes = EncodeBookRecord(record);
-        return WriteAt(database, offset, bytes.data(), bytes.size());
+        return writeAt(offset, bytes.data(), bytes.size());
     });
 }
 
-bool WriteHeader(platform::File& database, const ViewHeader& header) {
-    return WriteOrRestore(database, [&](int64_t) {
+WriteOutcome WriteHeader(platform::File& database, const ViewHeader& header) {
+    return WriteOrRestore(database, [&](int64_t, auto writeAt) {
         HeaderBytes bytes = EncodeViewHeader(header);
-        return WriteAt(database, 0, bytes.data(), bytes.size());
+        return writeAt(0, bytes.data(), bytes.size());
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The rules of access on an open database handle, shared by every reader and writer: the
 // record scan from offset 104 (a complete record, a partial piece passed over, a failed
-// read, the end of the file) and the whole-record and whole-header writes, which never
-// leave the file at a length other than it had or 0 / 104 + 228·n.
+// read, the end of the file) and the whole-record and whole-header writes, which land
+// whole or are taken back: the bytes they covered written again, the length put back.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,26 +34,31 @@ using RecordVisitor = std::function<bool(const BookRecord& record, int64_t offse
 // only the records they need.
 using RecordBytesVisitor = std::function<bool(const RecordBytes& bytes, int64_t offset)>;
 
-// The fields of a record's bytes, as DecodeBookRecord reads them.
+// The fields of a record's bytes: the in-use byte as DecodeBookRecord reads it, the name
+// as it is stored (DecodeBookRecord reads it as UTF-8 or Windows-1251).
 inline uint8_t RecordInUse(const RecordBytes& bytes) { return bytes[kRecordInUseOffset]; }
 inline std::string_view RecordFileName(const RecordBytes& bytes) {
     const uint8_t* field = bytes.data() + kRecordFileNameOffset;
     return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], kFileNameCapacity)};
 }
 
-// Opens the database for reading and writing, or creates it empty when it cannot be opened.
-bool OpenOrCreate(platform::File& database, const std::string& databasePath);
-
 ScanResult ScanRecords(platform::File& database, const RecordVisitor& visit);
 ScanResult ScanRecordBytes(platform::File& database, const RecordBytesVisitor& visit);
 
+enum class WriteOutcome {
+    Written,
+    Failed,       // not written: the file is byte for byte as it was before
+    NotRestored,  // not written, and the bytes it had before could not all be put back
+};
+
 // Writes the record at offset (one of 104 + 228·k). A file shorter than a header gets
 // headerForShortFile at offset 0 first, so that no record stands behind a zero header.
-// On failure the file's length is put back as it was.
-bool WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
-                 const ViewHeader& headerForShortFile);
-// Writes the header whole at offset 0; on failure the file's length is put back.
-bool WriteHeader(platform::File& database, const ViewHeader& header);
+// When a write or its flush fails, the bytes it covered are written back and the length
+// is put back as it was.
+WriteOutcome WriteRecord(platform::File& database, int64_t offset, const BookRecord& record,
+                         const ViewHeader& headerForShortFile);
+// Writes the header whole at offset 0, taken back in the same way when it fails.
+WriteOutcome WriteHeader(platform::File& database, const ViewHeader& header);
 // The header, when 104 bytes can be read at offset 0.
 std::optional<ViewHeader> ReadHeader(platform::File& database);
 

@@ -1,8 +1,12 @@
 #include "database/TrdbLayout.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "core/Miscella.h"
+#include "platform/Utf8.h"
+#include "platform/Windows1251.h"
 
 namespace trdb {
 
@@ -19,20 +23,42 @@ int32_t GetInt32(const uint8_t* field) {
     return static_cast<int32_t>(pattern);
 }
 
+// The bytes a text is written as: Windows-1251 where it reads back as the same text.
+std::string WrittenForm(const std::string& text) {
+    std::optional<std::string> windows1251 = platform::Utf8ToWindows1251(text);
+    if (windows1251 && (*windows1251 == text || !platform::IsValidUtf8(*windows1251))) return *windows1251;
+    return text;
+}
+
 // A length byte, then the text cut to the field's capacity; the rest stays zero.
 void PutShortText(uint8_t* field, int capacity, const std::string& text) {
-    std::string cut = Miscella::CutToBytes(text, static_cast<size_t>(capacity));
-    field[0] = static_cast<uint8_t>(cut.size());
-    std::copy(cut.begin(), cut.end(), field + 1);
+    std::string written = WrittenForm(CutToTextField(text, capacity));
+    field[0] = static_cast<uint8_t>(written.size());
+    std::copy(written.begin(), written.end(), field + 1);
 }
 
 // A length byte above the capacity comes only from a damaged file: the text ends at the field.
 std::string GetShortText(const uint8_t* field, int capacity) {
     int length = std::min<int>(field[0], capacity);
-    return std::string(field + 1, field + 1 + length);
+    return platform::Utf8OrWindows1251(std::string_view(reinterpret_cast<const char*>(field + 1), length));
 }
 
 }  // namespace
+
+// A written form takes at least a byte a character, so no start of more than capacity
+// characters fits; of those up to it, which form a start is written in depends on all of its
+// characters, so each is tried from the longest down.
+std::string CutToTextField(const std::string& text, int capacity) {
+    const auto limit = static_cast<size_t>(capacity);
+    if (!platform::IsValidUtf8(text)) return text.substr(0, limit);  // a byte is a character
+    std::string start = Miscella::CutToCharacters(text, limit);
+    while (WrittenForm(start).size() > limit) {
+        size_t end = start.size() - 1;
+        while ((static_cast<uint8_t>(start[end]) & 0xC0) == 0x80) --end;  // the last character's first byte
+        start.resize(end);
+    }
+    return start;
+}
 
 RecordBytes EncodeBookRecord(const BookRecord& record) {
     RecordBytes bytes{};

@@ -3,6 +3,12 @@
 // book records. Integers are little-endian 32-bit; texts are a length byte followed by the
 // characters, in a field of fixed width. Gap bytes and the bytes behind a text are
 // written as zeros; a length byte above its field's capacity is cut to the field.
+//
+// The texts (FileName, FontName) are Windows-1251 in the file. A text of valid UTF-8 whose
+// every character has a place there is written in it; any other text as its bytes (so is
+// one whose Windows-1251 bytes would read as other UTF-8: every text reads back as it was
+// written). Reading takes valid UTF-8 as UTF-8 and anything else as Windows-1251, so a
+// decoded record or header holds UTF-8 whichever way its texts were stored.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +40,7 @@ constexpr int kRecordLineOffset = 224;
 
 // One record: a book's full path, whether the slot holds a live bookmark, and its line.
 struct BookRecord {
-    std::string FileName;  // at most kFileNameCapacity bytes
+    std::string FileName;  // as CutToTextField(path, kFileNameCapacity) gives it
     uint8_t InUse = 0;     // non-zero: a live bookmark; 0: a free slot
     int32_t Line = 0;
 };
@@ -47,12 +53,17 @@ struct ViewHeader {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;
-    std::string FontName;  // at most kFontNameCapacity bytes
+    std::string FontName;  // as CutToTextField(name, kFontNameCapacity) gives it
     int32_t FontSize = 0;
     uint8_t FontBold = 0;
     int32_t FontColor = 0;
     int32_t BackColor = 0;
 };
+
+// The longest start of text whose written form fits capacity bytes; a character is never
+// split. A Cyrillic path keeps 222 characters, one with a character outside Windows-1251
+// 222 bytes of UTF-8.
+std::string CutToTextField(const std::string& text, int capacity);
 
 using RecordBytes = std::array<uint8_t, kRecordSize>;
 using HeaderBytes = std::array<uint8_t, kHeaderSize>;

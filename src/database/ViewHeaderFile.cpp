@@ -1,5 +1,6 @@
 #include "database/ViewHeaderFile.h"
 
+#include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
 #include "platform/File.h"
 
@@ -10,6 +11,6 @@ void WriteViewHeaderFile(const std::string& databasePath, const trdb::ViewHeader
 
 std::optional<trdb::ViewHeader> ReadViewHeaderFile(const std::string& databasePath) {
     platform::File database;
-    if (!database.OpenExisting(databasePath, platform::FileAccess::ReadOnly)) return std::nullopt;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return std::nullopt;
     return trdb::ReadHeader(database);
 }

@@ -147,7 +147,7 @@ bool File::Write(const void* buffer, size_t size) {
         }
         done += static_cast<size_t>(count);
     }
-    return ::fsync(fd_) == 0;
+    return !Injected(FileOperation::Flush, path_) && ::fsync(fd_) == 0;
 }
 
 bool File::Resize(int64_t length) {

@@ -14,8 +14,9 @@ namespace platform {
 
 enum class FileAccess { ReadOnly, ReadWrite };
 
-// What a test can make fail; see File::SetFaultHook.
-enum class FileOperation { Open, Create, Read, Write, Seek };
+// What a test can make fail; see File::SetFaultHook. A failing Write writes nothing; a
+// failing Flush comes after the bytes of a Write are in the file (fsync failing with EIO).
+enum class FileOperation { Open, Create, Read, Write, Seek, Flush };
 
 class File {
 public:

@@ -13,4 +13,13 @@ namespace platform {
 // The one open of the book, the bookmark database and the options store.
 int OpenRegularFile(const std::string& path, int flags, int mode = 0666);
 
+// Takes a shared lock on an open file for a reader that lets others read along (a book
+// being loaded). False, with errno EWOULDBLOCK, while another handle holds the file
+// without sharing, as every File does (the database while a book loads, for one). A file
+// system without locks does not stop the reader.
+bool TakeSharedReadLock(int fd);
+
+// Whether anything (a file, a folder, ...) stands at the path, named by exactly its bytes.
+bool PathExists(const std::string& path);
+
 }  // namespace platform

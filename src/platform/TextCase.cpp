@@ -3,61 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Utf8.h"
+#include "platform/Windows1251.h"
+
 namespace platform {
 
 namespace {
-
-// Decodes the code point that begins at text[i] under strict UTF-8 (no overlong forms, no
-// surrogates, nothing cut short); its length in bytes, or 0 when the text is not UTF-8 there.
-int DecodeCodePoint(std::string_view text, size_t i, char32_t& value) {
-    auto lead = static_cast<uint8_t>(text[i]);
-    int length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        value = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (int k = 1; k < length; ++k) {
-        auto next = static_cast<uint8_t>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    return length;
-}
-
-// Writes c as UTF-8 into out; the number of bytes.
-int EncodeUtf8(char32_t c, uint8_t* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<uint8_t>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
-        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
-    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 4;
-}
 
 bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
 
@@ -113,28 +64,19 @@ char32_t UpperCodePointFast(char32_t c) {
     return c < kTableLimit ? table[c] : UpperCodePoint(c);
 }
 
-// The Windows-1251 upper-case table.
+uint8_t UpperAscii(uint8_t b) { return b >= 'a' && b <= 'z' ? b - 0x20 : b; }
+
+// The Windows-1251 upper-case table: the byte of each byte's character upper-cased, where
+// the page has a place for it.
 uint8_t UpperCp1251(uint8_t b) {
-    if (b >= 'a' && b <= 'z') return b - 0x20;
-    if (b >= 0xE0) return b - 0x20;
-    switch (b) {
-        case 0x83: return 0x81;
-        case 0x90: return 0x80;
-        case 0x9A: return 0x8A;
-        case 0x9C: return 0x8C;
-        case 0x9D: return 0x8D;
-        case 0x9E: return 0x8E;
-        case 0x9F: return 0x8F;
-        case 0xA2: return 0xA1;
-        case 0xB3: return 0xB2;
-        case 0xB4: return 0xA5;
-        case 0xB8: return 0xA8;
-        case 0xBA: return 0xAA;
-        case 0xBC: return 0xA3;
-        case 0xBE: return 0xBD;
-        case 0xBF: return 0xAF;
-        default: return b;
-    }
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> upper{};
+        for (int byte = 0; byte < 256; ++byte)
+            upper[byte] = Windows1251Byte(UpperCodePoint(Windows1251Character(static_cast<uint8_t>(byte))))
+                              .value_or(static_cast<uint8_t>(byte));
+        return upper;
+    }();
+    return table[b];
 }
 
 // The bytes of UpperCaseText(text), one at a time, without building the string: the rule
@@ -157,7 +99,7 @@ public:
             return true;
         }
         char32_t c = 0;
-        position_ += DecodeCodePoint(text_, position_, c);
+        position_ += DecodeUtf8(text_, position_, c);
         pendingEnd_ = EncodeUtf8(UpperCodePointFast(c), pending_);
         pendingBegin_ = 1;
         byte = pending_[0];
@@ -206,13 +148,13 @@ Utf8Walk WalkUpperCaseUtf8(std::string_view text, std::string_view upper) {
     size_t j = 0;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        if (lead < 0x80) {  // the same under both rules: compared without decoding
-            if (j == upper.size() || UpperCp1251(lead) != static_cast<uint8_t>(upper[j])) return Utf8Walk::Differs;
+        if (lead < 0x80) {  // the same under both readings: compared without decoding
+            if (j == upper.size() || UpperAscii(lead) != static_cast<uint8_t>(upper[j])) return Utf8Walk::Differs;
             ++i, ++j;
             continue;
         }
         char32_t c = 0;
-        const int length = DecodeCodePoint(text, i, c);
+        const int length = DecodeUtf8(text, i, c);
         if (length == 0) return Utf8Walk::NotUtf8;
         uint8_t encoded[4];
         const int encodedLength = EncodeUtf8(UpperCodePointFast(c), encoded);
@@ -224,35 +166,25 @@ Utf8Walk WalkUpperCaseUtf8(std::string_view text, std::string_view upper) {
     return j == upper.size() ? Utf8Walk::Matches : Utf8Walk::Differs;
 }
 
-bool UpperCaseCp1251Equals(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (UpperCp1251(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(upper[i])) return false;
-    return true;
+// Compares the text, taken as Windows-1251 and upper-cased character by character, with
+// upper; stops at the first difference.
+bool UpperCaseWindows1251Equals(std::string_view text, std::string_view upper) {
+    static const Windows1251Utf8Table table = MakeWindows1251Utf8Table(UpperCodePoint);
+    return Windows1251TableEquals(text, upper, table);
 }
 
 }  // namespace
 
-// The rule depends on the whole text being UTF-8, but a text that differs under both rules
-// differs whichever applies: only a text that matches under the Windows-1251 rule alone is
+// The reading depends on the whole text being UTF-8, but a text that differs under both
+// readings differs whichever applies: only a text that matches as Windows-1251 alone is
 // checked to the end.
-bool UpperCaseEquals(std::string_view text, std::string_view upper) {
+bool UpperCaseDecodedEquals(std::string_view text, std::string_view upper) {
     switch (WalkUpperCaseUtf8(text, upper)) {
         case Utf8Walk::Matches: return true;
-        case Utf8Walk::NotUtf8: return UpperCaseCp1251Equals(text, upper);
-        case Utf8Walk::Differs: return UpperCaseCp1251Equals(text, upper) && !IsValidUtf8(text);
+        case Utf8Walk::NotUtf8: return UpperCaseWindows1251Equals(text, upper);
+        case Utf8Walk::Differs: return UpperCaseWindows1251Equals(text, upper) && !IsValidUtf8(text);
     }
     return false;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    char32_t c = 0;
-    for (size_t i = 0; i < text.size();) {
-        const int length = DecodeCodePoint(text, i, c);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace platform

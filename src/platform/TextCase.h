@@ -13,9 +13,8 @@ namespace platform {
 std::string UpperCaseText(std::string_view text);
 // UpperCaseText(a) == UpperCaseText(b), without building either: stops at the first difference.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
-// UpperCaseText(text) == upper, without building the upper-cased text.
-bool UpperCaseEquals(std::string_view text, std::string_view upper);
-// Strict UTF-8: no overlong forms, no surrogates, nothing cut short.
-bool IsValidUtf8(std::string_view text);
+// UpperCaseText(Utf8OrWindows1251(text)) == upper: the text read as UTF-8 when it is valid
+// UTF-8, else as Windows-1251, upper-cased code point by code point; without building it.
+bool UpperCaseDecodedEquals(std::string_view text, std::string_view upper);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
+#include "viewer/PathText.h"
 
 TBookSh* BookSh = nullptr;
 
@@ -47,7 +48,9 @@ void TBookSh::showEvent(QShowEvent* event) {
 void TBookSh::FormShow() {
     CentreOnScreen(*this);
     BooksAre->clear();
-    ListBooks([this](const std::string& fileName) { AddListItem(*BooksAre, QString::fromStdString(fileName)); });
+    ListBooks([this](const std::string& fileName, const std::string& path) {
+        AddListItem(*BooksAre, PathText(fileName), path);
+    });
     ForgetSelection(*BooksAre);
     YesLoad->setEnabled(false);
 }
@@ -56,7 +59,7 @@ void TBookSh::YesLoadClick() {
     const int selected = SelectedRow(*BooksAre);
     close();
     if (selected < 0) return;
-    OpenBook(BooksAre->item(selected)->text().toStdString());
+    OpenBook(ItemPath(*BooksAre->item(selected)));
 }
 
 void TBookSh::NoPleaseClick() { close(); }

@@ -104,8 +104,8 @@ void TManageBRMK::CurrentsSelectionChanged() {
 void TManageBRMK::RefreshBookmarkList() {
     NewBMK->setEnabled(true);
     Currents->clear();
-    ListBookmarks([this](int32_t line, const std::string& fileName) {
-        AddListItem(*Currents, BookmarkItemText(line, fileName));
+    ListBookmarks([this](int32_t line, const std::string& fileName, const std::string& path) {
+        AddListItem(*Currents, BookmarkItemText(line, fileName), path);
     });
     ForgetSelection(*Currents);
     UpdateSelectionButtons();

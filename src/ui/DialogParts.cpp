@@ -55,10 +55,13 @@ ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry) {
     return list;
 }
 
-void AddListItem(QListWidget& list, const QString& text) {
+void AddListItem(QListWidget& list, const QString& text, const std::string& path) {
     auto* item = new QListWidgetItem(text, &list);
     item->setSizeHint(QSize(0, kListItemHeight));
+    item->setData(Qt::UserRole, QByteArray::fromStdString(path));
 }
+
+std::string ItemPath(const QListWidgetItem& item) { return item.data(Qt::UserRole).toByteArray().toStdString(); }
 
 void ForgetSelection(QListWidget& list) {
     list.clearSelection();

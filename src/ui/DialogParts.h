@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QString>
 #include <Qt>
+#include <string>
 
 class QDialog;
+class QListWidgetItem;
 class QMouseEvent;
 class QPushButton;
 class QRect;
@@ -42,8 +44,12 @@ void CentreOnScreen(QWidget& window);
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
 // A list box with single selection at geometry.
 ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry);
-// Adds an item of the list boxes' item height, 13 pixels.
-void AddListItem(QListWidget& list, const QString& text);
+// Adds an item of the list boxes' item height, 13 pixels, showing text and keeping the path
+// of its book beside it as bytes (under Qt::UserRole): a path that is not UTF-8 has no text
+// that would give its bytes back.
+void AddListItem(QListWidget& list, const QString& text, const std::string& path);
+// The path kept beside an item's text.
+std::string ItemPath(const QListWidgetItem& item);
 // Neither a selected nor a current item afterwards, so that the first key press in the
 // list selects its first item.
 void ForgetSelection(QListWidget& list);

@@ -51,8 +51,6 @@ private:
 
 }  // namespace
 
-QString PathText(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }
-
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
 
 BookLoadError UnreadableContentError(const std::string& pathBytes, const UnreadableBookContent& content) {
@@ -66,6 +64,11 @@ QByteArray ReadBookFile(const std::string& path) {
         ThrowOpenError(path, errno == EINVAL ? QStringLiteral("Это не обычный файл") : SystemErrorText(errno));
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
+    // A file that another handle holds without sharing is not read: the database is held so
+    // while a book loads, and can never be read as the book.
+    if (!platform::TakeSharedReadLock(file.Get()))
+        ThrowOpenError(path,
+                       QStringLiteral("Файл занят (он открыт без совместного доступа, например как база закладок)"));
     if (status.st_size > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
 
     // One byte more than the file's size, so that the end of the file shows as a read of 0.

@@ -234,4 +234,12 @@ TEST(CutToBytes, NeverSplitsACharacter) {
     EXPECT_EQ(Miscella::CutToBytes("\xC4\xBB\xE0", 1), "\xC4");
 }
 
+TEST(CutToCharacters, CountsCodePointsOfUtf8AndBytesOfAnyOtherText) {
+    EXPECT_EQ(Miscella::CutToCharacters("Жар", 3), "Жар");
+    EXPECT_EQ(Miscella::CutToCharacters("Жар", 2), "Жа");
+    EXPECT_EQ(Miscella::CutToCharacters("a€書b", 3), "a€書");
+    EXPECT_EQ(Miscella::CutToCharacters("Жар", 0), "");
+    EXPECT_EQ(Miscella::CutToCharacters("\xC6\xE0\xF0", 2), "\xC6\xE0");
+}
+
 }  // namespace

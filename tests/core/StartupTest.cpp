@@ -32,11 +32,11 @@ protected:
 
 TEST_F(StartupTest, DatabaseFromTheCommandLine) {
     const std::string longPath = "/" + std::string(299, 'x');
-    const std::string cyrillic = "/" + [] {
-        std::string text;
-        for (int i = 0; i < 150; ++i) text += "я";
+    const auto cyrillic = [](int characters) {
+        std::string text = "/";
+        for (int i = 1; i < characters; ++i) text += "я";
         return text;
-    }();
+    };
     const struct {
         const char* what;
         std::vector<std::string> arguments;
@@ -46,7 +46,9 @@ TEST_F(StartupTest, DatabaseFromTheCommandLine) {
         {"the same path unquoted", {"/home/ivan/Мои", "книги/ivan.trdb"}, "/home/ivan/Мои книги/ivan.trdb"},
         {"quotes inside", {"/home/\"ivan\"/a\"b.trdb"}, "/home/ivan/ab.trdb"},
         {"300 characters", {longPath}, longPath.substr(0, 222)},
-        {"cut between whole characters", {cyrillic}, cyrillic.substr(0, 221)},
+        // The database path is never stored in a record: 222 characters, not bytes.
+        {"200 Cyrillic characters, whole", {cyrillic(200)}, cyrillic(200)},
+        {"230 Cyrillic characters, cut to 222", {cyrillic(230)}, cyrillic(222)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

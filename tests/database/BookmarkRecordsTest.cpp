@@ -44,13 +44,14 @@ protected:
     }
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
-        ListBookmarkRecords(path_, book_.FileName,
-                            [&](const trdb::BookRecord& r) { found.emplace_back(r.FileName, r.Line); });
+        ListBookmarkRecords(path_, book_.FileName, [&](const trdb::BookRecord& r, const std::string&) {
+            found.emplace_back(r.FileName, r.Line);
+        });
         return found;
     }
     std::vector<std::string> Books() {
         std::vector<std::string> found;
-        ListBookRecords(path_, [&](const std::string& name) { found.push_back(name); });
+        ListBookRecords(path_, [&](const std::string& name, const std::string&) { found.push_back(name); });
         return found;
     }
     // Makes the n-th read (counting from 1) of the database fail.
@@ -323,6 +324,57 @@ TEST_F(BookmarkRecordsTest, WhileAnotherProcessHoldsTheFileEveryOperationFailsAs
     Add(4);
     EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 4)}));
     EXPECT_EQ(errors_.shown.size(), 2u);
+}
+
+// One book in the records of three writers: this version (Windows-1251), earlier versions
+// (UTF-8) and a copy on Windows (Windows-1251 in capitals). The lists and the rewrite take
+// them all as the book's; the resume line takes the first of its exact spelling.
+TEST_F(BookmarkRecordsTest, RecordsOfABookInWindows1251AndInUtf8AreOneBook) {
+    const std::string tale = "/home/anna/Книги/Сказка.txt";
+    const std::string taleUpper = "/HOME/ANNA/КНИГИ/СКАЗКА.TXT";
+    const Bytes other = RecordByHand(*SystemWindows1251("/home/anna/Книги/Былина.txt"), 1, 1);
+    const Bytes upper = RecordByHand(*SystemWindows1251(taleUpper), 1, 20);
+    const Bytes utf8 = RecordByHand(tale, 1, 30);
+    const Bytes windows1251 = RecordByHand(*SystemWindows1251(tale), 1, 40);
+    WriteFileBytes(path_, Concat({kZeroHeader, other, upper, utf8, windows1251}));
+    book_.FileName = tale;
+
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Bookmarks(), (List{{taleUpper, 20}, {tale, 30}, {tale, 40}}));
+    EXPECT_EQ(Books(), (std::vector<std::string>{"/home/anna/Книги/Былина.txt", taleUpper}));
+    platform::File database;
+    ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadOnly));
+    LookUpResumeLine(database, book_);
+    database.Close();
+    EXPECT_EQ(book_.Line, 30);
+    EXPECT_EQ(book_.FileName, tale);
+
+    Rewrite(2, 1, 77);  // the third of the book's bookmarks: the record in Windows-1251
+    EXPECT_EQ(ReadFileBytes(path_),
+              Concat({kZeroHeader, other, upper, utf8, RecordByHand(*SystemWindows1251(tale), 1, 77)}));
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+// Earlier versions cut a path at 222 bytes of UTF-8, 111 Cyrillic letters; this one keeps
+// 222 letters. Opened again, the book still finds the bookmarks stored under the old cut.
+TEST_F(BookmarkRecordsTest, ALongCyrillicPathFindsTheRecordsOfItsEarlierCut) {
+    std::string path = "/";
+    for (int i = 0; i < 149; ++i) path += "ж";
+    const std::string earlierCut = path.substr(0, 221);                               // "/" and 110 letters
+    const Bytes other = RecordByHand(*SystemWindows1251(path.substr(0, 201)), 1, 3);  // "/" and 100 letters
+    WriteFileBytes(path_, Concat({kZeroHeader, other, RecordByHand(earlierCut, 1, 5)}));
+    book_.FileName = path;
+    Add(9);
+    EXPECT_EQ(ReadFileBytes(path_), Concat({kZeroHeader, other, RecordByHand(earlierCut, 1, 5),
+                                            RecordByHand(*SystemWindows1251(path), 1, 9)}));
+
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Bookmarks(), (List{{earlierCut, 5}, {path, 9}}));
+    platform::File database;
+    ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadOnly));
+    trdb::BookRecord opened{path, 1, 0};
+    LookUpResumeLine(database, opened);
+    EXPECT_EQ(opened.Line, 5);
 }
 
 TEST_F(BookmarkRecordsTest, NamesWrittenUnderWindows1251MatchIgnoringCase) {

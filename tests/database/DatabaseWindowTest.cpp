@@ -26,6 +26,8 @@ const char kNewDatabaseCaption[] = "Теперь откройте книгу д�
 
 QColor ButtonFace() { return QGuiApplication::palette().color(QPalette::Button); }
 
+std::string Windows1251Of(const std::string& text) { return SystemWindows1251(text).value(); }
+
 class DatabaseWindowTest : public AppFixture {
 protected:
     ~DatabaseWindowTest() override { OpenFileDialog::SetAnswerer({}); }
@@ -94,6 +96,28 @@ TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, std::string(64, 'F'));
+}
+
+// A Cyrillic font name is written in Windows-1251, one byte a letter, and 64 letters of a
+// longer one are kept; read back, the header gives the viewer the same name.
+TEST_F(DatabaseWindowTest, ACyrillicFontNameIsStoredInWindows1251AndComesBack) {
+    const struct {
+        QString family;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("Таймс Кириллица"), QStringLiteral("Таймс Кириллица")},
+        {QString(70, QChar(0x0416)), QString(64, QChar(0x0416))},  // "Ж"
+    };
+    for (const auto& c : cases) {
+        SetLook(bounds_, QFont(c.family, 12), QColor(), QColor());  // the automatic text, the designed background
+        SaveViewHeader();
+        const std::string stored = c.stored.toStdString();
+        EXPECT_EQ(ReadFileBytes(databasePath_),
+                  HeaderByHand({0, 40, 50, 700, 500, Windows1251Of(stored), 12, 0, -16777208, -16777201}));
+        SetLook(bounds_, serif_, QColor(), QColor());
+        LoadViewHeader();
+        EXPECT_EQ(App->Viewer->TextFont().family(), c.stored);
+    }
 }
 
 TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
@@ -221,7 +245,8 @@ protected:
     }
     std::vector<std::pair<int32_t, std::string>> Bookmarks() {
         std::vector<std::pair<int32_t, std::string>> found;
-        ListBookmarks([&](int32_t line, const std::string& name) { found.emplace_back(line, name); });
+        ListBookmarks(
+            [&](int32_t line, const std::string& name, const std::string&) { found.emplace_back(line, name); });
         return found;
     }
     std::string book_;
@@ -252,7 +277,7 @@ TEST_F(OpenBookTest, RewriteReplacesAndDeletesTheSelectedBookmark) {
     RewriteBookmark(1, 0);
     EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}}));
     std::vector<std::string> books;
-    ListBooks([&](const std::string& name) { books.push_back(name); });
+    ListBooks([&](const std::string& name, const std::string&) { books.push_back(name); });
     EXPECT_EQ(books, std::vector<std::string>{book_});
 }
 
@@ -320,17 +345,44 @@ TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
     EXPECT_EQ(initialDir_, documents);
 }
 
-TEST_F(SelectionTest, ANewDatabasePathIsCutTo222AndGetsWhatStillFits) {
-    const std::string folder = home_.Path() + "/";
-    std::string chosen225 = folder + std::string(225 - folder.size(), 'p');
-    databaseAnswer_ = chosen225;
-    App->NewDatabase->trigger();
-    EXPECT_EQ(DatabasePath, chosen225.substr(0, 222));
+// A path of this many characters in folders that exist: the home folder, then folders of
+// 50 letters and a file name of the rest.
+std::string PathOfCharacters(const TempHome& home, size_t characters, const std::string& letter) {
+    std::string path = home.Path();
+    size_t count = path.size();
+    while (characters - count > 51) {
+        path += "/";
+        for (int i = 0; i < 50; ++i) path += letter;
+        count += 51;
+        std::filesystem::create_directory(path);
+    }
+    path += "/";
+    for (++count; count < characters; ++count) path += letter;
+    return path;
+}
 
-    std::string chosen219 = folder + std::string(219 - folder.size(), 'q');
-    databaseAnswer_ = chosen219;
-    App->NewDatabase->trigger();
-    EXPECT_EQ(DatabasePath, chosen219 + ".tr");
+// The database path is never stored in a record: it keeps 222 characters, Cyrillic ones as
+// much as Latin ones, and ".trdb" is added as far as that allows.
+TEST_F(SelectionTest, ANewDatabasePathIsCutTo222CharactersAndGetsWhatStillFits) {
+    const struct {
+        size_t characters;
+        const char* letter;
+        const char* added;  // of ".trdb"
+    } cases[] = {{225, "p", ""}, {219, "q", ".tr"}, {225, "п", ""}, {219, "д", ".tr"}, {200, "ж", ".trdb"}};
+    for (const auto& c : cases) {
+        const std::string chosen = PathOfCharacters(home_, c.characters, c.letter);
+        databaseAnswer_ = chosen;
+        App->NewDatabase->trigger();
+        const std::string expected = QString::fromStdString(chosen).left(222).toStdString() + c.added;
+        EXPECT_EQ(DatabasePath, expected) << c.characters << " " << c.letter;
+        EXPECT_EQ(PanelText(2), "База данных [" + expected + "]");
+    }
+    const std::string cyrillic200 = PathOfCharacters(home_, 200, "ё");
+    WriteFileBytes(cyrillic200, {});
+    databaseAnswer_ = cyrillic200;
+    App->OpenDatabase->trigger();
+    EXPECT_EQ(DatabasePath, cyrillic200);
+    EXPECT_EQ(PanelText(2), cyrillic200);
 }
 
 TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {

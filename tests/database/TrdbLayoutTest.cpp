@@ -38,7 +38,7 @@ TEST(TrdbLayout, AHeaderRoundTripsThroughItsBytes) {
 TEST(TrdbLayout, ARecordRoundTripsThroughItsBytes) {
     const std::string name = "/home/anna/Книги/Сказка.txt";
     trdb::RecordBytes encoded = trdb::EncodeBookRecord({name, 1, -2});
-    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), RecordByHand(name, 1, -2));
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), RecordByHand(*SystemWindows1251(name), 1, -2));
 
     Bytes hand = RecordByHand(name, 2, 70000);
     trdb::RecordBytes bytes;
@@ -49,20 +49,77 @@ TEST(TrdbLayout, ARecordRoundTripsThroughItsBytes) {
     EXPECT_EQ(decoded.Line, 70000);
 }
 
-TEST(TrdbLayout, TextsFillTheirFieldsAtMost) {
-    std::string fullName = "/" + std::string(221, 'n');
-    trdb::RecordBytes record = trdb::EncodeBookRecord({fullName, 1, 0});
-    EXPECT_EQ(record[0], 222);
-    EXPECT_EQ(record[222], 'n');
-    EXPECT_EQ(record[223], 1);
-    EXPECT_EQ(trdb::EncodeBookRecord({fullName + "tail", 1, 0}), record);
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
 
-    trdb::ViewHeader header;
-    header.FontName = std::string(70, 'f');
-    trdb::HeaderBytes bytes = trdb::EncodeViewHeader(header);
-    EXPECT_EQ(bytes[20], 64);
-    EXPECT_EQ(bytes[84], 'f');
-    EXPECT_EQ(bytes[85], 0);
+// A book's path in its field: Windows-1251 where every character has a place there, else
+// the path's own bytes; 222 bytes at most, cut at a whole character; read back as UTF-8
+// whichever way it was written.
+TEST(TrdbLayout, ARecordsNameIsWrittenInWindows1251WhereItFitsAndReadsBackAsUtf8) {
+    const std::string cyrillic222 = "/" + Repeated("ж", 221);
+    const std::string notUtf8 = "/" + Repeated("\xEA\xED\xE8\xE3\xE0", 50);  // "книга" in Windows-1251
+    const struct {
+        const char* what;
+        std::string path;
+        std::string written;  // the bytes in the field
+        std::string reads;    // the name read back from them
+    } cases[] = {
+        {"ASCII", "/home/anna/books/tale.txt", "/home/anna/books/tale.txt", "/home/anna/books/tale.txt"},
+        {"Cyrillic", "/home/анна/Книги/Ёжик в тумане №2.txt",
+         "/home/\xE0\xED\xED\xE0/\xCA\xED\xE8\xE3\xE8/\xA8\xE6\xE8\xEA \xE2 \xF2\xF3\xEC\xE0\xED\xE5 \xB9"
+         "2.txt",
+         "/home/анна/Книги/Ёжик в тумане №2.txt"},
+        {"222 Cyrillic characters, whole", cyrillic222, *SystemWindows1251(cyrillic222), cyrillic222},
+        {"230 Cyrillic characters, cut to 222", cyrillic222 + "жжжжжжжж", *SystemWindows1251(cyrillic222), cyrillic222},
+        {"a Latin é", "/home/anna/Café/Книга.txt", "/home/anna/Café/Книга.txt", "/home/anna/Café/Книга.txt"},
+        {"a Greek letter", "/книги/Ομηρος.txt", "/книги/Ομηρος.txt", "/книги/Ομηρος.txt"},
+        {"a CJK character", "/книги/書.txt", "/книги/書.txt", "/книги/書.txt"},
+        {"é first, cut at a whole character within 222 bytes of UTF-8", "/é" + Repeated("ж", 230),
+         "/é" + Repeated("ж", 109), "/é" + Repeated("ж", 109)},
+        {"é behind the first 222 characters", cyrillic222 + "é", *SystemWindows1251(cyrillic222), cyrillic222},
+        {"é within 222 characters of 300", "/" + Repeated("ж", 150) + "é" + Repeated("ж", 149),
+         *SystemWindows1251("/" + Repeated("ж", 150)), "/" + Repeated("ж", 150)},
+        // "ВЁ" in Windows-1251 (C2 A8) would read as the UTF-8 of "¨": it stays UTF-8.
+        {"Windows-1251 bytes that read as UTF-8", "/ВЁ", "/ВЁ", "/ВЁ"},
+        // "Р¶" is the Windows-1251 of the UTF-8 of "ж": 222 characters of it would be written
+        // as UTF-8 and not fit, 221 end in a lone "Р" and go into Windows-1251.
+        {"cut where Windows-1251 bytes no longer read as UTF-8", Repeated("Р¶", 120),
+         *SystemWindows1251(Repeated("Р¶", 110) + "Р"), Repeated("Р¶", 110) + "Р"},
+        {"not UTF-8: its bytes, cut at 222", notUtf8, notUtf8.substr(0, 222), "/" + Repeated("книга", 44) + "к"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const trdb::RecordBytes bytes = trdb::EncodeBookRecord({c.path, 1, 3});
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), RecordByHand(c.written, 1, 3));
+        EXPECT_EQ(trdb::DecodeBookRecord(bytes).FileName, c.reads);
+        // What a book keeps of its path is what reads back from the field.
+        EXPECT_EQ(trdb::CutToTextField(c.path, trdb::kFileNameCapacity), c.path == notUtf8 ? c.written : c.reads);
+    }
+}
+
+// The font name follows the same rule in its field of 64.
+TEST(TrdbLayout, AFontNameIsWrittenInWindows1251AndCutAt64Characters) {
+    const struct {
+        std::string name;
+        std::string written;
+        std::string reads;
+    } cases[] = {
+        {"DejaVu Sans", "DejaVu Sans", "DejaVu Sans"},
+        {"Шрифт Кириллица", *SystemWindows1251("Шрифт Кириллица"), "Шрифт Кириллица"},
+        {Repeated("Ш", 70), *SystemWindows1251(Repeated("Ш", 64)), Repeated("Ш", 64)},
+        {"Noto Sans 日本語", "Noto Sans 日本語", "Noto Sans 日本語"},
+    };
+    for (const auto& c : cases) {
+        trdb::ViewHeader header;
+        header.FontName = c.name;
+        const trdb::HeaderBytes bytes = trdb::EncodeViewHeader(header);
+        EXPECT_EQ(bytes[20], c.written.size()) << c.name;
+        EXPECT_EQ(std::string(bytes.begin() + 21, bytes.begin() + 21 + bytes[20]), c.written) << c.name;
+        EXPECT_EQ(trdb::DecodeViewHeader(bytes).FontName, c.reads) << c.name;
+    }
 }
 
 TEST(TrdbLayout, ALengthByteAboveTheFieldIsCutToTheField) {

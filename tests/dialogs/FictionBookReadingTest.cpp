@@ -77,7 +77,7 @@ TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsThe
     App->Bookmarks->trigger();
     EXPECT_FALSE(ManageBRMK->isVisible());
     const std::vector<uint8_t> database = DatabaseOnDisk();
-    const std::vector<uint8_t> record = RecordByHand(book, 1, found);
+    const std::vector<uint8_t> record = WrittenRecord(book, 1, found);
     ASSERT_EQ(database.size(), EmptyHeaderBytes().size() + record.size());
     EXPECT_EQ(std::vector<uint8_t>(database.end() - static_cast<std::ptrdiff_t>(record.size()), database.end()),
               record);

@@ -55,7 +55,7 @@ walk_damaged "$cut" 7
 long="$E2E_WORK/length-255.trdb"
 {
     header_bytes 0 10 10 700 500 "$(printf 'F%.0s' $(seq 64))" 11 0 -16777208 -16777201
-    record_bytes "/$(printf 'д%.0s' $(seq 108)).txt" 1 4
+    record_bytes "/$(printf 'д%.0s' $(seq 216)).txt" 1 4
     record_bytes "/книги/другая.txt" 1 5
 } >"$long"
 put_byte "$long" 20 255

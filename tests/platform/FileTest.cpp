@@ -155,6 +155,22 @@ TEST_F(FileTest, InjectedFaultsFailTheOperationOnThatPathOnly) {
     EXPECT_NE(access(fresh.c_str(), F_OK), 0);
 }
 
+// A flush that fails (EIO from fsync) reports the write as failed, though its bytes are
+// in the file by then: what a caller must take back itself.
+TEST_F(FileTest, AFailingFlushFailsTheWriteWithItsBytesInTheFile) {
+    WriteFileBytes(path_, content_);
+    File::SetFaultHook([&](FileOperation operation, const std::string& path) {
+        return operation == FileOperation::Flush && path == path_;
+    });
+    File file;
+    ASSERT_TRUE(file.OpenExisting(path_, FileAccess::ReadWrite));
+    const uint8_t bytes[] = {9, 8};
+    ASSERT_TRUE(file.SeekTo(1));
+    EXPECT_FALSE(file.Write(bytes, sizeof bytes));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path_), (std::vector<uint8_t>{1, 9, 8, 4, 5}));
+}
+
 TEST_F(FileTest, ResizeTakesBackAnExtension) {
     WriteFileBytes(path_, content_);
     File file;

@@ -1,6 +1,7 @@
 // Upper-casing for the comparisons that ignore letter case.
 
 #include "platform/TextCase.h"
+#include "platform/Windows1251.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,44 @@ TEST(EqualIgnoringCase, AgreesWithTheUpperCasedTextsForEachTextsOwnRule) {
         EXPECT_EQ(platform::UpperCaseText(p.a) == platform::UpperCaseText(p.b), p.equal) << p.a << " / " << p.b;
         EXPECT_EQ(platform::EqualIgnoringCase(p.a, p.b), p.equal) << p.a << " / " << p.b;
         EXPECT_EQ(platform::EqualIgnoringCase(p.b, p.a), p.equal) << p.b << " / " << p.a;
-        EXPECT_EQ(platform::UpperCaseEquals(p.a, platform::UpperCaseText(p.b)), p.equal) << p.a << " / " << p.b;
-        EXPECT_EQ(platform::UpperCaseEquals(p.b, platform::UpperCaseText(p.a)), p.equal) << p.b << " / " << p.a;
+    }
+}
+
+// The names of the database are compared as they read: valid UTF-8 as UTF-8, anything else
+// as Windows-1251, then upper-cased. The walk that compares without building gives the
+// same answer in either order, and whichever reading makes the texts differ first.
+TEST(UpperCaseDecodedEquals, ReadsEachTextAsUtf8OrWindows1251BeforeUpperCasing) {
+    const CasePair pairs[] = {
+        {"/Books/Tale.txt", "/books/TALE.txt", true},
+        {"Война и мир", "ВОЙНА И МИР", true},
+        {"ёлка", "ЕЛКА", false},
+        {"straße", "STRAßE", true},
+        {"Книга", "Книга1", false},
+        {"", "", true},
+        // "книга ё" in Windows-1251 is the same name as in UTF-8, in either letter case.
+        {"\xEA\xED\xE8\xE3\xE0 \xB8", "КНИГА Ё", true},
+        {"\xEA\xED\xE8\xE3\xE0 \xB8", "книга ё", true},
+        {"\xCA\xCD\xC8\xC3\xC0", "\xEA\xED\xE8\xE3\xE0", true},
+        {"\xEA\xED\xE8\xE3\xE0", "книги", false},
+        {"\xEA\xED\xE8\xE3\xE0", "книга1", false},
+        // The letters of other Cyrillic alphabets, and the page's one unassigned byte (0x98).
+        {"\x83\x90\x9A\xA2\xB3\xB4\xBA\xBC\xBE\xBF", "ЃЂЉЎІҐЄЈЅЇ", true},
+        {"a\x98", "A\xC2\x98", true},
+        // "µ" in Windows-1251 (0xB5) upper-cases to the Greek "Μ", as in UTF-8.
+        {"\xB5", "μ", true},
+        // Bytes that start like UTF-8 but are not: read as Windows-1251 ("Рђ" + "р").
+        {"\xD0\x90\xF0", "рђр", true},
+        {"\xD0\x90\xF0", "А", false},
+        // Valid UTF-8 is never read as Windows-1251: "А" is not "Рђ".
+        {"\xD0\x90", "РЂ", false},
+        {"\xD0\x90", "а", true},
+    };
+    for (const CasePair& p : pairs) {
+        const std::string upperA = platform::UpperCaseText(platform::Utf8OrWindows1251(p.a));
+        const std::string upperB = platform::UpperCaseText(platform::Utf8OrWindows1251(p.b));
+        EXPECT_EQ(upperA == upperB, p.equal) << p.a << " / " << p.b;
+        EXPECT_EQ(platform::UpperCaseDecodedEquals(p.a, upperB), p.equal) << p.a << " / " << p.b;
+        EXPECT_EQ(platform::UpperCaseDecodedEquals(p.b, upperA), p.equal) << p.b << " / " << p.a;
     }
 }
 

@@ -51,6 +51,6 @@ bool RunStep(const StreamStep& step, const std::string& databasePath, const std:
 
 int CountBookmarks(const std::string& databasePath, const std::string& book) {
     int count = 0;
-    ListBookmarkRecords(databasePath, book, [&](const trdb::BookRecord&) { ++count; });
+    ListBookmarkRecords(databasePath, book, [&](const trdb::BookRecord&, const std::string&) { ++count; });
     return count;
 }

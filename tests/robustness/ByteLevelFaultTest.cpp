@@ -1,7 +1,8 @@
 // Every database operation at byte level under every single failing open, create, seek,
-// read and write of the database file: the message it must show (or none), its result,
-// and the file afterwards byte for byte, either as it was or with exactly the writes that
-// succeeded; never of a length other than 0 or 104 + 228·n.
+// read, write and flush of the database file: the message it must show (or none), its
+// result, and the file afterwards byte for byte, either as it was or with exactly the
+// writes that succeeded. A write or a flush that fails after its bytes went in, in place
+// or at the end, is taken back: the file is as it was.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ const Bytes kTalesFree = RecordByHand(kTales, 0, 5);
 const Bytes kWar20 = RecordByHand(kWarUpper, 1, 20);
 const Bytes kStories30 = RecordByHand(kStories, 1, 30);
 const Bytes kDatabase = Concat({kHeader, kWar10, kTalesFree, kWar20, kStories30});
+// No free slot, and a partial piece of 100 bytes at the end.
+const Bytes kFullWithPiece = Concat({kHeader, kWar10, kWar20, kStories30, Bytes(100, 0x55)});
+// Shorter than a header: a record written into it gets the header first.
+const Bytes kShortFile(60, 0xAB);
 
 using Expected = RunResult;
 
@@ -63,13 +68,14 @@ std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t
 }
 std::string ListWar(const std::string& path) {
     std::string lines;
-    ListBookmarkRecords(path, kWar,
-                        [&](const trdb::BookRecord& record) { lines += std::to_string(record.Line) + ";"; });
+    ListBookmarkRecords(path, kWar, [&](const trdb::BookRecord& record, const std::string&) {
+        lines += std::to_string(record.Line) + ";";
+    });
     return lines;
 }
 std::string ListAllBooks(const std::string& path) {
     std::string books;
-    ListBookRecords(path, [&](const std::string& name) { books += name + ";"; });
+    ListBookRecords(path, [&](const std::string& name, const std::string&) { books += name + ";"; });
     return books;
 }
 std::string SaveLook(const std::string& path) {
@@ -97,31 +103,47 @@ Bytes DatabaseWith(size_t index, const Bytes& record) {
 }
 
 const std::string kAdded = kWar + " 1 77";
-const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), RecordByHand(kWar, 1, 77)});
+const Bytes kNewFile = Concat({HeaderByHand(kCurrentLook), WrittenRecord(kWar, 1, 77)});
+
+// A fault in the scan of a writer, which reads scanReads times: its seek or one of its
+// reads. The reads after them keep the bytes that the write is about to cover.
+bool InTheScan(const std::optional<Fault>& fault, int scanReads) {
+    return Is(fault, FileOperation::Seek, 0) || (Is(fault, FileOperation::Read) && fault->occurrence < scanReads);
+}
+
+// A writer of kWar at 77 from initial: a failing scan says so and writes nothing, any
+// other fault (keeping the old bytes, the write, its flush) leaves the file as it was.
+std::function<Expected(const std::optional<Fault>&)> AddOutcomes(const Bytes& initial, int scanReads,
+                                                                 const Bytes& written) {
+    return [=](const std::optional<Fault>& fault) -> Expected {
+        if (!fault) return {{}, kAdded, written};
+        if (InTheScan(fault, scanReads)) return {{kReadFailureShown}, kAdded, initial};
+        return {{kWriteFailureShown}, kAdded, initial};
+    };
+}
 
 // A rewrite of kWar to inUse at 77: an open that fails (the create finds the file there)
 // keeps the book as it was; a failing scan or write keeps the file as it was.
-std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inUse, const Bytes& written) {
+std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inUse, int scanReads,
+                                                                     const Bytes& written) {
     return [=](const std::optional<Fault>& fault) -> Expected {
         const std::string book = kWar + " " + std::to_string(inUse) + " 77";
         if (!fault) return {{}, book, written};
         if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, kWar + " 1 0", kDatabase};
-        if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
-            return {{kReadFailureShown}, book, kDatabase};
+        if (InTheScan(fault, scanReads)) return {{kReadFailureShown}, book, kDatabase};
         return {{kWriteFailureShown}, book, kDatabase};
     };
 }
 
 const Scenario kScenarios[] = {
-    {"AddIntoTheFreeSlot", kDatabase, Add,
-     [](const std::optional<Fault>& fault) -> Expected {
-         if (!fault) return {{}, kAdded, DatabaseWith(1, RecordByHand(kWar, 1, 77))};
-         // A failing scan (its seek or a read) says so too: a bookmark not added is not
-         // passed over in silence. The open fails with the file there, so the create fails.
-         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
-             return {{kReadFailureShown}, kAdded, kDatabase};
-         return {{kWriteFailureShown}, kAdded, kDatabase};
-     }},
+    // A failing scan says so too: a bookmark not added is not passed over in silence. The
+    // open fails with the file there, so the create fails. The scan reads the first record
+    // and stops at the free slot.
+    {"AddIntoTheFreeSlot", kDatabase, Add, AddOutcomes(kDatabase, 2, DatabaseWith(1, WrittenRecord(kWar, 1, 77)))},
+    // The record goes over the partial piece, whose bytes come back when it fails.
+    {"AddOverAPartialPiece", kFullWithPiece, Add,
+     AddOutcomes(kFullWithPiece, 5, Concat({kHeader, kWar10, kWar20, kStories30, WrittenRecord(kWar, 1, 77)}))},
+    {"AddToAShortFile", kShortFile, Add, AddOutcomes(kShortFile, 1, kNewFile)},
     {"AddToAMissingFile", std::nullopt, Add,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault || Is(fault, FileOperation::Open)) return {{}, kAdded, kNewFile};
@@ -136,11 +158,11 @@ const Scenario kScenarios[] = {
          return {{kWriteFailureShown}, kAdded, Bytes{}};
      }},
     {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1),
-     RewriteOutcomes(1, DatabaseWith(2, RecordByHand(kWar, 1, 77)))},
+     RewriteOutcomes(1, 3, DatabaseWith(2, WrittenRecord(kWar, 1, 77)))},
     {"DeleteTheFirstBookmark", kDatabase, Rewrite(0, 0),
-     RewriteOutcomes(0, DatabaseWith(0, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, 1, DatabaseWith(0, WrittenRecord(kWar, 0, 77)))},
     {"DeleteWithNothingSelectedAppendsAFreeSlot", kDatabase, Rewrite(UINT32_MAX, 0),
-     RewriteOutcomes(0, DatabaseWith(4, RecordByHand(kWar, 0, 77)))},
+     RewriteOutcomes(0, 5, DatabaseWith(4, WrittenRecord(kWar, 0, 77)))},
     {"ListTheBookmarks", kDatabase, ListWar,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, "10;20;", kDatabase};
@@ -202,6 +224,46 @@ TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) 
     for (const FaultCase& done : cases) {
         SCOPED_TRACE(Describe(done.fault));
         ExpectRun(done.run, scenario.expect(done.fault));
+    }
+}
+
+// The bytes went in, their flush failed, and writing the old bytes back fails as well: the
+// record writers say that the file could not be put back (the header's writer stays
+// silent, as on every other path).
+TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
+    TempHome home;
+    ErrorRecorder errors;
+    const std::string path = home.File("ivan.trdb");
+    Bytes overPiece = Concat({kHeader, kWar10, kWar20, kStories30, WrittenRecord(kWar, 1, 77)});
+    overPiece.resize(kFullWithPiece.size());  // the length is put back; the piece is not
+    Bytes withLook = kDatabase;
+    const Bytes look = HeaderByHand(kCurrentLook);
+    std::copy(look.begin(), look.end(), withLook.begin());
+    const struct {
+        const char* what;
+        Bytes initial;
+        std::function<std::string(const std::string&)> operation;
+        std::vector<std::string> messages;
+        Bytes file;
+    } cases[] = {
+        {"a free slot reused", kDatabase, Add, {kNotTakenBackShown}, DatabaseWith(1, WrittenRecord(kWar, 1, 77))},
+        {"over a partial piece", kFullWithPiece, Add, {kNotTakenBackShown}, overPiece},
+        {"replace", kDatabase, Rewrite(1, 1), {kNotTakenBackShown}, DatabaseWith(2, WrittenRecord(kWar, 1, 77))},
+        {"delete", kDatabase, Rewrite(0, 0), {kNotTakenBackShown}, DatabaseWith(0, WrittenRecord(kWar, 0, 77))},
+        {"the header", kDatabase, SaveLook, {}, withLook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, c.initial);
+        int writes = 0;
+        platform::File::SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation == FileOperation::Write) return ++writes > 1;
+            return operation == FileOperation::Flush;
+        });
+        c.operation(path);
+        platform::File::SetFaultHook(nullptr);
+        EXPECT_EQ(std::exchange(errors.shown, {}), c.messages);
+        EXPECT_TRUE(ReadFileBytes(path) == c.file);
     }
 }
 

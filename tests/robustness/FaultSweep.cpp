@@ -13,7 +13,7 @@ using platform::FileOperation;
 namespace {
 
 const FileOperation kOperations[] = {FileOperation::Open, FileOperation::Create, FileOperation::Seek,
-                                     FileOperation::Read, FileOperation::Write};
+                                     FileOperation::Read, FileOperation::Write,  FileOperation::Flush};
 
 void PutInPlace(const std::string& path, const std::optional<Bytes>& initial) {
     std::filesystem::remove(path);
@@ -34,6 +34,7 @@ const char* OperationName(FileOperation kind) {
         case FileOperation::Seek: return "seek";
         case FileOperation::Read: return "read";
         case FileOperation::Write: return "write";
+        case FileOperation::Flush: return "flush";
     }
     return "?";
 }
@@ -49,7 +50,10 @@ void ExpectRun(const RunResult& actual, const RunResult& expected) {
     EXPECT_EQ(actual.file.has_value(), expected.file.has_value());
     if (actual.file && expected.file) {
         EXPECT_TRUE(*actual.file == *expected.file) << actual.file->size() << " bytes";
-        EXPECT_TRUE(HasWholeLayout(*actual.file)) << actual.file->size() << " bytes";
+        // A file that ends in a partial piece keeps it when the write is taken back.
+        if (HasWholeLayout(*expected.file)) {
+            EXPECT_TRUE(HasWholeLayout(*actual.file)) << actual.file->size() << " bytes";
+        }
     }
 }
 
@@ -63,20 +67,31 @@ bool HasWholeLayout(const Bytes& file) {
 
 std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
                                    const std::function<std::string()>& operation,
-                                   const std::function<std::vector<std::string>()>& takeMessages) {
+                                   const std::function<std::vector<std::string>()>& takeMessages,
+                                   const std::function<void()>& prepare) {
     std::map<FileOperation, int> calls;
     std::optional<Fault> fault;
+    bool counting = false;
+    bool hit = false;
     File::SetFaultHook([&](FileOperation kind, const std::string& path) {
-        if (path != databasePath) return false;
+        if (!counting || path != databasePath) return false;
         int occurrence = calls[kind]++;
-        return fault && fault->kind == kind && fault->occurrence == occurrence;
+        const bool fails = fault && fault->kind == kind && fault->occurrence == occurrence;
+        hit = hit || fails;
+        return fails;
     });
     auto run = [&] {
         PutInPlace(databasePath, initial);
+        counting = false;
+        if (prepare) prepare();
+        counting = true;
+        hit = false;
         calls.clear();
         takeMessages();
         FaultCase done{fault, {}};
         done.run.result = operation();
+        // A run that never reaches its fault would pass whatever the code does.
+        EXPECT_TRUE(!fault || hit) << Describe(fault) << ": the run never came to that call";
         done.run.messages = takeMessages();
         done.run.file = FileNow(databasePath);
         return done;

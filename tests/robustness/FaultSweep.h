@@ -1,6 +1,6 @@
 #pragma once
 // The fault sweep: an operation on the database is run once to count its opens, creates,
-// seeks, reads and writes of the database file, then once for every one of them with just
+// seeks, reads, writes and flushes of the database file, then once for every one of them with just
 // that call failing. Each run starts from the same file and ends with the messages shown,
 // the operation's result and the file as it is on disk, for the caller to check.
 
@@ -44,6 +44,8 @@ bool HasWholeLayout(const Bytes& file);
 // Runs operation from initial (nothing: no file at databasePath) without a fault and then
 // with each call in turn failing. operation returns its result as text; takeMessages
 // gives the messages shown since it was last called (and is called before every run).
+// prepare, when given, runs on the fresh file before each run, uncounted and without faults.
 std::vector<FaultCase> SweepFaults(const std::string& databasePath, const std::optional<Bytes>& initial,
                                    const std::function<std::string()>& operation,
-                                   const std::function<std::vector<std::string>()>& takeMessages);
+                                   const std::function<std::vector<std::string>()>& takeMessages,
+                                   const std::function<void()>& prepare = nullptr);

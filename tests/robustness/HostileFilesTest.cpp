@@ -1,9 +1,10 @@
 // Hostile files through the real main window and its commands: books that are folders,
-// empty, binary, very large, gone by the time they load or named with quotes, blanks,
-// line breaks and bytes that are not UTF-8; databases that are folders or that may not be
-// read or written. Each shows a clear message or works, the program runs on, and no file
-// changes that should not.
+// empty, binary, very large, gone by the time they load, the database itself, or named
+// with quotes, blanks, line breaks and bytes that are not UTF-8; databases that are
+// folders or that may not be read or written. Each shows a clear message or works, the
+// program runs on, and no file changes that should not.
 
+#include <QAction>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -102,6 +103,20 @@ TEST_F(HostileFilesTest, AFolderNamedLikeABookIsRefusedWithItsReason) {
     ExpectABookStillOpens();
 }
 
+// The database is held without sharing while a book loads, so the database in use chosen
+// as the book (typed past the filter) cannot be read: the load fails as any unreadable
+// book does, and nothing is written.
+TEST_F(HostileFilesTest, TheDatabaseChosenAsABookCannotBeReadAndStaysAsItWas) {
+    const QString caption = App->windowTitle();
+    ChooseBookThroughTheDialog(databasePath_);
+    ExpectOneError(
+        CannotOpen(databasePath_, "Файл занят (он открыт без совместного доступа, например как база закладок)"));
+    ExpectTheTaleStillOpen();
+    EXPECT_EQ(App->windowTitle(), caption);
+    ExpectABookStillOpens();
+    EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
+}
+
 TEST_F(HostileFilesTest, ABookThatVanishesBeforeTheLoadIsRefusedWithItsReason) {
     const std::string gone = WriteBook(home_, "gone.txt", NumberedLines(10));
     beforeAnswer_ = [&] { std::filesystem::remove(gone); };
@@ -182,7 +197,7 @@ TEST_F(HostileFilesTest, NamesWithQuotesBlanksAndLineBreaksWorkThroughAndThrough
     ScrollViewerTo(9);
     AddBookmark();
     std::vector<std::string> books;
-    ListBooks([&](const std::string& name) { books.push_back(name); });
+    ListBooks([&](const std::string& name, const std::string&) { books.push_back(name); });
     EXPECT_EQ(books, (std::vector<std::string>{tale_, path}));
     OpenBook(tale_);
     OpenBook(path);
@@ -190,9 +205,9 @@ TEST_F(HostileFilesTest, NamesWithQuotesBlanksAndLineBreaksWorkThroughAndThrough
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensFromTheDatabase) {
-    // A book stored by a copy on Windows: "Сказка.txt" in Windows-1251, as the book shelf
-    // passes it on.
+TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensByItsBytes) {
+    // "Сказка.txt" named in Windows-1251 bytes, as the book shelf passes it on (the shelf's
+    // own road for such a name: tests/dialogs/BookPathsTest.cpp).
     const std::string path = home_.File("\xD1\xEA\xE0\xE7\xEA\xE0.txt");
     WriteFileText(path, "Жили-были\n");
     RunHandler([&] { OpenBook(path); });
@@ -212,7 +227,7 @@ TEST_F(HostileFilesTest, ADatabaseThatIsAFolderIsNeverChangedAndWritesSaySo) {
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.empty() ? QString() : messages_[0].text, QStringLiteral("Сбой записи в файл данных"));
     int listed = 0;
-    ListBookmarks([&](int32_t, const std::string&) { ++listed; });
+    ListBookmarks([&](int32_t, const std::string&, const std::string&) { ++listed; });
     EXPECT_EQ(listed, 0);
     SaveViewHeader();
     LoadViewHeader();
@@ -275,7 +290,8 @@ TEST_F(HostileFilesTest, ADatabaseWithoutWriteOrReadPermissionKeepsItsBytesAndWr
             LoadViewHeader();
             for (const RecordedMessage& m : messages_) result += m.text.toStdString() + ";";
             result += " | ";
-            ListBookmarks([&](int32_t line, const std::string&) { result += std::to_string(line) + ";"; });
+            ListBookmarks(
+                [&](int32_t line, const std::string&, const std::string&) { result += std::to_string(line) + ";"; });
             return result;
         });
         EXPECT_EQ(outcome, c.expected);

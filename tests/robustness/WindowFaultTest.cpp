@@ -1,9 +1,11 @@
 // The window-facing database operations under every single failing open, create, seek,
-// read and write of the database file: opening a book, the bookmarks of the open book,
-// saving and applying the look, and the two database commands. Each shows its message in
-// the program's message box (or none), and leaves the file as it was or with exactly the
-// write that succeeded.
+// read, write and flush of the database file: opening a book, the bookmarks dialog's
+// «Создать», «Заменить» and «Удалить», the lists, saving the look at close and applying
+// it, and the two database commands. Each shows its message in the program's message box
+// (or none), and leaves the file as it was or with exactly the write that succeeded.
 
+#include <QListWidget>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -16,6 +18,7 @@
 #include "database/window/BookmarkOperations.h"
 #include "database/DatabaseState.h"
 #include "database/window/ViewHeaderOperations.h"
+#include "ui/BookmarksDialog.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -38,6 +41,7 @@ struct WindowScenario {
     std::function<std::optional<Bytes>(const Places&)> initial;
     std::function<std::string(const Places&)> operation;
     std::function<RunResult(const std::optional<Fault>&, const Places&)> expect;
+    std::function<void(const Places&)> prepare = nullptr;  // on the fresh file before each run, without faults
 };
 
 void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -72,6 +76,79 @@ Bytes HeaderAndRecords(const std::vector<Bytes>& records) {
     return file;
 }
 
+// The bookmarks dialog as the user has it before pressing a button: shown (which lists the
+// bookmarks), the reading position at line 7, the given row selected (-1: none).
+std::function<void(const Places&)> DialogWithRow(int row) {
+    return [row](const Places& p) {
+        AtLineSeven(p);
+        ManageBRMK->hide();
+        ManageBRMK->show();
+        if (row >= 0) ManageBRMK->Currents->setCurrentRow(row);
+    };
+}
+
+// The lines of the dialog's list, "12;30;".
+std::string ListedLines() {
+    std::string lines;
+    for (int i = 0; i < ManageBRMK->Currents->count(); ++i) {
+        const QString text = ManageBRMK->Currents->item(i)->text();
+        const int open = text.indexOf('[');
+        lines += text.mid(open + 1, text.indexOf(']') - open - 1).toStdString() + ";";
+    }
+    return lines;
+}
+
+std::function<std::string(const Places&)> Click(QPushButton* TManageBRMK::*button) {
+    return [button](const Places&) {
+        (ManageBRMK->*button)->click();
+        return ListedLines();
+    };
+}
+
+// A button of the bookmarks dialog that writes one record in place, then lists the
+// bookmarks again. The write opens the file once, seeks three times (its scan, the bytes
+// it is about to cover, the write) and reads scanReads times and once more (those bytes);
+// the listing follows. A failing scan says so, any other failure of the write leaves the
+// file as it was and says so; the dialog then lists the bookmarks as they were.
+// listedAfter[k] is the list when the k-th read of the listing fails; its last is the
+// whole list.
+std::function<RunResult(const std::optional<Fault>&, const Places&)> ButtonOutcomes(
+    Bytes (*before)(const Places&), Bytes (*written)(const Places&), int scanReads, std::string listedBefore,
+    std::vector<std::string> listedAfter) {
+    return [=](const std::optional<Fault>& fault, const Places& p) -> RunResult {
+        const Bytes was = before(p);
+        const Bytes now = written(p);
+        if (!fault) return {{}, listedAfter.back(), now};
+        if (Is(fault, FileOperation::Seek, 0) || (Is(fault, FileOperation::Read) && fault->occurrence < scanReads))
+            return {{kReadFailureShown}, listedBefore, was};
+        const bool inTheWrite = Is(fault, FileOperation::Open, 0) || Is(fault, FileOperation::Seek, 1) ||
+                                Is(fault, FileOperation::Seek, 2) || Is(fault, FileOperation::Read, scanReads) ||
+                                Is(fault, FileOperation::Write) || Is(fault, FileOperation::Flush);
+        if (inTheWrite) return {{kWriteFailureShown}, listedBefore, was};
+        if (Is(fault, FileOperation::Open)) return {{}, "", now};
+        if (Is(fault, FileOperation::Seek)) return {{kReadFailureShown}, "", now};
+        return {{kReadFailureShown}, listedAfter.at(fault->occurrence - scanReads - 1), now};
+    };
+}
+
+// The book's bookmarks at 12 and 30, before and after the buttons at line 7.
+Bytes TwoBookmarks(const Places& p) {
+    return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
+}
+Bytes SecondReplaced(const Places& p) {
+    return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 7)});
+}
+Bytes FirstDeleted(const Places& p) {
+    return HeaderAndRecords({RecordByHand(p.book, 0, 7), RecordByHand(p.book, 1, 30)});
+}
+Bytes AroundAFreeSlot(const Places& p) {
+    return HeaderAndRecords(
+        {RecordByHand(p.book, 1, 12), RecordByHand(p.book + ".old", 0, 2), RecordByHand(p.book, 1, 30)});
+}
+Bytes FreeSlotTaken(const Places& p) {
+    return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 7), RecordByHand(p.book, 1, 30)});
+}
+
 const WindowScenario kScenarios[] = {
     {"OpenBookResumesAtItsBookmark", false,
      [](const Places& p) -> std::optional<Bytes> {
@@ -97,35 +174,13 @@ const WindowScenario kScenarios[] = {
          if (Is(fault, FileOperation::Create)) return {{}, "Строка 0", std::nullopt};
          return {{}, "Строка 0", Bytes{}};
      }},
-    {"AddBookmark", false,
-     [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 0, 2)}); },
-     [](const Places& p) {
-         AtLineSeven(p);
-         AddBookmark();
-         return std::to_string(CurrentBook.Line);
-     },
-     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
-         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 0, 2)});
-         if (!fault) return {{}, "7", HeaderAndRecords({RecordByHand(p.book, 1, 7)})};
-         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
-             return {{kReadFailureShown}, "7", file};
-         return {{kWriteFailureShown}, "7", file};
-     }},
-    {"DeleteBookmark", false,
-     [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 1, 12)}); },
-     [](const Places& p) {
-         AtLineSeven(p);
-         RewriteBookmark(0, 0);
-         return std::to_string(CurrentBook.InUse);
-     },
-     [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
-         const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
-         if (!fault) return {{}, "0", HeaderAndRecords({RecordByHand(p.book, 0, 7)})};
-         if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, "1", file};
-         if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
-             return {{kReadFailureShown}, "0", file};
-         return {{kWriteFailureShown}, "0", file};
-     }},
+    // «Создать» takes the free slot of another book between the book's two bookmarks.
+    {"CreateReusesAFreeSlot", false, AroundAFreeSlot, Click(&TManageBRMK::NewBMK),
+     ButtonOutcomes(AroundAFreeSlot, FreeSlotTaken, 2, "12;30;", {"", "12;", "12;7;", "12;7;30;"}), DialogWithRow(-1)},
+    {"ReplaceTheSecondBookmark", false, TwoBookmarks, Click(&TManageBRMK::SaveAs),
+     ButtonOutcomes(TwoBookmarks, SecondReplaced, 2, "12;30;", {"", "12;", "12;7;"}), DialogWithRow(1)},
+    {"DeleteTheFirstBookmark", false, TwoBookmarks, Click(&TManageBRMK::DelBMK),
+     ButtonOutcomes(TwoBookmarks, FirstDeleted, 1, "12;30;", {"", "", "30;"}), DialogWithRow(0)},
     {"ListBookmarks", false,
      [](const Places& p) -> std::optional<Bytes> {
          return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
@@ -133,7 +188,7 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) {
          AtLineSeven(p);
          std::vector<int32_t> lines;
-         ListBookmarks([&](int32_t line, const std::string&) { lines.push_back(line); });
+         ListBookmarks([&](int32_t line, const std::string&, const std::string&) { lines.push_back(line); });
          return Lines(lines);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -149,7 +204,8 @@ const WindowScenario kScenarios[] = {
      },
      [](const Places&) {
          std::string books;
-         ListBooks([&](const std::string& name) { books += name.substr(name.rfind('/') + 1) + ";"; });
+         ListBooks(
+             [&](const std::string& name, const std::string&) { books += name.substr(name.rfind('/') + 1) + ";"; });
          return books;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
@@ -159,16 +215,18 @@ const WindowScenario kScenarios[] = {
          const char* const listedBefore[] = {"", "tale.txt;", "tale.txt;tale.txt.old;"};
          return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", file};
      }},
-    {"SaveViewHeader", false,
+    // Closing the main window writes the look over the header there.
+    {"CloseTheWindow", false,
      [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 1, 12)}); },
      [](const Places&) {
-         SaveViewHeader();
+         App->close();
          return "";
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
          return {{}, "", fault ? file : WithLook(file)};
-     }},
+     },
+     [](const Places&) { App->show(); }},  // a window closed once sends no close event again
     {"LoadViewHeader", false, [](const Places&) -> std::optional<Bytes> { return HeaderAndRecords({}); },
      [](const Places&) {
          App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
@@ -204,7 +262,11 @@ const WindowScenario kScenarios[] = {
 
 class WindowFaultTest : public AppFixture, public testing::WithParamInterface<WindowScenario> {
 protected:
-    ~WindowFaultTest() override { OpenFileDialog::SetAnswerer({}); }
+    WindowFaultTest() { ManageBRMK = new TManageBRMK(App); }
+    ~WindowFaultTest() override {
+        OpenFileDialog::SetAnswerer({});
+        ManageBRMK = nullptr;  // goes with the main window
+    }
 
     std::vector<std::string> TakeMessages() {
         std::vector<std::string> texts;
@@ -228,8 +290,11 @@ TEST_P(WindowFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
     TakeMessages();
 
     const std::string swept = scenario.sweepsChosen ? places.chosen : places.database;
+    std::function<void()> prepare;
+    if (scenario.prepare) prepare = [&] { scenario.prepare(places); };
     std::vector<FaultCase> cases = SweepFaults(
-        swept, scenario.initial(places), [&] { return scenario.operation(places); }, [&] { return TakeMessages(); });
+        swept, scenario.initial(places), [&] { return scenario.operation(places); }, [&] { return TakeMessages(); },
+        prepare);
     ASSERT_GT(cases.size(), 1u);
     for (const FaultCase& done : cases) {
         SCOPED_TRACE(Describe(done.fault));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SystemCodePage.h"
 #include "core/Miscella.h"
 #include "database/TrdbLayout.h"
 
@@ -24,6 +25,20 @@ inline Bytes RecordByHand(const std::string& name, uint8_t inUse, int32_t line) 
     bytes[223] = inUse;
     PutLittleEndian(bytes, 224, line);
     return bytes;
+}
+
+// A name that fits its field as the program writes it, worked out by the system's
+// converter: Windows-1251 where every character has a place there and those bytes do not
+// read as other UTF-8, else the name's own bytes.
+inline std::string WrittenName(const std::string& name) {
+    const std::optional<std::string> windows1251 = SystemWindows1251(name);
+    const bool readsAsUtf8 = windows1251 && SystemConvert(*windows1251, "UTF-8", "UTF-8").has_value();
+    return windows1251 && (*windows1251 == name || !readsAsUtf8) ? *windows1251 : name;
+}
+
+// A record as the program writes it for this name.
+inline Bytes WrittenRecord(const std::string& name, uint8_t inUse, int32_t line) {
+    return RecordByHand(WrittenName(name), inUse, line);
 }
 
 struct HeaderFields {
@@ -93,3 +108,6 @@ public:
 
 const char kReadFailureShown[] = "Ошибка : Сбой чтения файла данных";
 const char kWriteFailureShown[] = "Ошибка : Сбой записи в файл данных";
+const char kNotTakenBackShown[] =
+    "Ошибка : Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть "
+    "повреждены.";

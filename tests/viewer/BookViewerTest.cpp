@@ -11,7 +11,13 @@
 #include <QWheelEvent>
 #include <climits>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "HeldByAnotherProcess.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -140,6 +146,39 @@ TEST_F(BookViewerTest, FilesThatCannotBeReadThrowWithPathAndReason) {
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
     }
+}
+
+// A file held without sharing, as every database handle holds its file (opening a book
+// holds the database so while the book loads), cannot be read as a book, whether this
+// process or another holds it; a file that others only read along loads.
+TEST_F(BookViewerTest, AFileHeldWithoutSharingCannotBeReadAsABook) {
+    const QString path = WriteFile("ivan.trdb", "a\nb");
+    const std::string pathBytes = QFile::encodeName(path).toStdString();
+    const QString busy = "Не удалось открыть файл «" + path +
+                         "»: Файл занят (он открыт без совместного доступа, например как база закладок)";
+    auto expectBusy = [&](const char* holder) {
+        try {
+            viewer_->LoadFromFile(path);
+            ADD_FAILURE() << "read although " << holder << " holds it";
+        } catch (const BookLoadError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), busy) << holder;
+        }
+    };
+    {
+        platform::File database;
+        ASSERT_TRUE(database.OpenExisting(pathBytes, platform::FileAccess::ReadOnly));
+        expectBusy("this process");
+    }
+    {
+        HeldByAnotherProcess other(pathBytes);
+        ASSERT_TRUE(other.Holding());
+        expectBusy("another process");
+    }
+    const int reader = ::open(pathBytes.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+    viewer_->LoadFromFile(path);
+    ::close(reader);
+    EXPECT_EQ(Lines(), QStringList({"a", "b"}));
 }
 
 TEST_F(BookViewerTest, FailedLoadKeepsTheShownBook) {

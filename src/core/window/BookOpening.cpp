@@ -8,6 +8,7 @@
 #include "core/Miscella.h"
 #include "core/window/Navigation.h"
 #include "database/BookmarkRecords.h"
+#include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"
@@ -43,7 +44,7 @@ void OpenBook(const std::string& path) {
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = database.OpenExisting(DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabase(database, DatabasePath, platform::FileAccess::ReadWrite);
     if (!databaseExisted) database.CreateNew(DatabasePath);
 
     for (QWidget* control : controls) control->repaint();
@@ -60,7 +61,7 @@ void OpenBook(const std::string& path) {
 
     app.setWindowTitle(LiteralTitle(QStringLiteral("[") + PathText(path) + QStringLiteral("] - ") +
                                     QString::fromStdString(Miscella::ExtractTitle(DatabasePath))));
-    CurrentBook.FileName = Miscella::CutToBytes(path, trdb::kFileNameCapacity);
+    CurrentBook.FileName = trdb::CutToTextField(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;
     CurrentBook.InUse = 1;
     if (databaseExisted) LookUpResumeLine(database, CurrentBook);

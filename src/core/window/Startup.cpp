@@ -1,9 +1,11 @@
 #include "core/window/Startup.h"
 
+#include <QTimer>
 #include <string>
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
+#include "database/window/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
@@ -62,7 +64,7 @@ int RunProgram(int argc, char** argv) {
 
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
-    DatabasePath = Miscella::CutToBytes(StartupDatabasePath(), trdb::kFileNameCapacity);
+    DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
     Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";
@@ -71,6 +73,8 @@ void TApp::FormCreate() {
 void TApp::FormShow() {
     LoadSettings();
     LoadViewHeader();
+    // Once the window is on the screen, so that the box stands in front of it.
+    QTimer::singleShot(0, this, [database = DatabasePath] { TellWhenNotADatabase(database); });
 }
 
 void TApp::FormClose() { SaveViewHeader(); }

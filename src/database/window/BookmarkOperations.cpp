@@ -17,9 +17,13 @@ void RewriteBookmark(uint32_t ordinal, uint8_t inUse) {
     RewriteBookmarkRecord(DatabasePath, CurrentBook, ordinal, inUse, ReadingPosition(), CurrentViewHeader());
 }
 
-void ListBookmarks(const std::function<void(int32_t line, const std::string& fileName)>& yield) {
-    ListBookmarkRecords(DatabasePath, CurrentBook.FileName,
-                        [&](const trdb::BookRecord& record) { yield(record.Line, record.FileName); });
+void ListBookmarks(
+    const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield) {
+    ListBookmarkRecords(
+        DatabasePath, CurrentBook.FileName,
+        [&](const trdb::BookRecord& record, const std::string& path) { yield(record.Line, record.FileName, path); });
 }
 
-void ListBooks(const std::function<void(const std::string& fileName)>& yield) { ListBookRecords(DatabasePath, yield); }
+void ListBooks(const std::function<void(const std::string& fileName, const std::string& path)>& yield) {
+    ListBookRecords(DatabasePath, yield);
+}

@@ -9,7 +9,9 @@
 
 void AddBookmark();
 void RewriteBookmark(uint32_t ordinal, uint8_t inUse);
-// Yields (Line, FileName) of each bookmark of the open book, in file order.
-void ListBookmarks(const std::function<void(int32_t line, const std::string& fileName)>& yield);
-// Yields each book that has bookmarks, once.
-void ListBooks(const std::function<void(const std::string& fileName)>& yield);
+// Yields (Line, FileName) of each bookmark of the open book, in file order, the name as it
+// reads (UTF-8) and beside it the path of its file, as bytes to open.
+void ListBookmarks(
+    const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield);
+// Yields each book that has bookmarks, once: its name as it reads and the path of its file.
+void ListBooks(const std::function<void(const std::string& fileName, const std::string& path)>& yield);

@@ -6,7 +6,9 @@
 
 #include "core/window/BookOpening.h"
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
+#include "database/window/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "ui/CommandBoundary.h"
 #include "ui/MainWindow.h"
@@ -17,20 +19,18 @@
 
 namespace {
 
-const char kDatabaseExtension[] = ".trdb";
-
 // Shows the dialog in the documents folder; the chosen path cut to the database path's
 // limit, or nothing when the user cancelled.
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
     dialog.InitialDir = PathText(Miscella::DocumentsDir());
     if (!dialog.Execute()) return std::nullopt;
-    return Miscella::CutToBytes(QFile::encodeName(dialog.FileName).toStdString(), trdb::kFileNameCapacity);
+    return Miscella::CutToCharacters(QFile::encodeName(dialog.FileName).toStdString(), kDatabasePathLength);
 }
 
 // ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
 std::string WithDatabaseExtension(const std::string& path) {
-    if (path.find(kDatabaseExtension) != std::string::npos) return path;
-    return path + std::string(kDatabaseExtension).substr(0, trdb::kFileNameCapacity - path.size());
+    if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
+    return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
 }
 
 void EnableReading(bool enabled) {
@@ -41,10 +41,16 @@ void EnableReading(bool enabled) {
 }  // namespace
 
 void TApp::NewDatabaseExecute() {
-    std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
-    if (!chosen) return;
+    // A name whose file is there and is not a database (".trdb" inside the name keeps the
+    // extension off) is refused, and the dialog comes again.
+    std::string path;
+    do {
+        std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
+        if (!chosen) return;
+        path = WithDatabaseExtension(*chosen);
+    } while (TellWhenNotANewDatabase(path));
     SaveViewHeader();
-    DatabasePath = WithDatabaseExtension(*chosen);
+    DatabasePath = path;
     Viewer->Clear();
     EnableReading(false);
     Stat->SetPanelText(0, QString());
@@ -65,4 +71,5 @@ void TApp::OpenDatabaseExecute() {
     DatabasePath = *chosen;
     Stat->SetPanelText(2, PathText(DatabasePath));
     LoadViewHeader();
+    TellWhenNotADatabase(DatabasePath);
 }

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "core/Miscella.h"
 #include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
 #include "ui/MainWindow.h"
@@ -67,7 +66,7 @@ trdb::ViewHeader CurrentViewHeader() {
     header.Width = bounds.width();
     header.Height = bounds.height();
     QFont font = App->Viewer->TextFont();
-    header.FontName = Miscella::CutToBytes(font.family().toStdString(), trdb::kFontNameCapacity);
+    header.FontName = trdb::CutToTextField(font.family().toStdString(), trdb::kFontNameCapacity);
     header.FontSize = PointSize(font);
     header.FontBold = font.bold() ? 1 : 0;
     header.FontColor = ColorToWindows(App->Viewer->TextColor());

@@ -136,10 +136,16 @@ keys() {
 # One byte of the given value.
 byte() { printf "\\$(printf '%03o' "$1")"; }
 
-# The bytes of one database record as the file holds them: the length byte and the name,
-# zeros up to the in-use byte at 223, the line in four bytes, little-endian.
+# The bytes of one database record as the program writes it: the length byte and the name,
+# zeros up to the in-use byte at 223, the line in four bytes, little-endian. The name is in
+# Windows-1251 where all its characters have a place there and those bytes do not read as
+# other UTF-8, else as it is.
 record_bytes() {
-    local name=$1 inUse=$2 line=$3 size shift
+    local name=$1 inUse=$2 line=$3 size shift stored
+    if stored=$(printf '%s' "$name" | iconv -f UTF-8 -t WINDOWS-1251 2>/dev/null) &&
+        { [ "$stored" = "$name" ] || ! printf '%s' "$stored" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; }; then
+        name=$stored
+    fi
     size=$(printf '%s' "$name" | wc -c)
     byte "$size"
     printf '%s' "$name"

@@ -1,0 +1,28 @@
+#pragma once
+// Which files are taken as a bookmark database, and the one way to open one. A database
+// has no signature, so the rule goes by name and length: a file is a database when it is
+// empty, when its name ends in ".trdb" (in any letter case), or when its length is
+// 104 + 228·n. Any other file, such as a book named in the database's place, is never
+// read or written as a database. A path where nothing stands yet can become one.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/File.h"
+
+namespace trdb {
+
+constexpr char kDatabaseExtension[] = ".trdb";
+
+bool IsDatabaseFile(const std::string& path, int64_t length);
+// True when a regular file stands at path and the rule does not take it as a database.
+bool IsForeignFile(const std::string& path);
+
+// Opens the existing database at path exclusively. A file that is not a database is closed
+// again at once: the open fails as for a file that cannot be opened.
+bool OpenDatabase(platform::File& database, const std::string& path, platform::FileAccess access);
+// Opens the database for reading and writing, or creates it empty when nothing stands at
+// the path.
+bool OpenOrCreate(platform::File& database, const std::string& path);
+
+}  // namespace trdb
