@@ -1,7 +1,8 @@
 #pragma once
 // What the viewer relies on in a BookText, checked after every read of a book: paragraphs
 // that cover the text one after another with one '\n' between them, formats and runs
-// that exist, and runs in text order inside their paragraph.
+// that exist, runs in text order inside their paragraph, and pictures that exist, each
+// the one character of its paragraph.
 
 #include "FuzzSupport.h"
 #include "viewer/BookText.h"
@@ -23,6 +24,14 @@ inline void CheckBookText(const BookText& book) {
             FUZZ_REQUIRE(end == textSize);
         FUZZ_REQUIRE(book.text.mid(paragraph.start, paragraph.length).indexOf(u'\n') < 0);
         expectedStart = end + 1;
+        if (paragraph.picture >= 0) {
+            FUZZ_REQUIRE(static_cast<size_t>(paragraph.picture) < book.pictures.size());
+            FUZZ_REQUIRE(paragraph.length == 1 && book.text[paragraph.start] == QChar(kPictureCharacter));
+            const QSize size = book.pictures[static_cast<size_t>(paragraph.picture)].size;
+            FUZZ_REQUIRE(size.width() > 0 && size.height() > 0);
+        } else {
+            FUZZ_REQUIRE(paragraph.picture == -1);
+        }
 
         FUZZ_REQUIRE(paragraph.format >= 0 && static_cast<size_t>(paragraph.format) < book.paragraphFormats.size());
         FUZZ_REQUIRE(paragraph.firstRun >= 0 && paragraph.runCount >= 0);

@@ -2,12 +2,11 @@
 // holds what the viewer relies on, and the first paragraphs lay out at a window's width.
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QTextLayout>
-#include <cstdlib>
 
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
+#include "GuiChecks.h"
 #include "viewer/BookFile.h"
 #include "viewer/ParagraphLayout.h"
 #include "viewer/RtfReader.h"
@@ -16,18 +15,10 @@ namespace {
 
 const int kParagraphsLaidOut = 40;
 
-void StartGui() {
-    static int argc = 1;
-    static char name[] = "fuzz_rtf";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication application(argc, argv);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = (StartGui(), true);
+    static const bool started = (StartOffscreenGui(), true);
     (void)started;
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (!bytes.startsWith("{\\rtf")) bytes.prepend("{\\rtf1 ");

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Character offsets of the text are 32-bit; a book beyond this size is refused whole.
-constexpr qint64 kMaxBookSize = static_cast<qint64>(1) << 30;
 constexpr qint64 kReadBlockSize = static_cast<qint64>(1) << 20;
 
 BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
@@ -46,6 +44,10 @@ private:
 }  // namespace
 
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
+
+BookLoadError UnreadableContentError(const std::string& pathBytes, const UnreadableBookContent& content) {
+    return ReadError(pathBytes, QString::fromStdString(content.what()));
+}
 
 QByteArray ReadBookFile(const std::string& path) {
     // Only a regular file: a named pipe given as a book cannot hang the open.

@@ -1,13 +1,20 @@
 #include "BookDocument.h"
 
+#include "viewer/BookPicture.h"
+
+#include <QFontInfo>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // A left-aligned paragraph longer than this is painted in pieces of kPieceLines lines.
 constexpr int32_t kPiecedParagraphCharacters = 16384;
 constexpr int kPieceLines = 32;
+constexpr qreal kPointsPerInch = 72;
+// Raised and lowered text is this much smaller than the text around it.
+constexpr qreal kScriptScale = 2.0 / 3;
 
 // Whether the text holds anything that bidirectional ordering could move: lines laid out
 // apart are ordered as in the whole paragraph only without it.
@@ -27,9 +34,29 @@ bool MayHoldRightToLeft(QStringView text) {
     return false;
 }
 
+// The formats of the runs at the viewer's font: sizes relative to it, and raised or lowered
+// text smaller and off the baseline, as a point size of its own so that its words are
+// measured in the font they are shown in.
+std::vector<QTextCharFormat> FormatsAtFont(const BookText& book, const QFont& font) {
+    std::vector<QTextCharFormat> formats = CharFormatsOf(book);
+    const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        const TextFormat& text = book.textFormats[i];
+        QTextCharFormat& format = formats[i];
+        const bool relative = text.pointSize <= 0 && text.relativeSize > 0 && text.relativeSize != 1;
+        const qreal size = text.pointSize > 0 ? text.pointSize : viewerSize * (relative ? text.relativeSize : 1);
+        if (relative) format.setFontPointSize(size);
+        if (text.position == TextPosition::Normal) continue;
+        format.setFontPointSize(size * kScriptScale);
+        format.setBaselineOffset(text.position == TextPosition::Superscript ? format.superScriptBaseline()
+                                                                            : -format.subScriptBaseline());
+    }
+    return formats;
+}
+
 }  // namespace
 
-BookDocument::BookDocument(BookText text) : text_(std::move(text)), formats_(CharFormatsOf(text_)) {
+BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
     pieced_.reserve(text_.paragraphs.size());
     for (const Paragraph& paragraph : text_.paragraphs)
         pieced_.push_back(paragraph.length > kPiecedParagraphCharacters &&
@@ -40,8 +67,10 @@ BookDocument::BookDocument(BookText text) : text_(std::move(text)), formats_(Cha
 
 void BookDocument::LayOut(const LayoutSettings& settings) {
     settings_ = settings;
+    formats_ = FormatsAtFont(text_, settings_.font);
     lines_ = DisplayLines(text_, formats_, settings_);
     paintLayouts_.clear();
+    paintImages_.clear();
 }
 
 BookDocument::Piece BookDocument::PieceOf(int line) const {
@@ -57,17 +86,21 @@ BookDocument::Piece BookDocument::PieceOf(int line) const {
 
 void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left) {
     Layouts used;
-    std::vector<std::pair<const QTextLayout*, qreal>> shown;  // the layouts to draw and their tops
+    struct Shown {
+        int paragraph;
+        const QTextLayout* layout;  // nullptr for a picture
+        qreal y;                    // the piece's top
+    };
+    std::vector<Shown> shown;
     if (topLine >= 0 && topLine < lines_.TotalCount()) {
         // Gathered again when a paragraph turned out to be painted whole after all.
         for (int before = -1; before != wholeAfterAll_;) {
             before = wholeAfterAll_;
             shown.clear();
             Piece piece = PieceOf(topLine);
-            const QTextLayout& first = PieceLayout(piece, used);
-            qreal y = area.top() - first.lineAt(topLine - piece.firstLine).y();
+            qreal y = area.top() - LineTopIn(piece, topLine, used);
             for (;;) {
-                shown.emplace_back(&PieceLayout(piece, used), y);
+                shown.push_back({piece.paragraph, IsPicture(piece.paragraph) ? nullptr : &PieceLayout(piece, used), y});
                 y += PieceHeight(piece, used);
                 const int next = piece.firstLine + piece.lineCount;
                 if (next >= lines_.TotalCount() || y >= area.bottom() + 1) break;
@@ -76,8 +109,45 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
         }
     }
     const QRectF drawn(area & clip);
-    for (const auto& [layout, y] : shown) layout->draw(&painter, QPointF(left, y), {}, drawn);
+    Images images;
+    for (const Shown& piece : shown) {
+        if (piece.layout)
+            piece.layout->draw(&painter, QPointF(left, piece.y), {}, drawn);
+        else
+            DrawPicture(painter, piece.paragraph, QPointF(left, piece.y), drawn, images);
+    }
     paintLayouts_ = std::move(used);
+    paintImages_ = std::move(images);
+}
+
+QRectF BookDocument::PictureRect(int paragraph) const {
+    const Paragraph& picture = text_.paragraphs[static_cast<size_t>(paragraph)];
+    const ParagraphFormat& format = text_.paragraphFormats[static_cast<size_t>(picture.format)];
+    const qreal width = LineWidth(text_, paragraph, true, settings_);
+    const QSize shown = ShownPictureSize(text_.pictures[static_cast<size_t>(picture.picture)].size, width);
+    qreal x = LineLeft(text_, paragraph, true, settings_);
+    if (format.alignment == ParagraphAlignment::Center)
+        x += (width - shown.width()) / 2;
+    else if (format.alignment == ParagraphAlignment::Right)
+        x += width - shown.width();
+    return QRectF(QPointF(std::floor(x), format.spaceBefore * settings_.dotsPerInch / kPointsPerInch), shown);
+}
+
+void BookDocument::DrawPicture(QPainter& painter, int paragraph, const QPointF& origin, const QRectF& clip,
+                               Images& used) {
+    const QRectF rect = PictureRect(paragraph).translated(origin);
+    if (!rect.intersects(clip)) return;
+    const QSize size = rect.size().toSize();
+    ShownImage& shown = used[paragraph];
+    if (const auto painted = paintImages_.find(paragraph);
+        painted != paintImages_.end() && painted->second.size == size)
+        shown = std::move(painted->second);
+    else
+        shown = {
+            size,
+            DecodePicture(text_.pictures[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(paragraph)].picture)],
+                          size)};
+    if (!shown.image.isNull()) painter.drawImage(rect.topLeft(), shown.image);
 }
 
 const QTextLayout& BookDocument::PieceLayout(Piece& piece, Layouts& used) {
@@ -119,13 +189,23 @@ bool BookDocument::LayOutPiece(const Piece& piece, QTextLayout& layout) const {
 }
 
 qreal BookDocument::PieceHeight(Piece& piece, Layouts& used) {
+    if (IsPicture(piece.paragraph)) {
+        const ParagraphFormat& format =
+            text_.paragraphFormats[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(piece.paragraph)].format)];
+        return PictureRect(piece.paragraph).bottom() + format.spaceAfter * settings_.dotsPerInch / kPointsPerInch;
+    }
     const QTextLayout& layout = PieceLayout(piece, used);
     return LinesHeight(layout, text_, piece.paragraph, piece.endsParagraph, settings_);
 }
 
 qreal BookDocument::LineTop(int line) {
     Piece piece = PieceOf(line);
-    const QTextLayout& layout = PieceLayout(piece, paintLayouts_);
+    return LineTopIn(piece, line, paintLayouts_);
+}
+
+qreal BookDocument::LineTopIn(Piece& piece, int line, Layouts& used) {
+    if (IsPicture(piece.paragraph)) return PictureRect(piece.paragraph).top();
+    const QTextLayout& layout = PieceLayout(piece, used);
     return layout.lineAt(line - piece.firstLine).y();
 }
 

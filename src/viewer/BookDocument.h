@@ -2,13 +2,15 @@
 // A loaded book as the viewer holds it: the text with its formatting, its display lines at
 // the current width and font, and the layouts of the pieces last painted. A piece is a
 // whole paragraph, or a run of lines of a long left-aligned one, so that painting a
-// line of a huge paragraph lays out only the lines around it.
+// line of a huge paragraph lays out only the lines around it. A picture is a paragraph of
+// one display line as high as the picture is shown, decoded when it is painted.
 
 #include "viewer/BookText.h"
 #include "viewer/DisplayLines.h"
 #include "viewer/ParagraphLayout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QTextLayout>
 #include <map>
@@ -44,6 +46,11 @@ private:
         bool endsParagraph;
     };
     using Layouts = std::map<int, std::unique_ptr<QTextLayout>>;  // by the piece's first line
+    struct ShownImage {
+        QSize size;
+        QImage image;  // null when the picture cannot be decoded
+    };
+    using Images = std::map<int, ShownImage>;  // decoded pictures, by paragraph
 
     Piece PieceOf(int line) const;
     // The piece's layout, from the last paint or made now. When lines laid out apart do
@@ -55,6 +62,13 @@ private:
     bool LayOutPiece(const Piece& piece, QTextLayout& layout) const;
     // The top of line within its piece's layout.
     qreal LineTop(int line);
+    // The same with the layouts in used.
+    qreal LineTopIn(Piece& piece, int line, Layouts& used);
+
+    bool IsPicture(int paragraph) const { return text_.paragraphs[static_cast<size_t>(paragraph)].picture >= 0; }
+    // Where the picture of a paragraph stands within its piece, and its size as shown.
+    QRectF PictureRect(int paragraph) const;
+    void DrawPicture(QPainter& painter, int paragraph, const QPointF& origin, const QRectF& clip, Images& used);
 
     BookText text_;
     std::vector<QTextCharFormat> formats_;
@@ -63,4 +77,5 @@ private:
     LayoutSettings settings_;
     DisplayLines lines_;
     Layouts paintLayouts_;  // of the last paint
+    Images paintImages_;    // of the last paint
 };

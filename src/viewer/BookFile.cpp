@@ -1,7 +1,9 @@
 #include "BookFile.h"
 
+#include "viewer/FictionBookReader.h"
 #include "viewer/PlainTextDecoding.h"
 #include "viewer/RtfReader.h"
+#include "viewer/ZipArchive.h"
 
 namespace {
 constexpr char kRichTextSignature[] = "{\\rtf";
@@ -9,5 +11,12 @@ constexpr char kRichTextSignature[] = "{\\rtf";
 
 BookText ParseBook(const QByteArray& bytes) {
     if (bytes.startsWith(kRichTextSignature)) return ReadRtf(bytes);
+    if (IsZipArchive(bytes)) {
+        const ArchivedBook archived = FictionBookInArchive(bytes, kMaxBookSize);
+        if (!archived.refusal.isEmpty()) throw UnreadableBookContent(archived.refusal.toStdString());
+        if (archived.found) return ReadFictionBook(archived.book);
+    } else if (IsFictionBook(bytes)) {
+        return ReadFictionBook(bytes);
+    }
     return PlainBookText(DecodePlainText(bytes));
 }

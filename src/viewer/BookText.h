@@ -1,17 +1,26 @@
 #pragma once
 // The text of a loaded book: its paragraphs, and for rich text the formatting of runs of
-// characters and of paragraphs. Plain text has no runs and shows in the viewer's font.
+// characters and of paragraphs, and its pictures. Plain text has no runs and shows in the
+// viewer's font.
 
+#include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+enum class TextPosition { Normal, Superscript, Subscript };
 
 // Character formatting of a run; what is not set (empty family, size 0, invalid colour)
 // comes from the viewer's font and text colour.
 struct TextFormat {
     QString family;
     double pointSize = 0;
+    // Without a pointSize of its own: the viewer's font size times this (0 and 1: that size).
+    double relativeSize = 0;
+    TextPosition position = TextPosition::Normal;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -48,7 +57,20 @@ struct Paragraph {
     int32_t format = 0;    // index into BookText::paragraphFormats
     int32_t firstRun = 0;  // its runs: runs[firstRun .. firstRun + runCount - 1]
     int32_t runCount = 0;
+    // Index into BookText::pictures when the paragraph is a picture, whose text is then the
+    // one character kPictureCharacter; -1 for text.
+    int32_t picture = -1;
 };
+
+// A picture in a book: its encoded bytes (PNG or JPEG) and its size in pixels. It is shown
+// as one display line of its own.
+struct Picture {
+    QByteArray data;
+    QSize size;
+};
+
+// The text of a picture's paragraph.
+constexpr char16_t kPictureCharacter = u'\uFFFC';
 
 struct BookText {
     QString text;  // the paragraphs, each but the last followed by one '\n'
@@ -56,7 +78,36 @@ struct BookText {
     std::vector<ParagraphFormat> paragraphFormats{ParagraphFormat()};
     std::vector<TextFormat> textFormats{TextFormat()};
     std::vector<FormatRun> runs;  // in text order, covering the text of rich paragraphs
+    std::vector<Picture> pictures;
 };
+
+struct TextFormatHash {
+    size_t operator()(const TextFormat& format) const;
+};
+struct ParagraphFormatHash {
+    size_t operator()(const ParagraphFormat& format) const;
+};
+
+// The formats of a book being read, each kept once: Intern gives the index of a format in
+// formats, adding it when it is new.
+template <typename Format, typename Hash>
+class FormatTable {
+public:
+    explicit FormatTable(std::vector<Format>& formats) : formats_(formats) {
+        for (size_t i = 0; i < formats.size(); ++i) index_.emplace(formats[i], static_cast<int32_t>(i));
+    }
+    int32_t Intern(const Format& format) {
+        const auto [position, added] = index_.emplace(format, static_cast<int32_t>(formats_.size()));
+        if (added) formats_.push_back(format);
+        return position->second;
+    }
+
+private:
+    std::vector<Format>& formats_;
+    std::unordered_map<Format, int32_t, Hash> index_;
+};
+using TextFormatTable = FormatTable<TextFormat, TextFormatHash>;
+using ParagraphFormatTable = FormatTable<ParagraphFormat, ParagraphFormatHash>;
 
 // A plain text with CRLF, LF or CR line breaks: one paragraph a line, no formatting.
 BookText PlainBookText(QString text);

@@ -71,6 +71,8 @@ void BookViewer::LoadFromFile(const std::string& pathBytes) {
         // What the new book took is freed first, so the message and the old book still fit.
         document.reset();
         throw OutOfMemoryError(pathBytes);
+    } catch (const UnreadableBookContent& content) {
+        throw UnreadableContentError(pathBytes, content);
     }
     settledWidth_.stop();
     document_ = std::move(document);

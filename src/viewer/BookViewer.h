@@ -30,11 +30,12 @@ public:
     // While blank the viewer paints only its background; its text is kept, so a book
     // whose load fails can be shown again unchanged.
     void SetBlank(bool blank);
-    // Reads the file whole: rich text when its content starts with "{\rtf", else plain
-    // text with code-page detection. The new text replaces the shown one only when the
-    // load succeeded; the view then starts at its first line. Throws BookLoadError, also
-    // when the book does not fit in the memory left. pathBytes is the path as the file
-    // system's bytes, used exactly as given, also when they are not UTF-8.
+    // Reads the file whole: rich text when its content starts with "{\rtf", a FictionBook
+    // book when it is one or a ZIP archive of one, else plain text with code-page
+    // detection. The new text replaces the shown one only when the load succeeded; the
+    // view then starts at its first line. Throws BookLoadError, also when the book does
+    // not fit in the memory left or is an archive that cannot be read. pathBytes is the
+    // path as the file system's bytes, used exactly as given, also when they are not UTF-8.
     void LoadFromFile(const std::string& pathBytes);
     void LoadFromFile(const QString& path);
 

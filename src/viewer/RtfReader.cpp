@@ -1,8 +1,8 @@
 #include "RtfReader.h"
 
+#include "viewer/BookPicture.h"
 #include "viewer/CodePages.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -22,7 +22,8 @@ constexpr int kAnsiCodePage = 1252;
 
 // clang-format off
 enum class Keyword {
-    AnsiCodePage, Ansi, DefaultFont, FontTable, ColorTable, SkipDestination,
+    AnsiCodePage, Ansi, DefaultFont, FontTable, ColorTable, SkipDestination, PictureGroup, ShapePicture,
+    PngPicture, JpegPicture,
     Font, FontCharset, FontCodePage, Red, Green, Blue,
     Paragraph, ParagraphDefaults, Page, Line, Tab, Cell, Row, Character,
     Plain, Bold, Italic, Underline, UnderlineNone, StrikeOut, Hidden, FontSize, ForeColor,
@@ -43,6 +44,8 @@ const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
         std::unordered_map<std::string_view, KeywordInfo> map = {
             {"ansicpg", {Keyword::AnsiCodePage}}, {"ansi", {Keyword::Ansi}}, {"deff", {Keyword::DefaultFont}},
             {"fonttbl", {Keyword::FontTable}}, {"colortbl", {Keyword::ColorTable}},
+            {"pict", {Keyword::PictureGroup}}, {"shppict", {Keyword::ShapePicture}},
+            {"pngblip", {Keyword::PngPicture}}, {"jpegblip", {Keyword::JpegPicture}},
             {"f", {Keyword::Font}}, {"fcharset", {Keyword::FontCharset}}, {"cpg", {Keyword::FontCodePage}},
             {"red", {Keyword::Red}}, {"green", {Keyword::Green}}, {"blue", {Keyword::Blue}},
             {"par", {Keyword::Paragraph}}, {"pard", {Keyword::ParagraphDefaults}}, {"page", {Keyword::Page}},
@@ -74,38 +77,100 @@ const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
               "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             map.emplace(word, KeywordInfo{Keyword::Underline});
         // Destinations whose content is not book text.
-        for (std::string_view word : {"aftncn",       "aftnsep",      "aftnsepc",
-                                      "annotation",   "atnauthor",    "atndate",
-                                      "atnicn",       "atnid",        "atnparent",
-                                      "atnref",       "atntime",      "atrfend",
-                                      "atrfstart",    "author",       "background",
-                                      "bkmkend",      "bkmkstart",    "blipuid",
-                                      "buptim",       "category",     "colorschememapping",
-                                      "comment",      "company",      "creatim",
-                                      "datafield",    "datastore",    "do",
-                                      "doccomm",      "docvar",       "falt",
-                                      "fchars",       "filetbl",      "fldinst",
-                                      "fldtype",      "footer",       "footerf",
-                                      "footerl",      "footerr",      "footnote",
-                                      "formfield",    "ftncn",        "ftnsep",
-                                      "ftnsepc",      "generator",    "header",
-                                      "headerf",      "headerl",      "headerr",
-                                      "hlinkbase",    "info",         "keywords",
-                                      "latentstyles", "lchars",       "listoverridetable",
-                                      "listtable",    "macpict",      "manager",
-                                      "mmathPr",      "nonshppict",   "objdata",
-                                      "object",       "operator",     "panose",
-                                      "password",     "passwordhash", "pgdsc",
-                                      "pgdsctbl",     "pict",         "picprop",
-                                      "pn",           "printim",      "private",
-                                      "protusertbl",  "revtbl",       "revtim",
-                                      "rsidtbl",      "rxe",          "shp",
-                                      "shpinst",      "sn",           "sp",
-                                      "stylesheet",   "subject",      "sv",
-                                      "tc",           "template",     "themedata",
-                                      "title",        "txe",          "ud",
-                                      "upr",          "userprops",    "wgrffmtfilter",
-                                      "xe",           "xmlnstbl"})
+        for (std::string_view word : {"aftncn",
+                                      "aftnsep",
+                                      "aftnsepc",
+                                      "annotation",
+                                      "atnauthor",
+                                      "atndate",
+                                      "atnicn",
+                                      "atnid",
+                                      "atnparent",
+                                      "atnref",
+                                      "atntime",
+                                      "atrfend",
+                                      "atrfstart",
+                                      "author",
+                                      "background",
+                                      "bkmkend",
+                                      "bkmkstart",
+                                      "blipuid",
+                                      "buptim",
+                                      "category",
+                                      "colorschememapping",
+                                      "comment",
+                                      "company",
+                                      "creatim",
+                                      "datafield",
+                                      "datastore",
+                                      "do",
+                                      "doccomm",
+                                      "docvar",
+                                      "falt",
+                                      "fchars",
+                                      "filetbl",
+                                      "fldinst",
+                                      "fldtype",
+                                      "footer",
+                                      "footerf",
+                                      "footerl",
+                                      "footerr",
+                                      "footnote",
+                                      "formfield",
+                                      "ftncn",
+                                      "ftnsep",
+                                      "ftnsepc",
+                                      "generator",
+                                      "header",
+                                      "headerf",
+                                      "headerl",
+                                      "headerr",
+                                      "hlinkbase",
+                                      "info",
+                                      "keywords",
+                                      "latentstyles",
+                                      "lchars",
+                                      "listoverridetable",
+                                      "listtable",
+                                      "macpict",
+                                      "manager",
+                                      "mmathPr",
+                                      "nonshppict",
+                                      "objdata",
+                                      "object",
+                                      "operator",
+                                      "panose",
+                                      "password",
+                                      "passwordhash",
+                                      "pgdsc",
+                                      "pgdsctbl",
+                                      "picprop",
+                                      "pn",
+                                      "printim",
+                                      "private",
+                                      "protusertbl",
+                                      "revtbl",
+                                      "revtim",
+                                      "rsidtbl",
+                                      "rxe",
+                                      "shp",
+                                      "shpinst",
+                                      "sn",
+                                      "sp",
+                                      "stylesheet",
+                                      "subject",
+                                      "sv",
+                                      "tc",
+                                      "template",
+                                      "themedata",
+                                      "title",
+                                      "txe",
+                                      "ud",
+                                      "upr",
+                                      "userprops",
+                                      "wgrffmtfilter",
+                                      "xe",
+                                      "xmlnstbl"})
             map.emplace(word, KeywordInfo{Keyword::SkipDestination});
         return map;
     }();
@@ -137,7 +202,10 @@ int CharsetCodePage(int charset) {
     }
 }
 
-enum class Destination { Text, Skip, FontTable, ColorTable };
+enum class Destination { Text, Skip, FontTable, ColorTable, Picture };
+
+// The encodings of a \pict that are shown; any other picture is skipped.
+enum class PictureKind { Other, Png, Jpeg };
 
 struct CharacterState {
     int font = -1;       // number in the font table; -1: the document's default font
@@ -173,20 +241,6 @@ struct ColorComponents {
     int red = -1, green = -1, blue = -1;
 };
 
-struct TextFormatHash {
-    size_t operator()(const TextFormat& format) const {
-        return qHashMulti(0, format.family, format.pointSize, format.bold, format.italic, format.underline,
-                          format.strikeOut, format.color.isValid() ? format.color.rgba() : 0u);
-    }
-};
-
-struct ParagraphFormatHash {
-    size_t operator()(const ParagraphFormat& format) const {
-        return qHashMulti(0, static_cast<int>(format.alignment), format.leftIndent, format.rightIndent,
-                          format.firstLineIndent, format.spaceBefore, format.spaceAfter);
-    }
-};
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -200,12 +254,17 @@ int HexValue(char c) {
 
 int ClampedTwips(int value) { return std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips); }
 
+// A book whose formats are only those the document uses.
+BookText BookWithoutFormats() {
+    BookText book;
+    book.textFormats.clear();
+    book.paragraphFormats.clear();
+    return book;
+}
+
 class RtfReader {
 public:
-    explicit RtfReader(QByteArrayView data) : data_(data), documentPage_(CodePageByNumber(kAnsiCodePage)) {
-        book_.textFormats.clear();
-        book_.paragraphFormats.clear();
-    }
+    explicit RtfReader(QByteArrayView data) : data_(data), documentPage_(CodePageByNumber(kAnsiCodePage)) {}
 
     BookText Read() {
         while (pos_ < data_.size()) {
@@ -247,7 +306,9 @@ private:
             return true;
         }
         if (groups_.size() <= 1) return false;
+        const bool picture = State().destination == Destination::Picture;
         groups_.pop_back();
+        if (picture && State().destination != Destination::Picture) EndPicture();
         return true;
     }
 
@@ -310,11 +371,14 @@ private:
     void ControlWord(std::string_view word, bool hasParameter, int parameter) {
         if (groups_.empty()) return;
         GroupState& state = State();
-        if (starPending_) {  // an optional destination: none of them holds book text
-            starPending_ = false;
-            state.destination = Destination::Skip;
-        }
         const auto found = Keywords().find(word);
+        if (starPending_) {
+            // An optional destination: none of them holds book text; a shape's picture is
+            // the picture itself (the \nonshppict beside it, skipped, is the same picture).
+            starPending_ = false;
+            if (found == Keywords().end() || found->second.keyword != Keyword::ShapePicture)
+                state.destination = Destination::Skip;
+        }
         if (found == Keywords().end()) {
             if (pendingSkip_ > 0) --pendingSkip_;
             return;
@@ -322,7 +386,9 @@ private:
         const Keyword keyword = found->second.keyword;
         if (keyword == Keyword::Binary) {
             if (pendingSkip_ > 0) --pendingSkip_;
-            pos_ += std::min<qsizetype>(std::max(parameter, 0), data_.size() - pos_);
+            const qsizetype length = std::min<qsizetype>(std::max(parameter, 0), data_.size() - pos_);
+            if (state.destination == Destination::Picture) picture_.append(data_.sliced(pos_, length));
+            pos_ += length;
             return;
         }
         if (state.destination == Destination::Skip) return;
@@ -342,6 +408,17 @@ private:
             case Keyword::FontTable: state.destination = Destination::FontTable; break;
             case Keyword::ColorTable: state.destination = Destination::ColorTable; break;
             case Keyword::SkipDestination: state.destination = Destination::Skip; break;
+            case Keyword::PictureGroup:
+                if (state.destination == Destination::Text) {
+                    state.destination = Destination::Picture;
+                    picture_.clear();
+                    pictureKind_ = PictureKind::Other;
+                    pictureHighNibble_ = -1;
+                }
+                break;
+            case Keyword::ShapePicture: break;
+            case Keyword::PngPicture: pictureKind_ = PictureKind::Png; break;
+            case Keyword::JpegPicture: pictureKind_ = PictureKind::Jpeg; break;
             case Keyword::Font:
                 if (state.destination == Destination::FontTable) {
                     fontEntry_ = &fonts_[parameter];
@@ -363,10 +440,10 @@ private:
             case Keyword::Blue: color_.blue = std::clamp(parameter, 0, 255); break;
             case Keyword::Paragraph:
             case Keyword::Page:
-                if (state.destination == Destination::Text) EndParagraph(paragraph);
+                if (state.destination == Destination::Text && !EndsPictureParagraph()) EndParagraph(paragraph);
                 break;
             case Keyword::Row:
-                if (state.destination == Destination::Text) {
+                if (state.destination == Destination::Text && !EndsPictureParagraph()) {
                     pendingCellTab_ = false;
                     EndParagraph(paragraph);
                 }
@@ -444,8 +521,42 @@ private:
                     color_ = ColorComponents();
                 }
                 break;
+            case Destination::Picture:
+                if (const int nibble = HexValue(static_cast<char>(byte)); nibble >= 0) {
+                    if (pictureHighNibble_ < 0) {
+                        pictureHighNibble_ = nibble;
+                    } else {
+                        picture_.append(static_cast<char>(pictureHighNibble_ * 16 + nibble));
+                        pictureHighNibble_ = -1;
+                    }
+                }
+                break;
             case Destination::Skip: break;
         }
+    }
+
+    // The \pict group closed: a PNG or JPEG picture that can be read becomes a paragraph
+    // of its own; text before it in its paragraph stays a paragraph, and the paragraph
+    // end that follows it right away ends the picture's paragraph.
+    void EndPicture() {
+        std::optional<Picture> picture =
+            pictureKind_ == PictureKind::Other ? std::nullopt : ReadPicture(std::move(picture_));
+        picture_.clear();
+        if (!picture) return;
+        const ParagraphFormat& format = State().paragraph;
+        if (book_.text.size() > paragraphStart_) EndParagraph(format);
+        book_.pictures.push_back(std::move(*picture));
+        book_.text.append(QChar(kPictureCharacter));
+        EndParagraph(format);
+        book_.paragraphs.back().picture = static_cast<int32_t>(book_.pictures.size()) - 1;
+        pictureBefore_ = true;
+    }
+
+    // Whether the paragraph end just read is the one of the picture before it.
+    bool EndsPictureParagraph() {
+        const bool ends = pictureBefore_ && book_.text.size() == paragraphStart_;
+        pictureBefore_ = false;
+        return ends;
     }
 
     // A special character given by a control symbol.
@@ -497,15 +608,8 @@ private:
             format.color = colors_[static_cast<size_t>(characters.color)];
         formatState_ = characters;
         formatValid_ = true;
-        format_ = Intern(format, book_.textFormats, textFormatIndex_);
+        format_ = textFormats_.Intern(format);
         return format_;
-    }
-
-    template <typename Format, typename Index>
-    static int32_t Intern(const Format& format, std::vector<Format>& formats, Index& index) {
-        const auto [position, added] = index.emplace(format, static_cast<int32_t>(formats.size()));
-        if (added) formats.push_back(format);
-        return position->second;
     }
 
     void EndParagraph(const ParagraphFormat& format) {
@@ -518,7 +622,7 @@ private:
     void AddParagraph(const ParagraphFormat& format) {
         pendingCellTab_ = false;
         Paragraph paragraph{paragraphStart_, static_cast<int32_t>(book_.text.size()) - paragraphStart_};
-        paragraph.format = Intern(format, book_.paragraphFormats, paragraphFormatIndex_);
+        paragraph.format = paragraphFormats_.Intern(format);
         paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
         paragraph.runCount = static_cast<int32_t>(book_.runs.size() - paragraphFirstRun_);
         book_.paragraphs.push_back(paragraph);
@@ -545,11 +649,16 @@ private:
     std::vector<QColor> colors_;
     ColorComponents color_;
 
-    BookText book_;
+    QByteArray picture_;  // the bytes of the \pict being read
+    PictureKind pictureKind_ = PictureKind::Other;
+    int pictureHighNibble_ = -1;  // the first digit of a byte in hex, when the second is still to come
+    bool pictureBefore_ = false;  // a picture ended the last paragraph, and no paragraph end came since
+
+    BookText book_ = BookWithoutFormats();
     int32_t paragraphStart_ = 0;
     size_t paragraphFirstRun_ = 0;
-    std::unordered_map<TextFormat, int32_t, TextFormatHash> textFormatIndex_;
-    std::unordered_map<ParagraphFormat, int32_t, ParagraphFormatHash> paragraphFormatIndex_;
+    TextFormatTable textFormats_{book_.textFormats};
+    ParagraphFormatTable paragraphFormats_{book_.paragraphFormats};
     CharacterState formatState_;
     bool formatValid_ = false;
     int32_t format_ = 0;

@@ -1,4 +1,5 @@
 #include "QStringPrinting.h"
+#include "ViewerTesting.h"
 #include "viewer/BookViewer.h"
 
 #include <QApplication>
@@ -20,15 +21,7 @@
 
 namespace {
 
-constexpr char kFontFamily[] = "DejaVu Sans";
-constexpr int kFontPointSize = 12;
 constexpr char kWord[] = "слово";
-
-QFont TestFont(int pointSize = kFontPointSize) {
-    QFont font(QString::fromLatin1(kFontFamily));
-    font.setPointSize(pointSize);
-    return font;
-}
 
 QString Words(int count) {
     QStringList words;
@@ -59,19 +52,8 @@ protected:
                2 * BookViewer::kSideMargin;
     }
 
-    QString WriteFile(const QString& name, const QByteArray& bytes) {
-        const QString path = directory_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QStringList Lines() const {
-        QStringList lines;
-        for (int i = 0; i < viewer_->LineCount(); ++i) lines << viewer_->LineText(i);
-        return lines;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return WriteFileIn(directory_, name, bytes); }
+    QStringList Lines() const { return LinesOf(*viewer_); }
 
     QTemporaryDir directory_;
     QWidget window_;

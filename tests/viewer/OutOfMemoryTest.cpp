@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "LargeBlockRefusal.h"
+#include "ZipBytes.h"
 
 namespace {
 
@@ -23,11 +24,25 @@ QString WriteFile(const QTemporaryDir& directory, const QString& name, const QBy
     return path;
 }
 
-TEST(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) {
+// A big book of kBigBookLines one-word paragraphs, as plain text or as a FictionBook book.
+struct BigBook {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const BigBook& book, std::ostream* out) { *out << book.name; }
+
+QByteArray FictionBook() {
+    return "<FictionBook><body>" + QByteArray("<p>строка</p>\n").repeated(kBigBookLines) + "</body></FictionBook>";
+}
+
+class OutOfMemoryTest : public testing::TestWithParam<BigBook> {};
+
+TEST_P(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString shown = WriteFile(directory, "старая.txt", "Старая книга\nвторая строка\n");
-    const QString big = WriteFile(directory, "большая.txt", QByteArray("строка\n").repeated(kBigBookLines));
+    const QString big = WriteFile(directory, QStringLiteral("большая %1").arg(GetParam().name), GetParam().bytes());
     BookViewer viewer;
     viewer.SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     viewer.resize(600, 400);
@@ -53,5 +68,12 @@ TEST(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) 
     viewer.LoadFromFile(big);
     EXPECT_EQ(viewer.LineCount(), kBigBookLines);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, OutOfMemoryTest,
+    testing::Values(BigBook{"plain.txt", [] { return QByteArray("строка\n").repeated(kBigBookLines); }},
+                    BigBook{"book.fb2", &FictionBook},
+                    BigBook{"book.fb2.zip",
+                            [] { return zip_bytes::Archive({zip_bytes::StoredEntry("book.fb2", FictionBook())}); }}));
 
 }  // namespace

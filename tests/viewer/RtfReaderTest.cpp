@@ -1,5 +1,5 @@
+#include "BookTextTesting.h"
 #include "QStringPrinting.h"
-#include "TestEnvironment.h"
 #include "viewer/RtfReader.h"
 
 #include <QByteArray>
@@ -10,33 +10,8 @@
 
 namespace {
 
-QByteArray Fixture(const std::string& name) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QStringList Paragraphs(const BookText& book) {
-    QStringList paragraphs;
-    for (const Paragraph& p : book.paragraphs) paragraphs.push_back(book.text.mid(p.start, p.length));
-    return paragraphs;
-}
-
 // The story's paragraphs: the non-empty lines of the reference text.
 QStringList StoryParagraphs() { return QString::fromUtf8(Fixture("story.txt")).split(u'\n', Qt::SkipEmptyParts); }
-
-// The format of the run that holds the first occurrence of text; fails when the text is
-// missing or crosses into a run of another format.
-TextFormat FormatOf(const BookText& book, const QString& text) {
-    const qsizetype at = book.text.indexOf(text);
-    EXPECT_GE(at, 0) << text.toStdString();
-    for (const FormatRun& run : book.runs)
-        if (run.start <= at && at < run.start + run.length) {
-            EXPECT_GE(run.start + run.length, at + text.size()) << text.toStdString() << " is split";
-            return book.textFormats[static_cast<size_t>(run.format)];
-        }
-    ADD_FAILURE() << "no run holds " << text.toStdString();
-    return TextFormat();
-}
 
 const ParagraphFormat& ParagraphFormatOf(const BookText& book, int index) {
     return book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];

@@ -5,6 +5,7 @@
 #include "viewer/BookViewer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -38,6 +39,30 @@ QByteArray RichBook() {
         text += "\\fs24\\par\n";
     }
     return text + "}";
+}
+
+// A FictionBook book of short paragraphs with pictures of different heights between them.
+QByteArray PictureBook() {
+    QByteArray body;
+    QByteArray binaries;
+    for (int paragraph = 0; paragraph < 40; ++paragraph) {
+        body += "<p>";
+        for (int word = 0; word < 1 + paragraph * 7 % 30; ++word) body += "слово" + QByteArray::number(word) + " ";
+        body += "</p>";
+        if (paragraph % 4 == 1) {
+            const QByteArray id = "p" + QByteArray::number(paragraph);
+            body += "<image l:href=\"#" + id + "\"/>";
+            QImage picture(30 + paragraph * 11 % 700, 10 + paragraph * 13 % 90, QImage::Format_RGB32);
+            picture.fill(QColor(paragraph * 5, 120, 200));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            binaries += "<binary id=\"" + id + "\">" + png.toBase64() + "</binary>";
+        }
+    }
+    return "<FictionBook xmlns:l=\"http://www.w3.org/1999/xlink\"><body>" + body + "</body>" + binaries +
+           "</FictionBook>";
 }
 
 constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
@@ -129,6 +154,7 @@ TEST_P(ScrollPaintTest, TheStripAboveTheTopLineStaysBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, ScrollPaintTest,
-                         testing::Values(BookCase{"plain", &Book}, BookCase{"rich", &RichBook}));
+                         testing::Values(BookCase{"plain", &Book}, BookCase{"rich", &RichBook},
+                                         BookCase{"pictures", &PictureBook}));
 
 }  // namespace

@@ -1,0 +1,153 @@
+// Opening FictionBook books in the viewer (read, unpack, decode, parse, lay out, count
+// lines) against the plain-text book of the same text, each figure the median of several
+// runs in the same process:
+//   bench_fiction_book PLAIN_BOOK [RUNS]
+// PLAIN_BOOK is a plain-text book of one paragraph a line, in Windows-1251 or UTF-8 (the
+// 3 MB book of generate-book.pl). The FictionBook book is made from it here with the
+// formatting of a novel: its paragraphs in the same encoding, forty to a chapter under a
+// title "Глава N", a word in emphasis in one paragraph of ten and a whole paragraph in
+// emphasis (a letter, a thought) in one of twenty-five; the zipped book is that file in
+// a ZIP archive, deflated.
+
+#include "Timing.h"
+#include "viewer/BookViewer.h"
+
+#include <QApplication>
+#include <QByteArrayList>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+constexpr int kWidths[] = {600, 1000};
+constexpr int kDefaultRuns = 9;
+constexpr int kViewerHeight = 800;
+constexpr int kParagraphsPerChapter = 40;
+constexpr int kEmphasisedWordEvery = 10;
+constexpr int kEmphasisedParagraphEvery = 25;
+constexpr double kTargetPlain = 2.0;
+constexpr double kTargetZipped = 2.2;
+// "Глава" in Windows-1251.
+constexpr char kChapterCp1251[] = "\xc3\xeb\xe0\xe2\xe0";
+
+QFont DesignFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    return font;
+}
+
+QByteArray Escaped(QByteArray text) { return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;"); }
+
+QByteArray FictionBookOf(const QByteArray& plain) {
+    const bool utf8 = plain.isValidUtf8();
+    const QByteArray chapter = utf8 ? QByteArray("Глава") : QByteArray(kChapterCp1251);
+    QByteArray book = "<?xml version=\"1.0\" encoding=\"" + QByteArray(utf8 ? "utf-8" : "windows-1251") +
+                      "\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n<body>\n";
+    book.reserve(plain.size() * 11 / 10);
+    const QByteArrayList paragraphs = plain.split('\n');
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i % kParagraphsPerChapter == 0) {
+            if (i > 0) book += "</section>\n";
+            book += "<section><title><p>" + chapter + " " + QByteArray::number(i / kParagraphsPerChapter + 1) +
+                    "</p></title>\n";
+        }
+        QByteArray text = Escaped(paragraphs[i]);
+        if (text.isEmpty()) continue;
+        if (i % kEmphasisedParagraphEvery == 3) {
+            text = "<emphasis>" + text + "</emphasis>";
+        } else if (i % kEmphasisedWordEvery == 1) {  // the second word
+            const qsizetype space = text.indexOf(' ');
+            const qsizetype end = space < 0 ? -1 : text.indexOf(' ', space + 1);
+            if (end > space + 1) text.insert(end, "</emphasis>").insert(space + 1, "<emphasis>");
+        }
+        book += "<p>" + text + "</p>\n";
+    }
+    return book + "</section>\n</body>\n</FictionBook>\n";
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool WriteZip(const QString& path, const QByteArray& book) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) return false;
+    zip_source_t* source = zip_source_buffer(archive, book.constData(), static_cast<zip_uint64_t>(book.size()), 0);
+    if (!source || zip_file_add(archive, "book.fb2", source, ZIP_FL_ENC_UTF_8) < 0) {
+        if (source) zip_source_free(source);
+        zip_discard(archive);
+        return false;
+    }
+    return zip_close(archive) == 0;
+}
+
+// The median times of opening each of paths in a viewer width pixels wide, the books
+// opened in turn in every run so that the load of the machine falls on them alike; lines
+// gets their line counts.
+std::vector<double> OpenMilliseconds(const QStringList& paths, int width, int runs, std::vector<int>& lines) {
+    BookViewer viewer;
+    viewer.SetTextFont(DesignFont());
+    viewer.resize(width, kViewerHeight);
+    std::vector<std::vector<double>> times(static_cast<size_t>(paths.size()));
+    lines.assign(static_cast<size_t>(paths.size()), 0);
+    for (const QString& path : paths) viewer.LoadFromFile(path);  // fonts and caches that any open needs
+    for (int run = 0; run < runs; ++run) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            times[static_cast<size_t>(i)].push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(paths[i]); }));
+            lines[static_cast<size_t>(i)] = viewer.LineCount();
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& book : times) {
+        std::sort(book.begin(), book.end());
+        medians.push_back(book[book.size() / 2]);
+    }
+    return medians;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PLAIN_BOOK [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString plainPath = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
+    QFile plainFile(plainPath);
+    if (!plainFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const QByteArray plain = plainFile.readAll();
+    QTemporaryDir scratch;
+    const QString bookPath = scratch.filePath("book.fb2");
+    const QString zipPath = scratch.filePath("book.fb2.zip");
+    const QByteArray book = FictionBookOf(plain);
+    if (!WriteFile(bookPath, book) || !WriteZip(zipPath, book)) {
+        std::fprintf(stderr, "cannot write the books into %s\n", qPrintable(scratch.path()));
+        return 1;
+    }
+    std::printf("plain book %.1f MB, FictionBook %.1f MB, zipped %.1f MB; DejaVu Sans 10 pt, median of %d runs\n",
+                plain.size() / 1e6, book.size() / 1e6, QFile(zipPath).size() / 1e6, runs);
+    for (const int width : kWidths) {
+        std::vector<int> lines;
+        const std::vector<double> times = OpenMilliseconds({plainPath, bookPath, zipPath}, width, runs, lines);
+        std::printf("width %4d: plain  %8.1f ms (%d lines)\n", width, times[0], lines[0]);
+        std::printf("width %4d: FB2    %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, times[1], lines[1],
+                    times[1] / times[0], kTargetPlain);
+        std::printf("width %4d: zipped %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, times[2], lines[2],
+                    times[2] / times[0], kTargetZipped);
+    }
+    return 0;
+}

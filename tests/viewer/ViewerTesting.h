@@ -1,0 +1,33 @@
+#pragma once
+// Helpers of the tests that open books in a viewer: the font the tests lay out with,
+// writing a book file, and the viewer's display lines.
+
+#include "viewer/BookViewer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFont>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline QFont TestFont(int pointSize = 12) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// Writes bytes to the file name in directory; its path.
+inline QString WriteFileIn(const QTemporaryDir& directory, const QString& name, const QByteArray& bytes) {
+    const QString path = directory.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+inline QStringList LinesOf(const BookViewer& viewer) {
+    QStringList lines;
+    for (int i = 0; i < viewer.LineCount(); ++i) lines << viewer.LineText(i);
+    return lines;
+}
