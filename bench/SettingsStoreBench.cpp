@@ -57,21 +57,12 @@ void WriteStore(int values) {
 // The start as RunProgram makes it, up to the message loop.
 void Start() {
     WriteFirstRunSettings();
-    App = new TApp;
-    Opt = new TOpt(App);
-    ManageBRMK = new TManageBRMK(App);
-    BookSh = new TBookSh(App);
+    CreateWindows();
     App->show();
     QApplication::processEvents();
 }
 
-void Stop() {
-    delete App;
-    App = nullptr;
-    Opt = nullptr;
-    ManageBRMK = nullptr;
-    BookSh = nullptr;
-}
+void Stop() { DeleteWindows(); }
 
 std::string StorePath() { return platform::RegistryFilePath(platform::RegistryRoot::CurrentUser); }
 

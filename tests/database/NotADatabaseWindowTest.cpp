@@ -78,10 +78,7 @@ protected:
     // Start-up with the database on the command line: the four windows, the main one shown.
     void Start(const std::string& database) {
         platform::SetCommandLine({"/usr/bin/folivant", database});
-        App = new TApp;
-        Opt = new TOpt(App);
-        ManageBRMK = new TManageBRMK(App);
-        BookSh = new TBookSh(App);
+        CreateWindows();
         App->show();
         QApplication::processEvents();
     }
@@ -99,13 +96,7 @@ protected:
         App->close();
         return Bytes(look.begin(), look.end());
     }
-    void Quit() {
-        delete App;  // the dialogs with it
-        App = nullptr;
-        Opt = nullptr;
-        ManageBRMK = nullptr;
-        BookSh = nullptr;
-    }
+    void Quit() { DeleteWindows(); }
     std::vector<std::string> TakeShown() { return std::exchange(shown_, {}); }
 
     TempHome home_;

@@ -46,20 +46,26 @@ int RunProgram(int argc, char** argv) {
     InstallErrorBox();
     SetApplicationTitle(QStringLiteral("Просмотр"));
 
+    CreateWindows();
+    App->show();
+    const int exitCode = application.exec();
+    DeleteWindows();
+    return exitCode;
+}
+
+void CreateWindows() {
     App = new TApp;
     Opt = new TOpt(App);
     ManageBRMK = new TManageBRMK(App);
     BookSh = new TBookSh(App);
+}
 
-    App->show();
-    const int exitCode = application.exec();
-
+void DeleteWindows() {
     delete App;  // the dialogs with it
     App = nullptr;
     Opt = nullptr;
     ManageBRMK = nullptr;
     BookSh = nullptr;
-    return exitCode;
 }
 
 void TApp::FormCreate() {
