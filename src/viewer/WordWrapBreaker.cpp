@@ -218,12 +218,6 @@ CharacterWidths& FontAt(const std::vector<FontSpan>& fonts, qsizetype i) {
     return *std::prev(after)->widths;
 }
 
-// How the character at i takes part in line breaking.
-Kind KindAt(QStringView text, const std::vector<FontSpan>& fonts, qsizetype i) {
-    CharacterWidths& widths = FontAt(fonts, i);
-    return widths.KindOf(widths.IndexOf(text[i]));
-}
-
 // Reads a paragraph character by character: each character's kind and its advance in its
 // font in the context of the next one, within the shaping items QTextLayout makes.
 class CharacterReader {
@@ -234,6 +228,8 @@ public:
     qsizetype Position() const { return position_; }
     bool AtEnd() const { return position_ == text_.size(); }
     Kind CurrentKind() const { return widths_->KindOf(index_); }
+    // Of the character before Position(); Space at the start.
+    Kind PreviousKind() const { return previousKind_; }
 
     // Goes to i; what came before i only matters through the pair that ends at i. False
     // when that pair is not known.
@@ -244,6 +240,11 @@ public:
                                      [](qsizetype at, const FontSpan& span) { return at < span.start; });
         widths_ = std::prev(nextFont_)->widths;
         index_ = i < text_.size() ? widths_->IndexOf(text_[i]) : 0;
+        previousKind_ = Kind::Space;
+        if (i > 0) {
+            CharacterWidths& before = FontAt(fonts_, i - 1);
+            previousKind_ = before.KindOf(before.IndexOf(text_[i - 1]));
+        }
         correctedPairs_ = 0;
         chainLigates_ = false;
         // A pair within one shaping item is in one font.
@@ -270,12 +271,13 @@ public:
 
     // Reads the character at Position() and moves behind it. Its advance takes in the
     // correction of the pair it starts and of a chain of ligatures that ends at it; false
-    // when that cannot be known for sure.
-    bool Read(Step& step) {
+    // when that cannot be known for sure. Inlined into its loops: it runs for every character.
+    Q_ALWAYS_INLINE bool Read(Step& step) {
         CharacterWidths& widths = *widths_;
         const CharacterWidths::Index index = index_;
         const qsizetype next = position_ + 1;
         step.kind = widths.KindOf(index);
+        previousKind_ = step.kind;
         step.advance = widths.Advance(index);
         step.overhang = widths.Overhang(index);
         step.corrected = false;
@@ -283,21 +285,21 @@ public:
         if (next == text_.size()) {
             step.next = Kind::Space;
             index_ = 0;
+        } else if (nextItem_ == itemStarts_.end() || *nextItem_ != next) {
+            const CharacterWidths::Index nextIndex = widths.IndexOf(text_[next]);
+            index_ = nextIndex;
+            step.next = widths.KindOf(nextIndex);
+            if (nextIndex == 0) return false;
+            const int correction = widths.Pair(index, nextIndex);
+            if (correction == CharacterWidths::kUnknownPair) return false;
+            step.advance += correction;
+            step.corrected = correction != 0;
         } else {
-            const bool startsItem = nextItem_ != itemStarts_.end() && *nextItem_ == next;
-            if (startsItem) {
-                ++nextItem_;
-                if (nextFont_ != fonts_.end() && nextFont_->start == next) widths_ = (nextFont_++)->widths;
-            }
+            // Shaped apart: no correction between them, and maybe in another font.
+            ++nextItem_;
+            if (nextFont_ != fonts_.end() && nextFont_->start == next) widths_ = (nextFont_++)->widths;
             index_ = widths_->IndexOf(text_[next]);
             step.next = widths_->KindOf(index_);
-            if (!startsItem) {  // shaped apart: no correction between them
-                if (index_ == 0) return false;
-                const int correction = widths.Pair(index, index_);
-                if (correction == CharacterWidths::kUnknownPair) return false;
-                step.advance += correction;
-                step.corrected = correction != 0;
-            }
         }
         if (chainLigates_) {
             // The last glyph may be a ligature, and a chain of three or more characters
@@ -331,8 +333,9 @@ private:
     const std::vector<FontSpan>& fonts_;
     const std::vector<int32_t>& itemStarts_;
     qsizetype position_ = 0;
-    CharacterWidths* widths_ = nullptr;               // the font of the character at position_
-    CharacterWidths::Index index_ = 0;                // of the character at position_, in its font
+    CharacterWidths* widths_ = nullptr;  // the font of the character at position_
+    CharacterWidths::Index index_ = 0;   // of the character at position_, in its font
+    Kind previousKind_ = Kind::Space;
     std::vector<int32_t>::const_iterator nextItem_;   // the first item start behind position_
     std::vector<FontSpan>::const_iterator nextFont_;  // the first font span behind position_
     int correctedPairs_ = 0;                          // consecutive corrected pairs that end at position_
@@ -400,7 +403,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
         // The word from here: up to a space, behind a hyphen or a dash, or the end; read
         // only as far as it can fit on the line.
         qsizetype wordStart = reader.Position();  // or where a word too long for a line goes on
-        Kind previous = wordStart > 0 ? KindAt(text, fonts, wordStart - 1) : Kind::Space;
+        Kind previous = reader.PreviousKind();
         int word = 0;
         int room = lineWidth - filled - pendingSpaces;  // what the word may take
         for (;;) {
@@ -446,7 +449,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                 startLine(restart);
                 if (!reader.StartAt(restart)) return unsure();
                 wordStart = restart;
-                previous = KindAt(text, fonts, restart - 1);
+                previous = reader.PreviousKind();
                 word = 0;
                 room = lineWidth;
                 continue;
