@@ -112,9 +112,9 @@ double OpenMilliseconds(const QString& path, int width, int runs, int& lines) {
 // the width that a viewer width pixels wide lays out at.
 int QTextLayoutLineCount(const QString& path, int width) {
     const BookText book = ParseBook(ReadBookFile(path));
-    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
     LayoutSettings settings;
     settings.font = DesignFont();
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
     settings.width = width - 2 * BookViewer::kSideMargin;
     BookViewer probe;
     settings.dotsPerInch = probe.logicalDpiX();

@@ -15,6 +15,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 books="$build_dir/bench/books"
 export FOLIVANT="$build_dir/src/ui/folivant"
 export CLOSE_WINDOW=/bin/true  # the programs are ended, not closed
+export CYRILLIC_KEYS=/bin/true  # the names typed are Latin
 [ -x "$FOLIVANT" ] || { echo "no program at $FOLIVANT" >&2; exit 1; }
 command -v fbreader >/dev/null || { echo "fbreader is not installed (scripts/install-deps.sh bench)" >&2; exit 1; }
 source "$source_dir/tests/e2e/support/session.bash"

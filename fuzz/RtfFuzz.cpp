@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LayoutSettings settings;
     settings.font = QFont("DejaVu Sans", 12);
     settings.width = 600;
-    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
     const int paragraphs = std::min<int>(static_cast<int>(book.paragraphs.size()), kParagraphsLaidOut);
     for (int i = 0; i < paragraphs; ++i) {
         QTextLayout layout;

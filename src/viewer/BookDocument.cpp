@@ -2,7 +2,6 @@
 
 #include "viewer/BookPicture.h"
 
-#include <QFontInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -13,8 +12,6 @@ namespace {
 constexpr int32_t kPiecedParagraphCharacters = 16384;
 constexpr int kPieceLines = 32;
 constexpr qreal kPointsPerInch = 72;
-// Raised and lowered text is this much smaller than the text around it.
-constexpr qreal kScriptScale = 2.0 / 3;
 
 // Whether the text holds anything that bidirectional ordering could move: lines laid out
 // apart are ordered as in the whole paragraph only without it.
@@ -34,26 +31,6 @@ bool MayHoldRightToLeft(QStringView text) {
     return false;
 }
 
-// The formats of the runs at the viewer's font: sizes relative to it, and raised or lowered
-// text smaller and off the baseline, as a point size of its own so that its words are
-// measured in the font they are shown in.
-std::vector<QTextCharFormat> FormatsAtFont(const BookText& book, const QFont& font) {
-    std::vector<QTextCharFormat> formats = CharFormatsOf(book);
-    const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-    for (size_t i = 0; i < formats.size(); ++i) {
-        const TextFormat& text = book.textFormats[i];
-        QTextCharFormat& format = formats[i];
-        const bool relative = text.pointSize <= 0 && text.relativeSize > 0 && text.relativeSize != 1;
-        const qreal size = text.pointSize > 0 ? text.pointSize : viewerSize * (relative ? text.relativeSize : 1);
-        if (relative) format.setFontPointSize(size);
-        if (text.position == TextPosition::Normal) continue;
-        format.setFontPointSize(size * kScriptScale);
-        format.setBaselineOffset(text.position == TextPosition::Superscript ? format.superScriptBaseline()
-                                                                            : -format.subScriptBaseline());
-    }
-    return formats;
-}
-
 }  // namespace
 
 BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
@@ -67,7 +44,7 @@ BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
 
 void BookDocument::LayOut(const LayoutSettings& settings) {
     settings_ = settings;
-    formats_ = FormatsAtFont(text_, settings_.font);
+    formats_ = CharFormatsOf(text_, settings_.font);
     lines_ = DisplayLines(text_, formats_, settings_);
     paintLayouts_.clear();
     paintImages_.clear();

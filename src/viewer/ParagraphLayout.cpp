@@ -1,5 +1,6 @@
 #include "ParagraphLayout.h"
 
+#include <QFontInfo>
 #include <algorithm>
 
 namespace {
@@ -10,6 +11,8 @@ constexpr qreal kTabStopInches = 0.5;
 constexpr qreal kMinimumLineWidth = 1;
 // The characters given to QTextLayout for laying out one line of a paragraph, at first.
 constexpr int32_t kLineReach = 512;
+// Raised and lowered text is this much smaller than the text around it.
+constexpr qreal kScriptScale = 2.0 / 3;
 
 Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
     switch (alignment) {
@@ -25,7 +28,8 @@ qreal Pixels(double points, const LayoutSettings& settings) { return points * se
 
 }  // namespace
 
-std::vector<QTextCharFormat> CharFormatsOf(const BookText& book) {
+std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font) {
+    const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     std::vector<QTextCharFormat> formats;
     formats.reserve(book.textFormats.size());
     for (const TextFormat& text : book.textFormats) {
@@ -37,6 +41,14 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book) {
         format.setFontUnderline(text.underline);
         format.setFontStrikeOut(text.strikeOut);
         if (text.color.isValid()) format.setForeground(text.color);
+        const bool relative = text.pointSize <= 0 && text.relativeSize > 0 && text.relativeSize != 1;
+        const qreal size = text.pointSize > 0 ? text.pointSize : viewerSize * (relative ? text.relativeSize : 1);
+        if (relative) format.setFontPointSize(size);
+        if (text.position != TextPosition::Normal) {
+            format.setFontPointSize(size * kScriptScale);
+            format.setBaselineOffset(text.position == TextPosition::Superscript ? format.superScriptBaseline()
+                                                                                : -format.subScriptBaseline());
+        }
         formats.push_back(format);
     }
     return formats;

@@ -17,8 +17,10 @@ struct LayoutSettings {
     qreal dotsPerInch = 96;  // to turn points of indents into pixels
 };
 
-// The character formats of a book's runs, merged into the viewer's font at layout time.
-std::vector<QTextCharFormat> CharFormatsOf(const BookText& book);
+// The character formats of a book's runs at the viewer's font (merged into it at layout
+// time): sizes relative to it, and raised or lowered text smaller and off the baseline, as
+// a point size of its own so that its words are measured in the font they are shown in.
+std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font);
 
 // Lays paragraph index of book out into layout: lines at their positions (y from 0 at the
 // top of the paragraph, after its space before).

@@ -25,47 +25,51 @@ bool HoldsForcedBreak(QStringView text) {
 ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                                const LayoutSettings& settings)
     : book_(book), formats_(formats), settings_(settings) {
-    fonts_.push_back(std::make_unique<CharacterWidths>(settings.font));
+    widths_.push_back(std::make_unique<CharacterWidths>(settings.font));
     fontOfFormat_.reserve(formats.size());
     for (const QTextCharFormat& format : formats) {
         // As QTextLayout resolves a range's font: what the format leaves unset is the layout's.
         const QFont font = format.font().resolve(settings.font);
-        const auto same = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f->Font() == font; });
-        fontOfFormat_.push_back(static_cast<int>(same - fonts_.begin()));
-        if (same == fonts_.end()) fonts_.push_back(std::make_unique<CharacterWidths>(font));
+        const auto same =
+            std::find_if(widths_.begin(), widths_.end(), [&](const auto& w) { return w->Font() == font; });
+        fontOfFormat_.push_back(static_cast<int>(same - widths_.begin()));
+        if (same == widths_.end()) widths_.push_back(std::make_unique<CharacterWidths>(font));
     }
 }
 
-CharacterWidths* ParagraphLines::UniformFontOf(const Paragraph& paragraph) {
-    if (paragraph.runCount == 0) return fonts_.front().get();
-    int font = -1;
+bool ParagraphLines::FindFontSpans(const Paragraph& paragraph) {
+    fonts_.clear();
+    runStarts_.clear();
+    if (paragraph.runCount == 0) {
+        fonts_.push_back({0, widths_.front().get()});
+        return true;
+    }
     int32_t covered = paragraph.start;
     for (int32_t i = 0; i < paragraph.runCount; ++i) {
         const FormatRun& run = book_.runs[static_cast<size_t>(paragraph.firstRun + i)];
-        const int runFont = fontOfFormat_[static_cast<size_t>(run.format)];
-        if (run.start != covered || (font >= 0 && runFont != font)) return nullptr;
-        font = runFont;
+        if (run.start != covered) return false;
+        CharacterWidths* const widths =
+            widths_[static_cast<size_t>(fontOfFormat_[static_cast<size_t>(run.format)])].get();
+        const int32_t start = run.start - paragraph.start;
+        if (i > 0) runStarts_.push_back(start);
+        if (fonts_.empty() || fonts_.back().widths != widths) fonts_.push_back({start, widths});
         covered += run.length;
     }
-    return covered == paragraph.start + paragraph.length ? fonts_[static_cast<size_t>(font)].get() : nullptr;
+    return covered == paragraph.start + paragraph.length;
 }
 
 void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
     const size_t first = starts.size();
-    CharacterWidths* const font = UniformFontOf(paragraph);
+    const bool spans = FindFontSpans(paragraph);
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
     const qreal firstWidth = LineWidth(book_, index, true, settings_);
     const qreal otherWidth = LineWidth(book_, index, false, settings_);
-    if (font) {
-        // QTextLayout shapes each format range apart, also when the ranges share a font.
-        runStarts_.clear();
-        for (int32_t i = 1; i < paragraph.runCount; ++i)
-            runStarts_.push_back(book_.runs[static_cast<size_t>(paragraph.firstRun + i)].start - paragraph.start);
-        ShapingItemStarts(text, *font, runStarts_, itemStarts_);
-    }
-    qsizetype at = font ? BreakIntoLines(text, 0, *font, itemStarts_, firstWidth, otherWidth, starts) : 0;
-    if (!font || (at < text.size() && HoldsForcedBreak(text))) {
+    // QTextLayout shapes each format range apart, also when the ranges share a font.
+    if (spans) ShapingItemStarts(text, *fonts_.front().widths, runStarts_, itemStarts_);
+    qsizetype at = spans ? BreakIntoLines(text, 0, fonts_, itemStarts_, firstWidth, otherWidth, starts) : 0;
+    if (at < text.size()) ++leftToQTextLayout_;
+    if (!spans || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
         LayOutParagraph(layout_, book_, formats_, index, settings_);
@@ -75,7 +79,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size()) at = BreakIntoLines(text, at, *font, itemStarts_, firstWidth, otherWidth, starts);
+            if (at < text.size()) at = BreakIntoLines(text, at, fonts_, itemStarts_, firstWidth, otherWidth, starts);
         }
     }
     for (size_t i = first; i < starts.size(); ++i) starts[i] += paragraph.start;

@@ -4,6 +4,8 @@
 #include "viewer/CodePages.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +21,10 @@ constexpr int kMaxIndentTwips = 31680;  // 22 inches
 constexpr int kMaxFontHalfPoints = 3276;
 constexpr int kDefaultFontHalfPoints = 24;
 constexpr int kAnsiCodePage = 1252;
+// Text is read in pieces of at most this many characters between two bookkeepings.
+constexpr qsizetype kTextPiece = 4096;
+// Not a font number: the code page of the current font is to be looked up again.
+constexpr int kUnknownFont = INT_MIN;
 
 // clang-format off
 enum class Keyword {
@@ -245,14 +251,58 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hex digit, -1 for a byte that is none.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+        else
+            values[static_cast<size_t>(c)] = -1;
+    }
+    return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 int ClampedTwips(int value) { return std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips); }
+
+// The text of the book being read. Its string is kept longer than the text, so that
+// appending a character is a store.
+class TextBuffer {
+public:
+    qsizetype Size() const { return size_; }
+    void Append(QChar c) {
+        if (size_ == capacity_) Grow(1);
+        data_[size_++] = c;
+    }
+    // Room for count characters behind the text; Advance then takes in those written.
+    QChar* Room(qsizetype count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return data_ + size_;
+    }
+    void Advance(qsizetype count) { size_ += count; }
+    QString Take() {
+        text_.truncate(size_);
+        return std::move(text_);
+    }
+
+private:
+    void Grow(qsizetype count) {
+        text_.resize(std::max(size_ + count, 2 * capacity_));
+        data_ = text_.data();
+        capacity_ = text_.size();
+    }
+
+    QString text_;
+    QChar* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
 
 // A book whose formats are only those the document uses.
 BookText BookWithoutFormats() {
@@ -268,6 +318,10 @@ public:
 
     BookText Read() {
         while (pos_ < data_.size()) {
+            if (ReadsTextAtOnce()) {
+                ReadText();
+                if (pos_ == data_.size()) break;
+            }
             const char c = data_[pos_++];
             switch (c) {
                 case '{': OpenGroup(); break;
@@ -310,6 +364,59 @@ private:
         groups_.pop_back();
         if (picture && State().destination != Destination::Picture) EndPicture();
         return true;
+    }
+
+    // Whether text bytes would now be shown one for one: text that is not hidden, with no
+    // stand-in of a \u to skip and no cell's tab to write first.
+    bool ReadsTextAtOnce() {
+        if (groups_.empty() || pendingSkip_ > 0 || pendingCellTab_) return false;
+        const GroupState& state = State();
+        return state.destination == Destination::Text && !state.characters.hidden;
+    }
+
+    // Reads text bytes and \'hh escapes from pos_ on, as TextByte would one by one, up to
+    // anything else (a group, another control, the end).
+    void ReadText() {
+        const UpperHalf& upperHalf = *CurrentPage().upperHalf;
+        const char* const bytes = data_.data();
+        const qsizetype size = data_.size();
+        qsizetype pos = pos_;
+        for (bool more = true; more;) {
+            const qsizetype room = std::min(size - pos, kTextPiece);
+            QChar* const first = text_.Room(room);
+            QChar* const end = first + room;
+            QChar* out = first;
+            more = false;
+            while (pos < size) {
+                if (out == end) {
+                    more = true;
+                    break;
+                }
+                auto byte = static_cast<unsigned char>(bytes[pos]);
+                if (byte == '\\') {
+                    if (size - pos < 4 || bytes[pos + 1] != '\'') break;
+                    const int high = HexValue(bytes[pos + 2]);
+                    const int low = HexValue(bytes[pos + 3]);
+                    if (high < 0 || low < 0) break;
+                    byte = static_cast<unsigned char>(high * 16 + low);
+                    pos += 4;
+                } else if (byte == '{' || byte == '}') {
+                    break;
+                } else {
+                    ++pos;
+                    if (byte == '\r' || byte == '\n') continue;
+                }
+                if (byte == '\t') {
+                    *out++ = u'\t';
+                } else if (byte >= 0x20) {
+                    const char16_t c = byte < 0x80 ? byte : upperHalf[byte - 0x80];
+                    *out++ = c == u'\n' || c == u'\r' ? u' ' : c;
+                }
+            }
+            AddToRun(static_cast<int32_t>(out - first));
+            text_.Advance(out - first);
+        }
+        pos_ = pos;
     }
 
     void ReadControl() {
@@ -402,8 +509,12 @@ private:
         switch (keyword) {
             case Keyword::AnsiCodePage:
                 if (const SingleByteCodePage* page = CodePageByNumber(parameter)) documentPage_ = page;
+                pageFont_ = kUnknownFont;
                 break;
-            case Keyword::Ansi: documentPage_ = CodePageByNumber(kAnsiCodePage); break;
+            case Keyword::Ansi:
+                documentPage_ = CodePageByNumber(kAnsiCodePage);
+                pageFont_ = kUnknownFont;
+                break;
             case Keyword::DefaultFont: defaultFont_ = parameter; break;
             case Keyword::FontTable: state.destination = Destination::FontTable; break;
             case Keyword::ColorTable: state.destination = Destination::ColorTable; break;
@@ -431,9 +542,11 @@ private:
             case Keyword::FontCharset:
                 if (state.destination == Destination::FontTable && fontEntry_ && fontEntry_->codePage == 0)
                     fontEntry_->codePage = CharsetCodePage(parameter);
+                pageFont_ = kUnknownFont;
                 break;
             case Keyword::FontCodePage:
                 if (state.destination == Destination::FontTable && fontEntry_) fontEntry_->codePage = parameter;
+                pageFont_ = kUnknownFont;
                 break;
             case Keyword::Red: color_.red = std::clamp(parameter, 0, 255); break;
             case Keyword::Green: color_.green = std::clamp(parameter, 0, 255); break;
@@ -544,9 +657,9 @@ private:
         picture_.clear();
         if (!picture) return;
         const ParagraphFormat& format = State().paragraph;
-        if (book_.text.size() > paragraphStart_) EndParagraph(format);
+        if (text_.Size() > paragraphStart_) EndParagraph(format);
         book_.pictures.push_back(std::move(*picture));
-        book_.text.append(QChar(kPictureCharacter));
+        text_.Append(QChar(kPictureCharacter));
         EndParagraph(format);
         book_.paragraphs.back().picture = static_cast<int32_t>(book_.pictures.size()) - 1;
         pictureBefore_ = true;
@@ -554,7 +667,7 @@ private:
 
     // Whether the paragraph end just read is the one of the picture before it.
     bool EndsPictureParagraph() {
-        const bool ends = pictureBefore_ && book_.text.size() == paragraphStart_;
+        const bool ends = pictureBefore_ && text_.Size() == paragraphStart_;
         pictureBefore_ = false;
         return ends;
     }
@@ -570,10 +683,13 @@ private:
 
     const SingleByteCodePage& CurrentPage() {
         const int font = State().characters.font >= 0 ? State().characters.font : defaultFont_;
+        if (font == pageFont_) return *page_;
+        pageFont_ = font;
+        page_ = documentPage_;
         const auto entry = fonts_.find(font);
         if (entry != fonts_.end() && entry->second.codePage != 0)
-            if (const SingleByteCodePage* page = CodePageByNumber(entry->second.codePage)) return *page;
-        return *documentPage_;
+            if (const SingleByteCodePage* page = CodePageByNumber(entry->second.codePage)) page_ = page;
+        return *page_;
     }
 
     void Emit(QChar c) {
@@ -584,13 +700,18 @@ private:
         }
         if (c == u'\n' || c == u'\r')  // the text's own paragraph separator never stands inside a paragraph
             c = u' ';
+        AddToRun(1);
+        text_.Append(c);
+    }
+
+    // Takes the next length characters, about to be written, into the current format's run.
+    void AddToRun(int32_t length) {
+        if (length == 0) return;
         const int32_t format = CurrentFormat();
-        const int32_t position = static_cast<int32_t>(book_.text.size());
         if (book_.runs.size() > paragraphFirstRun_ && book_.runs.back().format == format)
-            ++book_.runs.back().length;
+            book_.runs.back().length += length;
         else
-            book_.runs.push_back({position, 1, format});
-        book_.text.append(c);
+            book_.runs.push_back({static_cast<int32_t>(text_.Size()), length, format});
     }
 
     int32_t CurrentFormat() {
@@ -614,14 +735,14 @@ private:
 
     void EndParagraph(const ParagraphFormat& format) {
         AddParagraph(format);
-        book_.text.append(u'\n');
-        paragraphStart_ = static_cast<int32_t>(book_.text.size());
+        text_.Append(u'\n');
+        paragraphStart_ = static_cast<int32_t>(text_.Size());
         paragraphFirstRun_ = book_.runs.size();
     }
 
     void AddParagraph(const ParagraphFormat& format) {
         pendingCellTab_ = false;
-        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(book_.text.size()) - paragraphStart_};
+        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.Size()) - paragraphStart_};
         paragraph.format = paragraphFormats_.Intern(format);
         paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
         paragraph.runCount = static_cast<int32_t>(book_.runs.size() - paragraphFirstRun_);
@@ -631,6 +752,7 @@ private:
     BookText Finish() {
         AddParagraph(groups_.empty() ? ParagraphFormat() : State().paragraph);
         if (book_.textFormats.empty()) book_.textFormats.emplace_back();
+        book_.text = text_.Take();
         return std::move(book_);
     }
 
@@ -643,6 +765,9 @@ private:
     bool pendingCellTab_ = false;
 
     const SingleByteCodePage* documentPage_;
+    // The code page of the current font as last looked up, and the font it was for.
+    const SingleByteCodePage* page_ = nullptr;
+    int pageFont_ = kUnknownFont;
     int defaultFont_ = -1;
     std::map<int, FontEntry> fonts_;
     FontEntry* fontEntry_ = nullptr;
@@ -655,6 +780,7 @@ private:
     bool pictureBefore_ = false;  // a picture ended the last paragraph, and no paragraph end came since
 
     BookText book_ = BookWithoutFormats();
+    TextBuffer text_;  // becomes book_.text
     int32_t paragraphStart_ = 0;
     size_t paragraphFirstRun_ = 0;
     TextFormatTable textFormats_{book_.textFormats};

@@ -211,33 +211,51 @@ struct Step {
     bool corrected;  // it and the next character have a correction (kerning or a ligature)
 };
 
-// Reads a paragraph character by character: each character's kind and its advance in the
-// context of the next one, within the shaping items QTextLayout makes.
+// The font of the character at i.
+CharacterWidths& FontAt(const std::vector<FontSpan>& fonts, qsizetype i) {
+    const auto after = std::upper_bound(fonts.begin(), fonts.end(), i,
+                                        [](qsizetype at, const FontSpan& span) { return at < span.start; });
+    return *std::prev(after)->widths;
+}
+
+// Reads a paragraph character by character: each character's kind and its advance in its
+// font in the context of the next one, within the shaping items QTextLayout makes.
 class CharacterReader {
 public:
-    CharacterReader(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& itemStarts)
-        : text_(text), widths_(widths), itemStarts_(itemStarts) {}
+    CharacterReader(QStringView text, const std::vector<FontSpan>& fonts, const std::vector<int32_t>& itemStarts)
+        : text_(text), fonts_(fonts), itemStarts_(itemStarts) {}
 
     qsizetype Position() const { return position_; }
     bool AtEnd() const { return position_ == text_.size(); }
-    Kind CurrentKind() const { return widths_.KindOf(index_); }
+    Kind CurrentKind() const { return widths_->KindOf(index_); }
+    // Of the character before Position(); Space at the start.
+    Kind PreviousKind() const { return previousKind_; }
 
     // Goes to i; what came before i only matters through the pair that ends at i. False
     // when that pair is not known.
     bool StartAt(qsizetype i) {
         position_ = i;
         nextItem_ = std::upper_bound(itemStarts_.begin(), itemStarts_.end(), i);
-        index_ = i < text_.size() ? widths_.IndexOf(text_[i]) : 0;
+        nextFont_ = std::upper_bound(fonts_.begin(), fonts_.end(), i,
+                                     [](qsizetype at, const FontSpan& span) { return at < span.start; });
+        widths_ = std::prev(nextFont_)->widths;
+        index_ = i < text_.size() ? widths_->IndexOf(text_[i]) : 0;
+        previousKind_ = Kind::Space;
+        if (i > 0) {
+            CharacterWidths& before = FontAt(fonts_, i - 1);
+            previousKind_ = before.KindOf(before.IndexOf(text_[i - 1]));
+        }
         correctedPairs_ = 0;
         chainLigates_ = false;
+        // A pair within one shaping item is in one font.
         if (i == 0 || i == text_.size() || index_ == 0 || StartsItem(i)) return true;
-        const CharacterWidths::Index before = widths_.IndexOf(text_[i - 1]);
+        const CharacterWidths::Index before = widths_->IndexOf(text_[i - 1]);
         if (before == 0) return false;
-        const int correction = widths_.Pair(before, index_);
+        const int correction = widths_->Pair(before, index_);
         if (correction == CharacterWidths::kUnknownPair) return false;
         if (correction != 0) {
             correctedPairs_ = 1;
-            chainLigates_ = widths_.Ligates(before, index_);
+            chainLigates_ = widths_->Ligates(before, index_);
         }
         return true;
     }
@@ -245,52 +263,58 @@ public:
     // Whether the characters at i - 1 and i make one glyph, which QTextLayout never breaks.
     bool LigatureAt(qsizetype i) {
         if (i == 0 || i == text_.size() || StartsItem(i)) return false;
-        const CharacterWidths::Index before = widths_.IndexOf(text_[i - 1]);
-        const CharacterWidths::Index after = widths_.IndexOf(text_[i]);
-        return before == 0 || after == 0 || widths_.Ligates(before, after);
+        CharacterWidths& widths = FontAt(fonts_, i);
+        const CharacterWidths::Index before = widths.IndexOf(text_[i - 1]);
+        const CharacterWidths::Index after = widths.IndexOf(text_[i]);
+        return before == 0 || after == 0 || widths.Ligates(before, after);
     }
 
     // Reads the character at Position() and moves behind it. Its advance takes in the
     // correction of the pair it starts and of a chain of ligatures that ends at it; false
-    // when that cannot be known for sure.
-    bool Read(Step& step) {
+    // when that cannot be known for sure. Inlined into its loops: it runs for every character.
+    Q_ALWAYS_INLINE bool Read(Step& step) {
+        CharacterWidths& widths = *widths_;
         const CharacterWidths::Index index = index_;
         const qsizetype next = position_ + 1;
-        step.kind = widths_.KindOf(index);
-        step.advance = widths_.Advance(index);
-        step.overhang = widths_.Overhang(index);
+        step.kind = widths.KindOf(index);
+        previousKind_ = step.kind;
+        step.advance = widths.Advance(index);
+        step.overhang = widths.Overhang(index);
         step.corrected = false;
         position_ = next;
         if (next == text_.size()) {
             step.next = Kind::Space;
             index_ = 0;
+        } else if (nextItem_ == itemStarts_.end() || *nextItem_ != next) {
+            const CharacterWidths::Index nextIndex = widths.IndexOf(text_[next]);
+            index_ = nextIndex;
+            step.next = widths.KindOf(nextIndex);
+            if (nextIndex == 0) return false;
+            const int correction = widths.Pair(index, nextIndex);
+            if (correction == CharacterWidths::kUnknownPair) return false;
+            step.advance += correction;
+            step.corrected = correction != 0;
         } else {
-            index_ = widths_.IndexOf(text_[next]);
-            step.next = widths_.KindOf(index_);
-            if (nextItem_ != itemStarts_.end() && *nextItem_ == next) {
-                ++nextItem_;  // shaped apart: no correction between them
-            } else {
-                if (index_ == 0) return false;
-                const int correction = widths_.Pair(index, index_);
-                if (correction == CharacterWidths::kUnknownPair) return false;
-                step.advance += correction;
-                step.corrected = correction != 0;
-            }
+            // Shaped apart: no correction between them, and maybe in another font.
+            ++nextItem_;
+            if (nextFont_ != fonts_.end() && nextFont_->start == next) widths_ = (nextFont_++)->widths;
+            index_ = widths_->IndexOf(text_[next]);
+            step.next = widths_->KindOf(index_);
         }
         if (chainLigates_) {
             // The last glyph may be a ligature, and a chain of three or more characters
             // shaped together ("ffi") need not be as wide as its pairs say.
             const qsizetype first = next - 1 - correctedPairs_;
-            step.overhang = widths_.JoinedOverhang(
+            step.overhang = widths.JoinedOverhang(
                 text_.sliced(std::max(first, next - kLigatureReach), next - std::max(first, next - kLigatureReach)));
             if (!step.corrected && correctedPairs_ >= 2) {
                 const QStringView chain = text_.sliced(first, correctedPairs_ + 1);
                 if (chain.contains(QChar(kSpace))) return false;
-                step.advance += widths_.ChainCorrection(chain);
+                step.advance += widths.ChainCorrection(chain);
             }
         }
         if (step.corrected) {
-            chainLigates_ = chainLigates_ || widths_.Ligates(index, index_);
+            chainLigates_ = chainLigates_ || widths.Ligates(index, index_);
             ++correctedPairs_;
         } else {
             chainLigates_ = false;
@@ -306,22 +330,25 @@ private:
     bool StartsItem(qsizetype i) const { return std::binary_search(itemStarts_.begin(), itemStarts_.end(), i); }
 
     QStringView text_;
-    CharacterWidths& widths_;
+    const std::vector<FontSpan>& fonts_;
     const std::vector<int32_t>& itemStarts_;
     qsizetype position_ = 0;
-    CharacterWidths::Index index_ = 0;               // of the character at position_
-    std::vector<int32_t>::const_iterator nextItem_;  // the first item start behind position_
-    int correctedPairs_ = 0;                         // consecutive corrected pairs that end at position_
-    bool chainLigates_ = false;                      // whether one of them is a ligature
+    CharacterWidths* widths_ = nullptr;  // the font of the character at position_
+    CharacterWidths::Index index_ = 0;   // of the character at position_, in its font
+    Kind previousKind_ = Kind::Space;
+    std::vector<int32_t>::const_iterator nextItem_;   // the first item start behind position_
+    std::vector<FontSpan>::const_iterator nextFont_;  // the first font span behind position_
+    int correctedPairs_ = 0;                          // consecutive corrected pairs that end at position_
+    bool chainLigates_ = false;                       // whether one of them is a ligature
 };
 
 }  // namespace
 
-qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widths,
+qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
                          const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
                          std::vector<int32_t>& starts) {
     const qsizetype size = text.size();
-    CharacterReader reader(text, widths, itemStarts);
+    CharacterReader reader(text, fonts, itemStarts);
     qsizetype lineStart = from;
     int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
     int filled = 0;         // the width of the line's words and the spaces between them
@@ -347,7 +374,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widt
     // or behind the word's first character; -1 when that is not sure. It never breaks a
     // ligature.
     const auto breakInside = [&](qsizetype wordStart, int room) -> qsizetype {
-        CharacterReader inside(text, widths, itemStarts);
+        CharacterReader inside(text, fonts, itemStarts);
         if (!inside.StartAt(wordStart)) return -1;
         int width = 0;
         for (Step character{}; inside.Read(character);) {
@@ -376,7 +403,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widt
         // The word from here: up to a space, behind a hyphen or a dash, or the end; read
         // only as far as it can fit on the line.
         qsizetype wordStart = reader.Position();  // or where a word too long for a line goes on
-        Kind previous = wordStart > 0 ? widths.KindOf(widths.IndexOf(text[wordStart - 1])) : Kind::Space;
+        Kind previous = reader.PreviousKind();
         int word = 0;
         int room = lineWidth - filled - pendingSpaces;  // what the word may take
         for (;;) {
@@ -410,6 +437,10 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widt
                 word > room + kUnsureMargin || (endsWord && word + step.overhang > room + kUnsureMargin);
             const bool first = lineEmpty && i == wordStart;  // the line's first character but spaces
             if (passes && !(first && endsWord)) {
+                // A word alone on its line that fits but for the overhang of its last glyph:
+                // whether QTextLayout keeps it whole depends on what the line ends with
+                // (the glyph before the next word, the paragraph's end).
+                if (lineEmpty && endsWord && word <= room + kUnsureMargin) return unsure();
                 // The word goes to the next line whole and is read again there, or, on a
                 // line of its own already (behind the spaces at the paragraph's start, if
                 // any), is broken inside.
@@ -418,7 +449,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widt
                 startLine(restart);
                 if (!reader.StartAt(restart)) return unsure();
                 wordStart = restart;
-                previous = widths.KindOf(widths.IndexOf(text[restart - 1]));
+                previous = reader.PreviousKind();
                 word = 0;
                 room = lineWidth;
                 continue;

@@ -1,16 +1,20 @@
 #pragma once
-// Line breaking of a paragraph in one font exactly where QTextLayout breaks it with word
-// wrap, without shaping the paragraph. Each distinct character is measured once, and each
+// Line breaking of a paragraph exactly where QTextLayout breaks it with word wrap, without
+// shaping the paragraph. Each distinct character of a font is measured once, and each
 // distinct pair of neighbours once (kerning and ligatures show as a pair whose width is not
 // the sum of its characters; a corrected pair is shaped once more to tell a ligature, which
 // is never broken, and a chain of three such as "ffi" is measured whole); a line's width is
 // then the sum of its characters' advances in the context of their neighbours, in
 // QTextLayout's units (1/64 pixel), within the shaping items QTextLayout would make (a
-// script's run, cut every 4096 characters, tabs apart, format runs apart). So the cost grows with the number of
-// characters, not of distinct words. It takes on only text whose break opportunities it knows for sure (spaces;
-// letters, digits and common punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
-// ends too close to its width to be sure, or holds anything else; the caller then has QTextLayout break that line and
-// goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks it.
+// script's run, cut every 4096 characters, tabs apart, format runs apart). A paragraph of
+// several fonts (bold, italic, other sizes) has each format run measured in its own font:
+// QTextLayout shapes each run apart, so there is no kerning across a change of font. So
+// the cost grows with the number of characters, not of distinct words. It takes on only
+// text whose break opportunities it knows for sure (spaces; letters, digits and common
+// punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
+// ends too close to its width to be sure, or holds anything else; the caller then has
+// QTextLayout break that line and goes on behind it. A run too long for a line is broken
+// inside, where QTextLayout breaks it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -103,6 +107,13 @@ private:
     QHash<QString, int> joinedOverhangs_;
 };
 
+// The font of a paragraph's characters from start on, up to the next span's start. A
+// paragraph's spans begin with one at 0, and each other one starts a shaping item.
+struct FontSpan {
+    int32_t start;
+    CharacterWidths* widths;
+};
+
 // Sets starts to where QTextLayout starts a new shaping item in paragraph text (offsets
 // above 0, in order): where the script changes, every 4096 characters of one script,
 // around tabs and other characters it shapes apart, and at breaks (the bounds of format
@@ -113,8 +124,8 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
 // Appends the starts of the lines of text (offsets into text) from the line that starts
 // at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line
 // of the text firstWidth wide and the others otherWidth, for as long as it can be sure.
-// itemStarts are the text's ShapingItemStarts. Returns text.size() when it got to the
-// end, else the start of the line it could not be sure of (not appended).
-qsizetype BreakIntoLines(QStringView text, qsizetype from, CharacterWidths& widths,
+// fonts are the text's font spans, itemStarts its ShapingItemStarts. Returns text.size()
+// when it got to the end, else the start of the line it could not be sure of (not appended).
+qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
                          const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
                          std::vector<int32_t>& starts);

@@ -2,12 +2,14 @@
 // plain and rich, in several fonts and sizes and at several widths, starts its lines at
 // the same characters both ways. The books: a short story, samples of books made of the
 // word forms of the Russian dictionary, tricky paragraphs, and runs without a blank that
-// are broken inside.
+// are broken inside; each also as a FictionBook or RTF book whose words change font (bold,
+// italic, other sizes and families, raised and lowered), and the word processors' RTF.
 
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
 #include "viewer/BookFile.h"
 #include "viewer/ParagraphLines.h"
+#include "viewer/PlainTextDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +50,16 @@ QByteArray LongRuns() {
            "Слово и ещё слово " + QByteArray("ш").repeated(3000) + " конец\n" + QByteArray("Жж").repeated(2500);
 }
 
+// How a fixture's text is given to the viewer: as it is, or made into a book whose words
+// change font.
+enum class Markup { None, FictionBook, RichText };
+
 struct Fixture {
     const char* name;  // a file in the test data, "" for kTrickyText, "runs" for LongRuns
     const char* family;
     int pointSize;
     bool joined = false;  // its lines joined into one paragraph, after a short one
+    Markup markup = Markup::None;
 };
 
 const Fixture kFixtures[] = {
@@ -77,14 +84,100 @@ const Fixture kFixtures[] = {
     {"runs", "DejaVu Sans", 10},
     {"runs", "DejaVu Serif", 13},
     {"runs", "DejaVu Sans Mono", 11},
+    {"", "DejaVu Sans", 10, false, Markup::FictionBook},
+    {"", "DejaVu Serif", 13, false, Markup::RichText},
+    {"", "DejaVu Sans", 24, false, Markup::RichText},
+    {"", "DejaVu Serif", 12, true, Markup::RichText},
+    {"story.txt", "DejaVu Serif", 13, false, Markup::FictionBook},
+    {"story.txt", "DejaVu Sans", 10, true, Markup::FictionBook},
+    {"dictionary-zipf.txt", "DejaVu Sans", 10, false, Markup::FictionBook},
+    {"dictionary-zipf.txt", "DejaVu Serif", 14, false, Markup::RichText},
+    {"dictionary-uniform.txt", "DejaVu Sans Mono", 11, false, Markup::FictionBook},
+    {"dictionary-uniform.txt", "DejaVu Sans", 12, false, Markup::RichText},
+    {"runs", "DejaVu Sans", 10, false, Markup::RichText},
+    {"every-element-utf8.fb2", "DejaVu Sans", 10},
+    {"every-element-cp1251.fb2", "DejaVu Serif", 15},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
-    *out << (*fixture.name ? fixture.name : "tricky text") << (fixture.joined ? " joined" : "") << " in "
-         << fixture.family << " " << fixture.pointSize;
+    const char* const markups[] = {"", " as FictionBook", " as RTF"};
+    *out << (*fixture.name ? fixture.name : "tricky text") << (fixture.joined ? " joined" : "")
+         << markups[static_cast<int>(fixture.markup)] << " in " << fixture.family << " " << fixture.pointSize;
 }
 
 bool IsRuns(const Fixture& fixture) { return QByteArray(fixture.name) == "runs"; }
+
+// Formats that change the font, in FictionBook and in RTF, that words take in turn.
+struct InlineFormat {
+    const char* fictionBookOpen;
+    const char* fictionBookClose;
+    const char* richText;  // control words that open a group of it
+};
+
+const InlineFormat kInlineFormats[] = {
+    {"<emphasis>", "</emphasis>", "{\\i "},
+    {"<strong>", "</strong>", "{\\b "},
+    {"<sup>", "</sup>", "{\\fs13 "},
+    {"<emphasis><strong>", "</strong></emphasis>", "{\\b\\i\\fs30 "},
+    {"<sub>", "</sub>", "{\\f1 "},
+    {"<code>", "</code>", "{\\f2\\fs17 "},
+    {"<strikethrough>", "</strikethrough>", "{\\strike\\f1\\i "},
+};
+
+QByteArray Escaped(QStringView text, Markup markup) {
+    if (markup == Markup::FictionBook) return text.toString().toHtmlEscaped().toUtf8();
+    QByteArray rtf;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}')
+            rtf += '\\' + QByteArray(1, static_cast<char>(c.unicode()));
+        else if (c == u'\t')
+            rtf += "\\tab ";
+        else if (c.unicode() < 0x80)
+            rtf += static_cast<char>(c.unicode());
+        else
+            rtf += "\\u" + QByteArray::number(static_cast<int16_t>(c.unicode())) + '?';
+    }
+    return rtf;
+}
+
+// The paragraphs of text (one a line) as a FictionBook book (the first paragraph the title
+// of its section) or an RTF document, with words in other fonts: every third word in one
+// of kInlineFormats in turn, and the first half of every seventh word (of more than one
+// character) too, so that fonts change inside words as well, across kerning pairs and
+// ligatures ("A" "VATAR", "o" "ffice").
+QByteArray MarkedUp(const QString& text, Markup markup) {
+    const bool fictionBook = markup == Markup::FictionBook;
+    QByteArray book = fictionBook ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><section>"
+                                  : "{\\rtf1\\ansi\\uc1{\\fonttbl{\\f1 DejaVu Serif;}{\\f2 DejaVu Sans Mono;}}\n";
+    int word = 0;
+    size_t format = 0;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray paragraph;
+        const QStringList words = lines[i].split(u' ');
+        for (qsizetype j = 0; j < words.size(); ++j, ++word) {
+            if (j > 0) paragraph += ' ';
+            const QString& w = words[j];
+            const qsizetype formatted = word % 3 == 1 ? w.size() : word % 7 == 2 ? w.size() / 2 : 0;
+            if (formatted == 0) {
+                paragraph += Escaped(w, markup);
+                continue;
+            }
+            const InlineFormat& inline_ = kInlineFormats[format++ % std::size(kInlineFormats)];
+            paragraph += fictionBook ? inline_.fictionBookOpen : inline_.richText;
+            paragraph += Escaped(QStringView(w).left(formatted), markup);
+            paragraph += fictionBook ? inline_.fictionBookClose : "}";
+            paragraph += Escaped(QStringView(w).sliced(formatted), markup);
+        }
+        if (!fictionBook)
+            book += paragraph + "\\par\n";
+        else if (i == 0)
+            book += "<title><p>" + paragraph + "</p></title>\n";
+        else
+            book += paragraph.isEmpty() ? QByteArray("<empty-line/>\n") : "<p>" + paragraph + "</p>\n";
+    }
+    return book + (fictionBook ? "</section></body></FictionBook>\n" : "}");
+}
 
 QByteArray BytesOf(const Fixture& fixture) {
     QByteArray text(kTrickyText);
@@ -96,7 +189,8 @@ QByteArray BytesOf(const Fixture& fixture) {
     }
     // A long paragraph has lines that the word measuring leaves to QTextLayout between
     // lines that it breaks itself.
-    return fixture.joined ? "x\n" + text.replace('\n', ' ').repeated(4) + "\ny" : text;
+    if (fixture.joined) text = "x\n" + text.replace('\n', ' ').repeated(4) + "\ny";
+    return fixture.markup == Markup::None ? text : MarkedUp(DecodePlainText(text), fixture.markup);
 }
 
 std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
@@ -115,17 +209,18 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     const Fixture& fixture = GetParam();
     const BookText book = ParseBook(BytesOf(fixture));
     ASSERT_GE(book.paragraphs.size(), 3u);
-    const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
-    int broken = 0;  // paragraphs that the character measuring broke itself
+    if (fixture.markup != Markup::None) {
+        ASSERT_GT(book.textFormats.size(), 2u);
+    }
+    int leftToQTextLayout = 0;  // paragraphs that the character measuring did not break whole
     int checked = 0;
     for (const int width : kWidths) {
         LayoutSettings settings;
         settings.font = QFont(QString::fromLatin1(fixture.family));
         settings.font.setPointSize(fixture.pointSize);
         settings.width = width;
+        const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
         ParagraphLines lines(book, formats, settings);
-        CharacterWidths plainWidths(settings.font);
-        std::vector<int32_t> items;
         for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
             std::vector<int32_t> starts;
             lines.AppendLineStarts(i, starts);
@@ -135,20 +230,15 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
                        .mid(book.paragraphs[static_cast<size_t>(i)].start,
                             book.paragraphs[static_cast<size_t>(i)].length)
                        .toStdString();
-            const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(i)];
-            std::vector<int32_t> own;
-            const QStringView text = QStringView(book.text).sliced(paragraph.start, paragraph.length);
-            ShapingItemStarts(text, plainWidths, {}, items);
-            if (paragraph.runCount == 0 &&
-                BreakIntoLines(text, 0, plainWidths, items, width, width, own) == text.size())
-                ++broken;
             ++checked;
         }
+        leftToQTextLayout += lines.ParagraphsLeftToQTextLayout();
     }
-    // Plain prose, and runs of letters and digits, are mostly broken without QTextLayout,
-    // so the comparison above checks the character measuring and not only the fallback.
+    // Prose, plain or in several fonts, and runs of letters and digits, are mostly broken
+    // without QTextLayout, so the comparison above checks the character measuring and not
+    // only the fallback.
     if (QByteArray(fixture.name).endsWith(".txt") || IsRuns(fixture)) {
-        EXPECT_GT(broken, checked / 2);
+        EXPECT_LT(leftToQTextLayout, checked / 2);
     }
 }
 

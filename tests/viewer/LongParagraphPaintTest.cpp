@@ -62,9 +62,9 @@ protected:
     // The viewer's picture with the top line at top, painted from layouts of whole paragraphs.
     QImage PaintedWhole(int top) const {
         const BookText book = ParseBook(ReadBookFile(path_));
-        const std::vector<QTextCharFormat> formats = CharFormatsOf(book);
         LayoutSettings settings;
         settings.font = viewer_.TextFont();
+        const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
         settings.width = viewer_.width() - 2 * BookViewer::kSideMargin;
         settings.dotsPerInch = viewer_.logicalDpiX();
         QImage image(viewer_.size(), QImage::Format_RGB32);
