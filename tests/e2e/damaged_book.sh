@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Damaged books: binary data named .txt, and broken rich text (an unfinished document, a
-# group nested two hundred thousand deep, a picture that claims two gigabytes, escapes
-# out of range). Each either opens or is refused with a message; the program never
+# Damaged books: a pipe and binary data named .txt, and broken rich text (an unfinished
+# document, a group nested two hundred thousand deep, a picture that claims two gigabytes,
+# escapes out of range). The pipe is refused with a message; the others either open or are
+# refused; the program never
 # crashes, a good book opens afterwards at its bookmark, and the database keeps every
 # record it held, byte for byte, with the new bookmark behind them.
 source "$E2E_SUPPORT/session.bash"
@@ -19,6 +20,7 @@ database="$XDG_DOCUMENTS_DIR/закладки.trdb"
 } >"$database"
 keep_records "$database" "$E2E_WORK/kept"
 
+mkfifo "$XDG_DOCUMENTS_DIR/канал.txt"
 noise_bytes 20000 5 >"$XDG_DOCUMENTS_DIR/двоичный.txt"
 { printf '{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 Начало '; noise_bytes 3000 6; } \
     >"$XDG_DOCUMENTS_DIR/недописанный.rtf"
@@ -41,8 +43,7 @@ try_book() {
             outcome=opened
             return
         fi
-        for id in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "" 2>/dev/null); do
-            [ "$id" != "$MAIN_WINDOW" ] || continue
+        for id in $(other_dialogs "$MAIN_WINDOW"); do
             message=$(xdotool getwindowname "$id")
             echo "$name: a message \"$message\"" >&2
             focus "$id"
@@ -58,6 +59,8 @@ try_book() {
 }
 
 start_program "$database"
+try_book канал.txt
+[ "$outcome" = refused ] || fail "a pipe named .txt was read as a book"
 for name in двоичный.txt недописанный.rtf вложенный.rtf картинка.rtf экраны.rtf; do
     try_book "$name"
     echo "$name: $outcome"

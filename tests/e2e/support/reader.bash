@@ -30,11 +30,9 @@ choose_in_open_dialog() {
             sleep 0.1
         done
         echo "the open dialog stayed after \"$typed\" was typed (attempt $attempt)" >&2
-        for id in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "" 2>/dev/null); do
-            if [ "$id" != "$dialog" ] && [ "$id" != "$MAIN_WINDOW" ]; then
-                focus "$id"
-                keys Return
-            fi
+        for id in $(other_dialogs "$dialog" "$MAIN_WINDOW"); do
+            focus "$id"
+            keys Return
         done
     done
     fail "the open dialog did not take \"$typed\""

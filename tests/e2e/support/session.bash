@@ -129,14 +129,25 @@ wait_window_gone() {
     done
 }
 
-# The id of a visible window of the program other than the given ones (a dialog without a
+# The program's visible windows that the window manager frames (dialogs and messages), other
+# than the given ones. Popups such as the open dialog's completer list bypass the window
+# manager and may outlive their dialog by a moment under load; they are left out.
+other_dialogs() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "" 2>/dev/null || true); do
+        case " $* " in *" $id "*) continue ;; esac
+        [[ $(xwininfo -id "$id" 2>/dev/null || true) == *"Override Redirect State: no"* ]] && echo "$id"
+    done
+    return 0
+}
+
+# The id of a framed window of the program other than the given ones (a dialog without a
 # caption of its own), waiting for it.
 wait_other_window() {
     local tries=0 id
     while :; do
-        for id in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name "" 2>/dev/null || true); do
-            case " $* " in *" $id "*) ;; *) echo "$id"; return ;; esac
-        done
+        id=$(other_dialogs "$@" | head -n 1)
+        [ -z "$id" ] || { echo "$id"; return; }
         tries=$((tries + 1))
         [ $tries -le 200 ] || fail "no new window appeared"
         sleep 0.1
