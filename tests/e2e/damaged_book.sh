@@ -2,9 +2,9 @@
 # Damaged books: a pipe and binary data named .txt, and broken rich text (an unfinished
 # document, a group nested two hundred thousand deep, a picture that claims two gigabytes,
 # escapes out of range). The pipe is refused with a message; the others either open or are
-# refused; the program never
-# crashes, a good book opens afterwards at its bookmark, and the database keeps every
-# record it held, byte for byte, with the new bookmark behind them.
+# refused with a message. The program never crashes, a good book opens afterwards at its
+# bookmark, and the database keeps every record it held, byte for byte, with the new
+# bookmark behind them.
 source "$E2E_SUPPORT/session.bash"
 source "$E2E_SUPPORT/reader.bash"
 
