@@ -1,6 +1,6 @@
 // Opening FictionBook books in the viewer (read, unpack, decode, parse, lay out, count
-// lines) against the plain-text book of the same text, each figure the median of several
-// runs in the same process:
+// lines) against the plain-text book of the same text, each time the median of several
+// runs in the same process and each ratio the median of the runs' ratios:
 //   bench_fiction_book PLAIN_BOOK [RUNS]
 // PLAIN_BOOK is a plain-text book of one paragraph a line, in Windows-1251 or UTF-8 (the
 // 3 MB book of generate-book.pl). The FictionBook book is made from it here with the
@@ -89,10 +89,16 @@ bool WriteZip(const QString& path, const QByteArray& book) {
     return zip_close(archive) == 0;
 }
 
-// The median times of opening each of paths in a viewer width pixels wide, the books
-// opened in turn in every run so that the load of the machine falls on them alike; lines
-// gets their line counts.
-std::vector<double> OpenMilliseconds(const QStringList& paths, int width, int runs, std::vector<int>& lines) {
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The times of opening each of paths in a viewer width pixels wide, run by run: the books
+// are opened in turn in every run so that the load of the machine falls on them alike.
+// lines gets their line counts.
+std::vector<std::vector<double>> OpenMilliseconds(const QStringList& paths, int width, int runs,
+                                                  std::vector<int>& lines) {
     BookViewer viewer;
     viewer.SetTextFont(DesignFont());
     viewer.resize(width, kViewerHeight);
@@ -105,12 +111,16 @@ std::vector<double> OpenMilliseconds(const QStringList& paths, int width, int ru
             lines[static_cast<size_t>(i)] = viewer.LineCount();
         }
     }
-    std::vector<double> medians;
-    for (std::vector<double>& book : times) {
-        std::sort(book.begin(), book.end());
-        medians.push_back(book[book.size() / 2]);
-    }
-    return medians;
+    return times;
+}
+
+// The median over the runs of a book's time against the plain book's in the same run: the
+// machine's speed drifts over seconds, which a ratio of two medians would take for the
+// books' difference.
+double MedianRatio(const std::vector<double>& book, const std::vector<double>& plain) {
+    std::vector<double> ratios;
+    for (size_t run = 0; run < book.size(); ++run) ratios.push_back(book[run] / plain[run]);
+    return Median(ratios);
 }
 
 }  // namespace
@@ -142,12 +152,13 @@ int main(int argc, char** argv) {
                 plain.size() / 1e6, book.size() / 1e6, QFile(zipPath).size() / 1e6, runs);
     for (const int width : kWidths) {
         std::vector<int> lines;
-        const std::vector<double> times = OpenMilliseconds({plainPath, bookPath, zipPath}, width, runs, lines);
-        std::printf("width %4d: plain  %8.1f ms (%d lines)\n", width, times[0], lines[0]);
-        std::printf("width %4d: FB2    %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, times[1], lines[1],
-                    times[1] / times[0], kTargetPlain);
-        std::printf("width %4d: zipped %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, times[2], lines[2],
-                    times[2] / times[0], kTargetZipped);
+        const std::vector<std::vector<double>> times =
+            OpenMilliseconds({plainPath, bookPath, zipPath}, width, runs, lines);
+        std::printf("width %4d: plain  %8.1f ms (%d lines)\n", width, Median(times[0]), lines[0]);
+        std::printf("width %4d: FB2    %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, Median(times[1]),
+                    lines[1], MedianRatio(times[1], times[0]), kTargetPlain);
+        std::printf("width %4d: zipped %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, Median(times[2]),
+                    lines[2], MedianRatio(times[2], times[0]), kTargetZipped);
     }
     return 0;
 }

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int kDefaultRuns = 5;
-constexpr int kLineSteps = 200;
+constexpr int kLineSteps = 2000;
 constexpr char kBook3[] = "/book-3mb-cp1251.txt";
 constexpr char kBook30[] = "/book-30mb-cp1251.txt";
 // Russian letters that the generated books never put together.

@@ -6,7 +6,8 @@
 # line, timed from its start to the first of two identical pictures of text. Five cold
 # runs of each (a new process and a new home each time), medians, and their ratio.
 #   bench/whole-program.sh BUILD_DIR [RUNS]
-# With E2E_SCREENSHOTS set to a folder, the picture taken as stable goes there.
+# With E2E_SCREENSHOTS set to a folder, each picture taken as stable goes there, named by
+# the book, the program and the run.
 # It reads the books bench/run-benchmarks.sh generates into BUILD_DIR/bench/books.
 set -euo pipefail
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
@@ -34,15 +35,15 @@ shows_text() {
 
 # Takes pictures of window WINDOW until two in a row are the same, show text and are not
 # the picture BEFORE (an md5 sum: what the window showed before, the open dialog over it);
-# sets stable to the time (ms) when the first of them was taken.
+# sets stable to the time (ms) when the first of them was taken. LABEL names the picture.
 first_stable_text() {
-    local window=$1 before=${2:-} previous="" previousTime=0 taken sum tries=0
+    local window=$1 label=$2 before=${3:-} previous="" previousTime=0 taken sum tries=0
     while :; do
         taken=$(now_ms)
         if xwd -id "$window" -silent >"$E2E_WORK/frame.xwd" 2>/dev/null; then
             sum=$(md5sum <"$E2E_WORK/frame.xwd")
             if [ "$sum" = "$previous" ] && [ "$sum" != "$before" ] && shows_text "$E2E_WORK/frame.xwd"; then
-                [ -z "${E2E_SCREENSHOTS:-}" ] || convert "xwd:$E2E_WORK/frame.xwd" "$E2E_SCREENSHOTS/stable-$window.png"
+                [ -z "${E2E_SCREENSHOTS:-}" ] || convert "xwd:$E2E_WORK/frame.xwd" "$E2E_SCREENSHOTS/$label.png"
                 stable=$previousTime
                 return
             fi
@@ -80,7 +81,7 @@ time_folivant() {
     before=$(xwd -id "$MAIN_WINDOW" -silent | md5sum)
     start=$(now_ms)
     xdotool key Return
-    first_stable_text "$MAIN_WINDOW" "$before"
+    first_stable_text "$MAIN_WINDOW" "$name-folivant-$run" "$before"
     elapsed=$((stable - start))
     end_program
 }
@@ -93,8 +94,10 @@ time_fbreader() {
     start=$(now_ms)
     fbreader "$book" >>"$E2E_WORK/program.log" 2>&1 &
     E2E_PROGRAM_PID=$!
-    window=$(wait_window ".")
-    first_stable_text "$window"
+    # Its main window, the one the window manager frames: the popup it shows first in a
+    # fresh home ("Upgrading to the new version. Please, wait...") is not framed.
+    window=$(wait_other_window)
+    first_stable_text "$window" "$(basename "$book")-fbreader-$run"
     elapsed=$((stable - start))
     end_program
 }

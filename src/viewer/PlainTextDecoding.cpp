@@ -14,6 +14,10 @@ constexpr char kUtf16BeBom[] = "\xFE\xFF";
 // Charset detection looks at the beginning of the book only: a book keeps to one code
 // page, this much text settles the guess, and the detector is slow (a few MB a second).
 constexpr qsizetype kDetectionSampleSize = 16 * 1024;
+// How much of a book without a byte-order mark is checked for UTF-8 before the whole of it
+// is decoded as UTF-8: a single-byte book fails the check within its first words.
+constexpr qsizetype kUtf8ProbeSize = 64 * 1024;
+constexpr int kLongestUtf8Sequence = 4;
 
 QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
@@ -29,6 +33,13 @@ const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
         if (const SingleByteCodePage* page = CodePageByName(uchardet_get_charset(detector.get()))) return *page;
     }
     return RussianWindowsCodePage();
+}
+
+// Whether the book's first bytes, cut before a character that they would split, are valid UTF-8.
+bool StartsAsUtf8(QByteArrayView bytes) {
+    qsizetype end = std::min(bytes.size(), kUtf8ProbeSize);
+    for (int back = 1; back < kLongestUtf8Sequence && end < bytes.size() && (bytes[end] & 0xC0) == 0x80; ++back) --end;
+    return bytes.first(end).isValidUtf8();
 }
 
 }  // namespace
@@ -63,4 +74,14 @@ QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding)
     return DecodeSingleByte(text, encoding.page ? *encoding.page : RussianWindowsCodePage());
 }
 
-QString DecodePlainText(QByteArrayView bytes) { return DecodePlainText(bytes, DetectPlainTextEncoding(bytes)); }
+// A UTF-8 book without a byte-order mark is checked and decoded in one pass: the decoder
+// tells whether it met bytes that are not UTF-8, and only then is the book read again in
+// the encoding that detection finds.
+QString DecodePlainText(QByteArrayView bytes) {
+    if (!bytes.startsWith(kUtf8Bom) && StartsAsUtf8(bytes)) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) return text;
+    }
+    return DecodePlainText(bytes, DetectPlainTextEncoding(bytes));
+}

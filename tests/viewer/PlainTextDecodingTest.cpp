@@ -55,6 +55,17 @@ TEST(PlainTextDecoding, OnlyWellFormedUtf8IsUtf8) {
         EXPECT_EQ(DecodePlainText(bytes).size(), bytes.size()) << bytes.toHex().toStdString();
 }
 
+TEST(PlainTextDecoding, ALongBookIsUtf8OnlyWhenItIsUtf8ToItsLastByte) {
+    // 100,001 bytes, the 65,536th the second byte of a letter: UTF-8 throughout.
+    const QByteArray letters = QByteArray("a") + QByteArray("\xD0\x94").repeated(50000);
+    EXPECT_EQ(DecodePlainText(letters), QString("a") + QString(u'Д').repeated(50000));
+    // The same book with a cut letter at its very end: single-byte text, one character a byte.
+    const QByteArray cut = letters + "\xD0";
+    const QString decoded = DecodePlainText(cut);
+    EXPECT_EQ(decoded.size(), cut.size());
+    EXPECT_EQ(decoded.first(3), QString("aР”"));
+}
+
 TEST(PlainTextDecoding, Windows1251WhenDetectionIsUnsureOrNamesAPageWithoutTable) {
     EXPECT_EQ(DecodePlainText(QByteArray("\x80\x81\x82")), QString("ЂЃ‚"));  // the detector names nothing
     EXPECT_EQ(DecodePlainText(QByteArray("\xE4\xC1")), QString("дБ"));       // the detector says TIS-620
