@@ -89,11 +89,6 @@ bool WriteZip(const QString& path, const QByteArray& book) {
     return zip_close(archive) == 0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The times of opening each of paths in a viewer width pixels wide, run by run: the books
 // are opened in turn in every run so that the load of the machine falls on them alike.
 // lines gets their line counts.
@@ -112,15 +107,6 @@ std::vector<std::vector<double>> OpenMilliseconds(const QStringList& paths, int 
         }
     }
     return times;
-}
-
-// The median over the runs of a book's time against the plain book's in the same run: the
-// machine's speed drifts over seconds, which a ratio of two medians would take for the
-// books' difference.
-double MedianRatio(const std::vector<double>& book, const std::vector<double>& plain) {
-    std::vector<double> ratios;
-    for (size_t run = 0; run < book.size(); ++run) ratios.push_back(book[run] / plain[run]);
-    return Median(ratios);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Opening books in the viewer (read, decode, lay out, count lines), each figure the
-// median of several runs, as ratios against baselines measured in the same run:
+// median of several runs, as ratios against baselines measured in the same run (a book
+// and its baseline book opened in turn, the ratio the median of the runs' ratios):
 //   each 3 MB plain-text book against QTextDocument::setPlainText plus a full layout of
 //   the same decoded text at the same width; each 30 MB book against its 3 MB book; the
 //   same text as RTF against the plain text. Then paragraphs of 100 KB, 1 MB and 20 MB that
@@ -37,7 +38,7 @@ namespace {
 
 constexpr int kWidths[] = {600, 1000};
 constexpr int kDefaultRuns = 9;
-constexpr int kBigBookRuns = 3;  // for the books of 20 MB and more
+constexpr int kBigBookRuns = 5;  // for the books of 20 MB and more
 constexpr int kViewerHeight = 800;
 constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr int kFontPointSize = 10;
@@ -164,60 +165,68 @@ double DocumentMilliseconds(const QString& text, int width, int runs, int& lines
     });
 }
 
-void PrintRatio(const char* what, int width, double figure, const char* baseName, double base, double target) {
-    std::printf("width %4d: %-30s %8.1f ms  %-13s %8.1f ms  ratio %6.2f", width, what, figure, baseName, base,
-                figure / base);
+void PrintRatio(const char* what, int width, double figure, const char* baseName, double base, double ratio,
+                double target) {
+    std::printf("width %4d: %-30s %8.1f ms  %-13s %8.1f ms  ratio %6.2f", width, what, figure, baseName, base, ratio);
     if (target != kNoTarget)
-        std::printf("  target %5.2f  %s\n", target, figure / base <= target ? "met" : "NOT MET");
+        std::printf("  target %5.2f  %s\n", target, ratio <= target ? "met" : "NOT MET");
     else
         std::printf("\n");
 }
 
-// Opens each 3 MB book against QTextDocument at both widths; the medians by file name.
-struct Opened {
-    QString file;
-    int width;
-    double milliseconds;
-};
-
-double OpenedMilliseconds(const std::vector<Opened>& opened, const char* file, int width) {
-    for (const Opened& o : opened)
-        if (o.file == QLatin1String(file) && o.width == width) return o.milliseconds;
-    return 0;
+void PrintRatio(const char* what, int width, double figure, const char* baseName, double base, double target) {
+    PrintRatio(what, width, figure, baseName, base, figure / base, target);
 }
 
-std::vector<Opened> CompareWithDocument(const QString& books, const std::vector<Book>& list, int runs, bool check) {
-    std::vector<Opened> opened;
+// Opens each 3 MB book against QTextDocument at both widths, the two in turn in every run.
+void CompareWithDocument(const QString& books, const std::vector<Book>& list, int runs, bool check) {
     for (const int width : kWidths) {
         for (const Book& book : list) {
             const QString path = PathOf(books, book.file);
+            const QString text = DecodePlainText(ReadBookFile(path));
+            BookViewer viewer;
+            viewer.SetTextFont(DesignFont());
+            viewer.resize(width, kViewerHeight);
             int lines = 0;
-            const double open = OpenMilliseconds(path, width, runs, lines);
             int documentLines = 0;
-            const double document =
-                DocumentMilliseconds(DecodePlainText(ReadBookFile(path)), width, runs, documentLines);
-            PrintRatio(book.name, width, open, "QTextDocument", document, book.target);
+            std::vector<double> opens, documents;
+            for (int run = 0; run < runs; ++run) {
+                opens.push_back(MedianMilliseconds(1, [&] {
+                    viewer.LoadFromFile(path);
+                    lines = viewer.LineCount();
+                }));
+                documents.push_back(DocumentMilliseconds(text, width, 1, documentLines));
+            }
+            PrintRatio(book.name, width, Median(opens), "QTextDocument", Median(documents),
+                       MedianRatio(opens, documents), book.target);
             std::printf("            lines: QTextDocument %d\n", documentLines);
             if (check)
                 PrintLineCounts(path, width, lines);
             else
                 std::printf("            lines: ours %d\n", lines);
-            opened.push_back({QString::fromLatin1(book.file), width, open});
         }
     }
-    return opened;
 }
 
-void ComparePairs(const QString& books, const Pair* pairs, size_t count, const std::vector<Opened>& opened, int runs) {
+// Each book against its baseline, the two opened in turn in every run.
+void ComparePairs(const QString& books, const Pair* pairs, size_t count, int runs) {
     for (const int width : kWidths) {
         for (size_t i = 0; i < count; ++i) {
             const Pair& pair = pairs[i];
             const QString path = PathOf(books, pair.file);
-            int lines = 0;
-            const double open = OpenMilliseconds(path, width, runs, lines);
-            PrintRatio(pair.name, width, open, pair.baseName, OpenedMilliseconds(opened, pair.baseFile, width),
+            const QString basePath = PathOf(books, pair.baseFile);
+            BookViewer viewer;
+            viewer.SetTextFont(DesignFont());
+            viewer.resize(width, kViewerHeight);
+            viewer.LoadFromFile(path);  // fonts and caches that any open needs
+            std::vector<double> times, baseTimes;
+            for (int run = 0; run < runs; ++run) {
+                baseTimes.push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(basePath); }));
+                times.push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(path); }));
+            }
+            PrintRatio(pair.name, width, Median(times), pair.baseName, Median(baseTimes), MedianRatio(times, baseTimes),
                        pair.target);
-            PrintLineCounts(path, width, lines);
+            PrintLineCounts(path, width, viewer.LineCount());
         }
     }
 }
@@ -349,10 +358,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     PrintBooks(books);
-    const std::vector<Opened> opened =
-        CompareWithDocument(books, std::vector<Book>(std::begin(kBooks3), std::end(kBooks3)), runs, true);
-    ComparePairs(books, kBooks30, std::size(kBooks30), opened, kBigBookRuns);
-    ComparePairs(books, kRtfBooks, std::size(kRtfBooks), opened, runs);
+    CompareWithDocument(books, std::vector<Book>(std::begin(kBooks3), std::end(kBooks3)), runs, true);
+    ComparePairs(books, kBooks30, std::size(kBooks30), kBigBookRuns);
+    ComparePairs(books, kRtfBooks, std::size(kRtfBooks), runs);
     const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
     CompareLongParagraphs(zipf, runs);
     FirstPaintOfOneParagraph(DecodePlainText(ReadBookFile(PathOf(books, kBooks3[0].file))), runs);
