@@ -1,6 +1,8 @@
 #include "ui/PositionScrollBar.h"
 
 #include <QCursor>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <stdexcept>
 
 namespace {
@@ -53,3 +55,21 @@ void PositionScrollBar::SetParams(int position, int min, int max) {
 }
 
 void PositionScrollBar::SetPosition(int position) { setValue(position); }
+
+PositionScrollBar::Look PositionScrollBar::CurrentLook() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+            sliderPosition() <= minimum(), sliderPosition() >= maximum()};
+}
+
+void PositionScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderValueChange && paintedOnce_ && CurrentLook() == painted_) return;
+    QScrollBar::sliderChange(change);
+}
+
+void PositionScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    painted_ = CurrentLook();
+    paintedOnce_ = true;
+}

@@ -23,4 +23,26 @@ public:
 
 signals:
     void Scrolled(ScrollCode code, int newPosition);
+
+protected:
+    // A change of position repaints the bar only when it changes what the bar shows: on a
+    // long book a line step moves the handle by less than a pixel.
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What a painting of the bar shows that the position decides: where the handle is, and
+    // whether it is at an end (some styles, KDE's among them, draw that end's arrow disabled).
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look& other) const {
+            return handle == other.handle && atMinimum == other.atMinimum && atMaximum == other.atMaximum;
+        }
+    };
+    Look CurrentLook() const;
+
+    Look painted_;
+    bool paintedOnce_ = false;
 };

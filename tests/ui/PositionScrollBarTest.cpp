@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWidget>
 #include <stdexcept>
 #include <vector>
 
@@ -94,6 +96,57 @@ TEST_F(ScrollBarTest, KeysAndLimits) {
     EXPECT_EQ(scrolls[0].code, ScrollCode::Top);
     EXPECT_EQ(scrolls[0].positionDuringHandler, 99);
     EXPECT_EQ(bar.Position(), 0);
+}
+
+// What the window shows of the bar after each key and each position set by the program is
+// the bar painted afresh: a change of position that moves the handle by less than a pixel
+// paints nothing, every other one repaints. A long book (the handle moves every few hundred
+// lines) and a short one (every line), to both ends.
+TEST(PositionScrollBar, WhatIsShownAfterEveryMoveIsAFullPaint) {
+    struct Move {
+        int key;  // or 0: the program sets the position
+        int position;
+    };
+    const Move moves[] = {
+        {Qt::Key_Down, 0}, {Qt::Key_Down, 0}, {Qt::Key_Up, 0},   {Qt::Key_PageDown, 0}, {0, 1},           {0, 2},
+        {Qt::Key_End, 0},  {Qt::Key_Up, 0},   {Qt::Key_Down, 0}, {Qt::Key_Home, 0},     {Qt::Key_Down, 0}};
+    for (const int maximum : {20, 100000}) {
+        QWidget window;
+        window.resize(40, 300);
+        PositionScrollBar* bar = new PositionScrollBar(&window);
+        bar->setGeometry(10, 0, bar->width(), 300);
+        bar->SetParams(0, 0, maximum);
+        window.show();
+        QApplication::processEvents();
+        int step = 0;
+        auto expectShownIsPainted = [&](const char* what) {
+            QApplication::processEvents();
+            const QImage shown = window.screen()
+                                     ->grabWindow(window.winId(), bar->x(), bar->y(), bar->width(), bar->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage painted = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_TRUE(shown == painted)
+                << "range 0.." << maximum << ", " << what << " " << step << ", at " << bar->Position();
+        };
+        for (const Move& move : moves) {
+            if (move.key) {
+                QKeyEvent press(QEvent::KeyPress, move.key, Qt::NoModifier);
+                QApplication::sendEvent(bar, &press);
+            } else {
+                bar->SetPosition(move.position);
+            }
+            expectShownIsPainted("move");
+            ++step;
+        }
+        // On the long book: line by line past the handle's first pixel steps.
+        for (step = 0; step < 1200; ++step) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(bar, &down);
+            if (step % 37 == 0) expectShownIsPainted("line step");
+        }
+        expectShownIsPainted("line step");
+    }
 }
 
 TEST(PositionScrollBar, DesignState) {
