@@ -9,8 +9,7 @@
 // emphasis (a letter, a thought) in one of twenty-five; the zipped book is that file in
 // a ZIP archive, deflated.
 
-#include "Timing.h"
-#include "viewer/BookViewer.h"
+#include "OpenInTurn.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -89,26 +88,6 @@ bool WriteZip(const QString& path, const QByteArray& book) {
     return zip_close(archive) == 0;
 }
 
-// The times of opening each of paths in a viewer width pixels wide, run by run: the books
-// are opened in turn in every run so that the load of the machine falls on them alike.
-// lines gets their line counts.
-std::vector<std::vector<double>> OpenMilliseconds(const QStringList& paths, int width, int runs,
-                                                  std::vector<int>& lines) {
-    BookViewer viewer;
-    viewer.SetTextFont(DesignFont());
-    viewer.resize(width, kViewerHeight);
-    std::vector<std::vector<double>> times(static_cast<size_t>(paths.size()));
-    lines.assign(static_cast<size_t>(paths.size()), 0);
-    for (const QString& path : paths) viewer.LoadFromFile(path);  // fonts and caches that any open needs
-    for (int run = 0; run < runs; ++run) {
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            times[static_cast<size_t>(i)].push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(paths[i]); }));
-            lines[static_cast<size_t>(i)] = viewer.LineCount();
-        }
-    }
-    return times;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +118,7 @@ int main(int argc, char** argv) {
     for (const int width : kWidths) {
         std::vector<int> lines;
         const std::vector<std::vector<double>> times =
-            OpenMilliseconds({plainPath, bookPath, zipPath}, width, runs, lines);
+            OpenInTurn({plainPath, bookPath, zipPath}, DesignFont(), QSize(width, kViewerHeight), runs, lines);
         std::printf("width %4d: plain  %8.1f ms (%d lines)\n", width, Median(times[0]), lines[0]);
         std::printf("width %4d: FB2    %8.1f ms (%d lines)  ratio %5.2f  target %.2f\n", width, Median(times[1]),
                     lines[1], MedianRatio(times[1], times[0]), kTargetPlain);

@@ -13,6 +13,7 @@
 // taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
 // a process of its own) against the decoded text's size in UTF-16.
 
+#include "OpenInTurn.h"
 #include "viewer/BookFile.h"
 #include "viewer/BookViewer.h"
 #include "viewer/ParagraphLayout.h"
@@ -98,17 +99,6 @@ QFont DesignFont() {
 
 QString PathOf(const QString& books, const char* file) { return books + u'/' + QString::fromLatin1(file); }
 
-// The median time of opening path in a viewer width pixels wide; lines gets its line count.
-double OpenMilliseconds(const QString& path, int width, int runs, int& lines) {
-    BookViewer viewer;
-    viewer.SetTextFont(DesignFont());
-    viewer.resize(width, kViewerHeight);
-    return MedianMilliseconds(runs, [&] {
-        viewer.LoadFromFile(path);
-        lines = viewer.LineCount();
-    });
-}
-
 // The display lines of the book at path as QTextLayout breaks each of its paragraphs, at
 // the width that a viewer width pixels wide lays out at.
 int QTextLayoutLineCount(const QString& path, int width) {
@@ -174,10 +164,6 @@ void PrintRatio(const char* what, int width, double figure, const char* baseName
         std::printf("\n");
 }
 
-void PrintRatio(const char* what, int width, double figure, const char* baseName, double base, double target) {
-    PrintRatio(what, width, figure, baseName, base, figure / base, target);
-}
-
 // Opens each 3 MB book against QTextDocument at both widths, the two in turn in every run.
 void CompareWithDocument(const QString& books, const std::vector<Book>& list, int runs, bool check) {
     for (const int width : kWidths) {
@@ -214,19 +200,12 @@ void ComparePairs(const QString& books, const Pair* pairs, size_t count, int run
         for (size_t i = 0; i < count; ++i) {
             const Pair& pair = pairs[i];
             const QString path = PathOf(books, pair.file);
-            const QString basePath = PathOf(books, pair.baseFile);
-            BookViewer viewer;
-            viewer.SetTextFont(DesignFont());
-            viewer.resize(width, kViewerHeight);
-            viewer.LoadFromFile(path);  // fonts and caches that any open needs
-            std::vector<double> times, baseTimes;
-            for (int run = 0; run < runs; ++run) {
-                baseTimes.push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(basePath); }));
-                times.push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(path); }));
-            }
-            PrintRatio(pair.name, width, Median(times), pair.baseName, Median(baseTimes), MedianRatio(times, baseTimes),
-                       pair.target);
-            PrintLineCounts(path, width, viewer.LineCount());
+            std::vector<int> lines;
+            const std::vector<std::vector<double>> times = OpenInTurn(
+                {PathOf(books, pair.baseFile), path}, DesignFont(), QSize(width, kViewerHeight), runs, lines);
+            PrintRatio(pair.name, width, Median(times[1]), pair.baseName, Median(times[0]),
+                       MedianRatio(times[1], times[0]), pair.target);
+            PrintLineCounts(path, width, lines[1]);
         }
     }
 }
@@ -256,29 +235,32 @@ QString LongParagraph(const char* kind, qsizetype length, const QString& words) 
 void CompareLongParagraphs(const QString& words, int runs) {
     QTemporaryDir scratch;
     const int width = kWidths[0];
+    const char* const kinds[] = {"words", "letters", "hex"};  // words first: the baseline
     for (const qsizetype length : kRunLengths) {
         const bool longest = length == kRunLengths[std::size(kRunLengths) - 1];
-        double wordsMilliseconds = 0;
-        for (const char* kind : {"words", "letters", "hex"}) {
-            const QString path = scratch.filePath(QString::fromLatin1(kind) + QStringLiteral(".txt"));
-            QFile file(path);
+        QStringList paths;
+        for (const char* kind : kinds) {
+            paths.append(scratch.filePath(QString::fromLatin1(kind) + QStringLiteral(".txt")));
+            QFile file(paths.back());
             file.open(QIODevice::WriteOnly);
             file.write(LongParagraph(kind, length, words).toUtf8());
-            file.close();
-            int lines = 0;
-            const double open = OpenMilliseconds(path, width, longest ? kBigBookRuns : runs, lines);
+        }
+        std::vector<int> lines;
+        const std::vector<std::vector<double>> times =
+            OpenInTurn(paths, DesignFont(), QSize(width, kViewerHeight), longest ? kBigBookRuns : runs, lines);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
             char what[64];
-            std::snprintf(what, sizeof what, "paragraph of %s, %lld KB", kind, static_cast<long long>(length / 1000));
-            if (std::strcmp(kind, "words") == 0) {
-                wordsMilliseconds = open;
-                std::printf("width %4d: %-30s %8.1f ms\n", width, what, open);
-            } else {
-                PrintRatio(what, width, open, "words", wordsMilliseconds, longest ? kRunTarget : kNoTarget);
-            }
-            if (std::strcmp(kind, "words") == 0 || length <= kLongestRunLaidOut)
-                PrintLineCounts(path, width, lines);
+            std::snprintf(what, sizeof what, "paragraph of %s, %lld KB", kinds[k],
+                          static_cast<long long>(length / 1000));
+            if (k == 0)
+                std::printf("width %4d: %-30s %8.1f ms\n", width, what, Median(times[0]));
             else
-                std::printf("            lines: ours %d (too long a run for QTextLayout)\n", lines);
+                PrintRatio(what, width, Median(times[k]), "words", Median(times[0]), MedianRatio(times[k], times[0]),
+                           longest ? kRunTarget : kNoTarget);
+            if (k == 0 || length <= kLongestRunLaidOut)
+                PrintLineCounts(paths[static_cast<qsizetype>(k)], width, lines[k]);
+            else
+                std::printf("            lines: ours %d (too long a run for QTextLayout)\n", lines[k]);
         }
     }
 }
