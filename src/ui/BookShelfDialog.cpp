@@ -28,8 +28,7 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
 
-    setTabOrder(BooksAre, YesLoad);
-    setTabOrder(YesLoad, NoPlease);
+    SetTabChain({BooksAre, YesLoad, NoPlease});
 
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,

@@ -66,12 +66,7 @@ TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     Previewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Previewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    setTabOrder(Currents, DelBMK);
-    setTabOrder(DelBMK, NewBMK);
-    setTabOrder(NewBMK, CloseMe);
-    setTabOrder(CloseMe, GoToBMK);
-    setTabOrder(GoToBMK, Previewer);
-    setTabOrder(Previewer, SaveAs);
+    SetTabChain({Currents, DelBMK, NewBMK, CloseMe, GoToBMK, Previewer, SaveAs});
 
     connect(Currents, &QListWidget::itemSelectionChanged, this, Guarded(this, &TManageBRMK::CurrentsSelectionChanged));
     connect(currents, &ListBox::DoubleClicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));

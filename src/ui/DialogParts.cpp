@@ -47,6 +47,14 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
+void SetTabChain(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry) {
     auto* list = new ListBox(parent);
     list->setGeometry(geometry);

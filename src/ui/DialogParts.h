@@ -1,11 +1,12 @@
 #pragma once
-// Pieces that the bookmarks dialog and the book shelf share: the fixed window with its
-// font, its place in the middle of the screen, and a single-selection list whose refill
-// leaves nothing selected and whose double-click counts wherever it falls.
+// Pieces that the dialogs share: the fixed window with its font, its place in the middle
+// of the screen, buttons, the order of the keyboard focus, and a single-selection list
+// whose refill leaves nothing selected and whose double-click counts wherever it falls.
 
 #include <QListWidget>
 #include <QString>
 #include <Qt>
+#include <initializer_list>
 #include <string>
 
 class QDialog;
@@ -42,6 +43,8 @@ void CentreOnScreen(QWidget& window);
 // A push button at geometry. The dialogs have no default button: Enter in a list never
 // presses one (it would delete a bookmark).
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
+// Tab moves the keyboard focus through the widgets in this order.
+void SetTabChain(std::initializer_list<QWidget*> widgets);
 // A list box with single selection at geometry.
 ListBox* MakeSingleSelectionList(QWidget* parent, const QRect& geometry);
 // Adds an item of the list boxes' item height, 13 pixels, showing text and keeping the path

@@ -147,8 +147,7 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
     close->setObjectName("BitBtn1");
     close->setIcon(QIcon(kDoorPicture));
 
-    QWidget* tabChain[] = {PageControl1, reAssoc, readMe, ShowCapts, HideSBar, HideStat, HideMenuBar, HowLines, close};
-    for (size_t i = 1; i < std::size(tabChain); ++i) setTabOrder(tabChain[i - 1], tabChain[i]);
+    SetTabChain({PageControl1, reAssoc, readMe, ShowCapts, HideSBar, HideStat, HideMenuBar, HowLines, close});
 
     // toggled, not clicked: the handlers run on every change of state, also when the
     // program sets a box, and never when a box is set to the state it already has.

@@ -63,12 +63,7 @@ started_by() {
     pid=$(xdotool getwindowpid "$window")
     exe=$(readlink "/proc/$pid/exe")
     "$CLOSE_WINDOW" "$window" || fail "could not close the window that $* opened"
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] || fail "the program that $* started did not end"
-        sleep 0.1
-    done
+    wait_process_end "$pid" "the program that $* started did not end"
     echo "$exe"
 }
 

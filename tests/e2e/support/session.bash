@@ -91,15 +91,20 @@ start_program() {
     focus "$MAIN_WINDOW"
 }
 
+# Waits up to 10 seconds for the process to end; fails with the message otherwise.
+wait_process_end() {
+    local pid=$1 message=$2 tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 100 ] || fail "$message"
+        sleep 0.1
+    done
+}
+
 # Asks the main window to close as its close box does and waits for the program to end.
 close_program() {
     "$CLOSE_WINDOW" "$MAIN_WINDOW" || fail "could not ask the main window to close"
-    local tries=0
-    while kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] || fail "the program did not end after its main window was closed"
-        sleep 0.1
-    done
+    wait_process_end "$E2E_PROGRAM_PID" "the program did not end after its main window was closed"
     wait "$E2E_PROGRAM_PID" || fail "the program ended with status $?"
     E2E_PROGRAM_PID=
 }
