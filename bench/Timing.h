@@ -33,6 +33,5 @@ inline double MedianMilliseconds(int runs, const std::function<void()>& work, co
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (after) after();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(std::move(times));
 }

@@ -83,11 +83,10 @@ int main(int argc, char** argv) {
         const int key = i % 4 == 3 ? Qt::Key_Up : Qt::Key_Down;
         steps.push_back(MedianMilliseconds(1, [&] { StepAndPaint(key); }));
     }
-    std::sort(steps.begin(), steps.end());
     const double end = MedianMilliseconds(
         runs, [] { StepAndPaint(Qt::Key_End); }, [] { StepAndPaint(Qt::Key_Home); });
     std::printf("30 MB book, %d lines, median of %d line steps and %d Ends\n", lines, kLineSteps, runs);
-    std::printf("line step: %8.3f ms   target under 1 ms\n", steps[steps.size() / 2]);
+    std::printf("line step: %8.3f ms   target under 1 ms\n", Median(steps));
     std::printf("End:       %8.3f ms   target under 5 ms\n", end);
 
     OpenBook((books + kBook3).toStdString());

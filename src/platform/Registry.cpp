@@ -177,26 +177,6 @@ bool EqualAsciiIgnoringCase(std::string_view text, std::string_view ascii) {
     return true;
 }
 
-// EqualIgnoringCase(a, b), told at once for the names that differ in their ASCII start: the
-// letter case of ASCII is the same under both upper-casing rules, and the upper case of
-// anything else is not ASCII, but for 'I' and 'S' (of the Latin dotless i and long s).
-bool SameName(std::string_view a, std::string_view b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80 && y < 0x80) {
-            if (UpperAscii(static_cast<char>(x)) != UpperAscii(static_cast<char>(y))) return false;
-            continue;
-        }
-        if (x < 0x80 || y < 0x80) {
-            const char ascii = UpperAscii(static_cast<char>(x < 0x80 ? x : y));
-            if (ascii != 'I' && ascii != 'S') return false;
-        }
-        break;
-    }
-    return EqualIgnoringCase(a, b);
-}
-
 // The key path of a section line below the root, or nothing for a section of another
 // root. (A path that is not of the format equals no key looked for.)
 std::optional<std::string_view> SectionPath(std::string_view line, std::string_view rootName) {
@@ -300,7 +280,7 @@ StoreScan ScanStore(std::string_view content, RegistryRoot root, const std::vect
             const std::optional<std::string_view> path = SectionPath(line.text, rootName);
             if (!path) continue;
             for (KeyScan& key : scan.keys) {
-                if (!SameName(*path, key.path)) continue;
+                if (!EqualIgnoringCase(*path, key.path)) continue;
                 if (!key.found) key.spelled = std::string(*path);
                 key.found = true;
                 key.insertAt = line.next;
@@ -319,7 +299,7 @@ StoreScan ScanStore(std::string_view content, RegistryRoot root, const std::vect
                 for (bool continues = value->continues; continues && lines.Next(line);)
                     continues = !line.text.empty() && line.text.back() == kContinuation;
                 for (ValueScan& wanted : scan.values) {
-                    if (!SameName(value->name, wanted.name)) continue;
+                    if (!EqualIgnoringCase(value->name, wanted.name)) continue;
                     wanted = {wanted.name, true, value->name, value->isText, value->text, begin, line.next};
                 }
             }

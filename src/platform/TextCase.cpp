@@ -126,6 +126,22 @@ std::string UpperCaseText(std::string_view text) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    // Told at once for texts that differ in their ASCII start, before either is checked for
+    // UTF-8: ASCII upper-cases alike under both readings, and the upper case of anything
+    // else is not ASCII, but for 'I' and 'S' (of the Latin dotless i and long s).
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<uint8_t>(a[i]);
+        const auto y = static_cast<uint8_t>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (UpperAscii(x) != UpperAscii(y)) return false;
+            continue;
+        }
+        if (x < 0x80 || y < 0x80) {
+            const uint8_t ascii = UpperAscii(x < 0x80 ? x : y);
+            if (ascii != 'I' && ascii != 'S') return false;
+        }
+        break;
+    }
     UpperCaseBytes upperA(a);
     UpperCaseBytes upperB(b);
     for (;;) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/Desktop.h"
 #include "viewer/PathText.h"
@@ -56,13 +57,27 @@ QByteArray FileContent(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The bytes of a file that may be missing (then empty); nothing when it is there but
+// cannot be read.
+std::optional<QByteArray> ContentIfReadable(const QString& path) {
+    if (!QFileInfo::exists(path)) return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
 // Replaces the file at once (temporary file, then rename), creating its folder; false
-// when it could not be written. A file that already holds the content is left alone.
-bool WriteWholeFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
-    if (QFileInfo::exists(path) && FileContent(path) == content) return true;
+// when it could not be written.
+bool ReplaceFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) return false;
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
+// ReplaceFile, but a file that already holds the content is left alone.
+bool WriteWholeFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {
+    if (QFileInfo::exists(path) && FileContent(path) == content) return true;
+    if (!ReplaceFile(path, content)) return false;
     if (changed) *changed = true;
     return true;
 }
@@ -246,8 +261,8 @@ public:
         const QString ownEntry = QString::fromStdString(CopyDesktopEntryId(executable_));
         // The installed program opens .trdb files whenever it is there.
         QString wanted = installed.isEmpty() ? ownEntry : QString(kInstalledEntryName);
-        const QByteArray list = FileContent(MimeAppsListPath());
-        const QString current = MimeAppsEntry(list, kDefaultApplicationsSection);
+        const std::optional<QByteArray> list = ContentIfReadable(MimeAppsListPath());
+        const QString current = MimeAppsEntry(list.value_or(QByteArray()), kDefaultApplicationsSection);
         bool defaultNeeded = current != wanted;
         if (mode_ == DefaultApplication::Mend) {
             const bool startsNothing = !current.isEmpty() && !EntryStartsAProgram(current);
@@ -291,14 +306,16 @@ private:
         WriteFile(DataHome() + "/icons/hicolor/scalable/apps/" + kIconName + ".svg", FileContent(kIconResource));
     }
 
-    // Associations that cannot be read are never replaced.
-    void SetDefaultApplication(QByteArray list, const QByteArray& entry) {
+    // Associations that cannot be read (list is nothing) are never replaced.
+    void SetDefaultApplication(const std::optional<QByteArray>& list, const QByteArray& entry) {
         const QString path = MimeAppsListPath();
-        const bool readable = !QFileInfo::exists(path) || QFile(path).open(QIODevice::ReadOnly);
-        list = WithMimeAppsEntry(list, kDefaultApplicationsSection, entry);
-        list = WithMimeAppsEntry(list, kAddedAssociationsSection, entry);
-        if (!readable || !WriteWholeFile(path, list))
-            failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
+        bool written = list.has_value();
+        if (list) {
+            const QByteArray updated = WithMimeAppsEntry(WithMimeAppsEntry(*list, kDefaultApplicationsSection, entry),
+                                                         kAddedAssociationsSection, entry);
+            written = updated == *list || ReplaceFile(path, updated);
+        }
+        if (!written) failures_ << QString("Не записано приложение по умолчанию в «%1».").arg(path);
     }
 
     bool WriteFile(const QString& path, const QByteArray& content, bool* changed = nullptr) {

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>

@@ -10,7 +10,6 @@
 #include <string>
 
 class QDialog;
-class QListWidgetItem;
 class QMouseEvent;
 class QPushButton;
 class QRect;

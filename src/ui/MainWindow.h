@@ -101,6 +101,8 @@ private:
     void CreateCentralArea();
     void CreateDialogs();
     void WireSignals();
+    // The third status panel names the database in use.
+    void ShowDatabaseInStatusBar();
 
     bool shown_ = false;
     int sessionCount_ = 0;  // the command table's session count (usage data of the menus)

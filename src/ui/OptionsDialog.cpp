@@ -20,7 +20,6 @@
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
-#include "ui/MessageBox.h"
 #include "ui/ProductName.h"
 #include "ui/StatusPanels.h"
 

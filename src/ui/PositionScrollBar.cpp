@@ -64,12 +64,11 @@ PositionScrollBar::Look PositionScrollBar::CurrentLook() const {
 }
 
 void PositionScrollBar::sliderChange(SliderChange change) {
-    if (change == SliderValueChange && paintedOnce_ && CurrentLook() == painted_) return;
+    if (change == SliderValueChange && painted_ && CurrentLook() == *painted_) return;
     QScrollBar::sliderChange(change);
 }
 
 void PositionScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     painted_ = CurrentLook();
-    paintedOnce_ = true;
 }

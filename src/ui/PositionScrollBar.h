@@ -5,6 +5,7 @@
 // the range from the program emits nothing.
 
 #include <QScrollBar>
+#include <optional>
 
 // What the user did, as the handler is told.
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Position, Track, Top, Bottom, EndScroll };
@@ -43,6 +44,5 @@ private:
     };
     Look CurrentLook() const;
 
-    Look painted_;
-    bool paintedOnce_ = false;
+    std::optional<Look> painted_;  // what the last painting showed
 };

@@ -11,7 +11,6 @@ namespace {
 // A left-aligned paragraph longer than this is painted in pieces of kPieceLines lines.
 constexpr int32_t kPiecedParagraphCharacters = 16384;
 constexpr int kPieceLines = 32;
-constexpr qreal kPointsPerInch = 72;
 
 // Whether the text holds anything that bidirectional ordering could move: lines laid out
 // apart are ordered as in the whole paragraph only without it.
@@ -107,24 +106,28 @@ QRectF BookDocument::PictureRect(int paragraph) const {
         x += (width - shown.width()) / 2;
     else if (format.alignment == ParagraphAlignment::Right)
         x += width - shown.width();
-    return QRectF(QPointF(std::floor(x), format.spaceBefore * settings_.dotsPerInch / kPointsPerInch), shown);
+    return QRectF(QPointF(std::floor(x), Pixels(format.spaceBefore, settings_)), shown);
 }
 
 void BookDocument::DrawPicture(QPainter& painter, int paragraph, const QPointF& origin, const QRectF& clip,
                                Images& used) {
     const QRectF rect = PictureRect(paragraph).translated(origin);
-    if (!rect.intersects(clip)) return;
     const QSize size = rect.size().toSize();
+    const bool drawn = rect.intersects(clip);
+    // A picture on the page keeps its decoded image also through a paint that leaves it out
+    // (a line step repaints only a strip), so that it is not decoded again for the next.
+    const auto painted = paintImages_.find(paragraph);
+    const bool decoded = painted != paintImages_.end() && painted->second.size == size;
+    if (!decoded && !drawn) return;
     ShownImage& shown = used[paragraph];
-    if (const auto painted = paintImages_.find(paragraph);
-        painted != paintImages_.end() && painted->second.size == size)
+    if (decoded)
         shown = std::move(painted->second);
     else
         shown = {
             size,
             DecodePicture(text_.pictures[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(paragraph)].picture)],
                           size)};
-    if (!shown.image.isNull()) painter.drawImage(rect.topLeft(), shown.image);
+    if (drawn && !shown.image.isNull()) painter.drawImage(rect.topLeft(), shown.image);
 }
 
 const QTextLayout& BookDocument::PieceLayout(Piece& piece, Layouts& used) {
@@ -169,7 +172,7 @@ qreal BookDocument::PieceHeight(Piece& piece, Layouts& used) {
     if (IsPicture(piece.paragraph)) {
         const ParagraphFormat& format =
             text_.paragraphFormats[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(piece.paragraph)].format)];
-        return PictureRect(piece.paragraph).bottom() + format.spaceAfter * settings_.dotsPerInch / kPointsPerInch;
+        return PictureRect(piece.paragraph).bottom() + Pixels(format.spaceAfter, settings_);
     }
     const QTextLayout& layout = PieceLayout(piece, used);
     return LinesHeight(layout, text_, piece.paragraph, piece.endsParagraph, settings_);

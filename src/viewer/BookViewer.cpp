@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kTopMargin = 2;  // blank space above the top line, in pixels
 // One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
 constexpr int kWheelNotch = 120;
 // A book of up to this many characters is laid out again at once on each resize (in a

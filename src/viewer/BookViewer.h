@@ -21,6 +21,7 @@ public:
     // Blank space between the widget's left and right edges and the text, in pixels: the
     // text is laid out at the widget's width less twice this.
     static constexpr int kSideMargin = 4;
+    static constexpr int kTopMargin = 2;  // blank space above the top line, in pixels
 
     explicit BookViewer(QWidget* parent = nullptr);
     ~BookViewer() override;

@@ -24,9 +24,9 @@ Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
     return Qt::AlignLeft;
 }
 
-qreal Pixels(double points, const LayoutSettings& settings) { return points * settings.dotsPerInch / kPointsPerInch; }
-
 }  // namespace
+
+qreal Pixels(double points, const LayoutSettings& settings) { return points * settings.dotsPerInch / kPointsPerInch; }
 
 std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font) {
     const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();

@@ -41,6 +41,8 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
 // The height of the lines laid out, with the paragraph's space after when they end it.
 qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
                   const LayoutSettings& settings);
+// A length in points in the settings' pixels.
+qreal Pixels(double points, const LayoutSettings& settings);
 // Where a line of paragraph index starts and how wide it is laid out (the first line has
 // its own indent).
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);

@@ -60,6 +60,10 @@ bool ParagraphLines::FindFontSpans(const Paragraph& paragraph) {
 
 void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
+    if (paragraph.picture >= 0) {  // a picture is one display line
+        starts.push_back(paragraph.start);
+        return;
+    }
     const size_t first = starts.size();
     const bool spans = FindFontSpans(paragraph);
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);

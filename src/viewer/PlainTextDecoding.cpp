@@ -76,12 +76,13 @@ QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding)
 
 // A UTF-8 book without a byte-order mark is checked and decoded in one pass: the decoder
 // tells whether it met bytes that are not UTF-8, and only then is the book read again in
-// the encoding that detection finds.
+// the single-byte page that detection finds.
 QString DecodePlainText(QByteArrayView bytes) {
     if (!bytes.startsWith(kUtf8Bom) && StartsAsUtf8(bytes)) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = decoder.decode(bytes);
         if (!decoder.hasError()) return text;
+        return DecodeSingleByte(bytes, DetectSingleBytePage(bytes));
     }
     return DecodePlainText(bytes, DetectPlainTextEncoding(bytes));
 }

@@ -97,7 +97,6 @@ QRect PaintedRect(const QImage& image, const QColor& color) {
     return rect;
 }
 
-constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
 constexpr int kPictureSpacePoints = 6;
 constexpr int kPointsPerInch = 72;
 
@@ -150,7 +149,9 @@ TEST_P(PictureLine, IsOneLineOfThePicturesHeight) {
     viewer_.ScrollLines(1);
     const QImage shown = viewer_.grab().toImage();
     const QRect picture = PaintedRect(shown, c.color);
-    EXPECT_EQ(picture, QRect(QPoint(BookViewer::kSideMargin + (textWidth - c.shown.width()) / 2, kTopMargin), c.shown));
+    EXPECT_EQ(
+        picture,
+        QRect(QPoint(BookViewer::kSideMargin + (textWidth - c.shown.width()) / 2, BookViewer::kTopMargin), c.shown));
     const QRect text = PaintedRect(shown, Qt::black);
     EXPECT_GE(text.top(), picture.bottom() + 1 + spaceAfter) << "the line below the picture";
     EXPECT_LT(text.top(), picture.bottom() + 1 + spaceAfter + 8);

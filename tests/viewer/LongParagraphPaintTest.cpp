@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
-
 // About 50,000 characters of numbered words in one paragraph after a short one.
 QByteArray PlainBook() {
     QByteArray text = "Начало.\n";
@@ -71,7 +69,7 @@ protected:
         image.fill(viewer_.palette().color(QPalette::Button));
         QPainter painter(&image);
         painter.setPen(viewer_.palette().color(QPalette::WindowText));
-        const QRect area = image.rect().adjusted(0, kTopMargin, 0, 0);
+        const QRect area = image.rect().adjusted(0, BookViewer::kTopMargin, 0, 0);
         painter.setClipRect(area);  // the strip above the top line stays blank
         int line = 0;
         qreal y = 0;

@@ -3,26 +3,18 @@
 
 #include "viewer/BookViewer.h"
 
-#include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "LargeBlockRefusal.h"
+#include "ViewerTesting.h"
 #include "ZipBytes.h"
 
 namespace {
 
 constexpr int kBigBookLines = 200000;
 constexpr std::size_t kRefusedFromSize = std::size_t{1} << 20;
-
-QString WriteFile(const QTemporaryDir& directory, const QString& name, const QByteArray& bytes) {
-    const QString path = directory.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 // A big book of kBigBookLines one-word paragraphs, as plain text or as a FictionBook book.
 struct BigBook {
@@ -41,8 +33,8 @@ class OutOfMemoryTest : public testing::TestWithParam<BigBook> {};
 TEST_P(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    const QString shown = WriteFile(directory, "старая.txt", "Старая книга\nвторая строка\n");
-    const QString big = WriteFile(directory, QStringLiteral("большая %1").arg(GetParam().name), GetParam().bytes());
+    const QString shown = WriteFileIn(directory, "старая.txt", "Старая книга\nвторая строка\n");
+    const QString big = WriteFileIn(directory, QStringLiteral("большая %1").arg(GetParam().name), GetParam().bytes());
     BookViewer viewer;
     viewer.SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     viewer.resize(600, 400);

@@ -1,3 +1,4 @@
+#include "BookTextTesting.h"
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
 #include "viewer/BookText.h"
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Fixture(const std::string& name) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
 
 QString StoryText() { return QString::fromUtf8(Fixture("story.txt")); }
 

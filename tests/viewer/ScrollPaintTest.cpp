@@ -65,8 +65,6 @@ QByteArray PictureBook() {
            "</FictionBook>";
 }
 
-constexpr int kTopMargin = 2;  // the viewer's blank strip above the top line
-
 // Whether display line begins a paragraph: in both books a paragraph's first word is
 // numbered by a whole hundred, and an empty line is a paragraph of its own.
 bool StartsParagraph(const BookViewer& viewer, int line) {
@@ -136,7 +134,7 @@ TEST_P(ScrollPaintTest, TheStripAboveTheTopLineStaysBlank) {
     const QRgb background = viewer_->BackgroundColor().rgb();
     const auto inkedStripPixels = [&](const QImage& image) {
         int inked = 0;
-        for (int y = 0; y < kTopMargin; ++y)
+        for (int y = 0; y < BookViewer::kTopMargin; ++y)
             for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != background;
         return inked;
     };

@@ -19,7 +19,6 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/PathText.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ void DeleteWindows() {
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
     DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
+    ShowDatabaseInStatusBar();
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";
 }

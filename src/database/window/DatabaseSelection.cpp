@@ -55,13 +55,17 @@ void TApp::NewDatabaseExecute() {
     EnableReading(false);
     Stat->SetPanelText(0, QString());
     Stat->SetPanelText(1, QString());
-    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
+    ShowDatabaseInStatusBar();
     setWindowTitle(QStringLiteral("Теперь откройте книгу для чтения..."));
     CurrentBook.FileName.clear();
     // The command ends only once a book is open against the new database. A book that
     // fails to open is reported as any failed command is, and the book dialog comes again.
     while (CurrentBook.FileName.empty()) RunHandler(ChooseBook);
     EnableReading(true);
+}
+
+void TApp::ShowDatabaseInStatusBar() {
+    Stat->SetPanelText(2, QStringLiteral("База данных [") + PathText(DatabasePath) + QStringLiteral("]"));
 }
 
 void TApp::OpenDatabaseExecute() {
