@@ -102,14 +102,18 @@ QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView l
 
 bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// A document's text as Qt's XML reader is given it: decoded by us, without the XML
-// declaration (the text is no longer in the encoding it names), behind a byte-order mark,
-// to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
+// A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
+// mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
+// The XML declaration (the text is no longer in the encoding it names) is overwritten in
+// place by the mark and blanks, which may stand before the root element, so that the
+// text is not moved.
 QString ReaderText(QByteArrayView bytes) {
     QString text = DecodeXml(bytes);
     const qsizetype end =
         text.startsWith(u"<?xml") && text.size() > 5 && IsXmlSpace(text[5]) ? text.indexOf(u"?>") : -1;
-    text.replace(0, end < 0 ? 0 : end + 2, QChar(QChar::ByteOrderMark));
+    if (end < 0) return text.prepend(QChar(QChar::ByteOrderMark));
+    text[0] = QChar(QChar::ByteOrderMark);
+    std::fill(text.begin() + 1, text.begin() + end + 2, QChar(u' '));
     return text;
 }
 

@@ -19,11 +19,6 @@ constexpr qsizetype kDetectionSampleSize = 16 * 1024;
 constexpr qsizetype kUtf8ProbeSize = 64 * 1024;
 constexpr int kLongestUtf8Sequence = 4;
 
-QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
-
 const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
                                                                                             uchardet_delete);
@@ -44,11 +39,22 @@ bool StartsAsUtf8(QByteArrayView bytes) {
 
 }  // namespace
 
+QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes) {
+    using Form = PlainTextEncoding::Form;
+    if (bytes.startsWith(kUtf8Bom)) return Form::Utf8WithBom;
+    if (bytes.startsWith(kUtf16LeBom)) return Form::Utf16LeWithBom;
+    if (bytes.startsWith(kUtf16BeBom)) return Form::Utf16BeWithBom;
+    return std::nullopt;
+}
+
 PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes) {
     using Form = PlainTextEncoding::Form;
-    if (bytes.startsWith(kUtf8Bom)) return {Form::Utf8WithBom};
-    if (bytes.startsWith(kUtf16LeBom)) return {Form::Utf16LeWithBom};
-    if (bytes.startsWith(kUtf16BeBom)) return {Form::Utf16BeWithBom};
+    if (const std::optional<Form> marked = ByteOrderMarkForm(bytes)) return {*marked};
     if (bytes.isValidUtf8()) return {Form::Utf8};
     return {Form::SingleByte, &DetectSingleBytePage(bytes)};
 }
@@ -66,9 +72,9 @@ QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding)
     const QByteArrayView text = bytes.sliced(std::min(bytes.size(), ByteOrderMark(encoding.form).size()));
     switch (encoding.form) {
         case PlainTextEncoding::Form::Utf8:
-        case PlainTextEncoding::Form::Utf8WithBom: return Decode(text, QStringConverter::Utf8);
-        case PlainTextEncoding::Form::Utf16LeWithBom: return Decode(text, QStringConverter::Utf16LE);
-        case PlainTextEncoding::Form::Utf16BeWithBom: return Decode(text, QStringConverter::Utf16BE);
+        case PlainTextEncoding::Form::Utf8WithBom: return DecodeUnicode(text, QStringConverter::Utf8);
+        case PlainTextEncoding::Form::Utf16LeWithBom: return DecodeUnicode(text, QStringConverter::Utf16LE);
+        case PlainTextEncoding::Form::Utf16BeWithBom: return DecodeUnicode(text, QStringConverter::Utf16BE);
         case PlainTextEncoding::Form::SingleByte: break;
     }
     return DecodeSingleByte(text, encoding.page ? *encoding.page : RussianWindowsCodePage());

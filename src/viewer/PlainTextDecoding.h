@@ -5,6 +5,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
+#include <optional>
 
 #include "viewer/CodePages.h"
 
@@ -16,6 +18,11 @@ struct PlainTextEncoding {
 };
 
 PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes);
+// The form that the text's byte-order mark selects; nothing without a mark.
+std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes);
+// The bytes read as UTF-8 or UTF-16 (QStringConverter's encodings), each on its own;
+// bytes not valid in it come out as U+FFFD.
+QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding);
 // The byte-order mark that begins a text of the form; empty for the others.
 QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
 // The text of the bytes read in the encoding, its byte-order mark left out; bytes that

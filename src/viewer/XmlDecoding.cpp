@@ -4,16 +4,12 @@
 #include "viewer/PlainTextDecoding.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
 namespace {
 
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr char kUtf16LeBom[] = "\xFF\xFE";
-constexpr char kUtf16BeBom[] = "\xFE\xFF";
 // "<?" in UTF-16 without a byte-order mark, as an XML declaration starts.
 constexpr QByteArrayView kUtf16LeStart("<\0?\0", 4);
 constexpr QByteArrayView kUtf16BeStart("\0<\0?", 4);
@@ -32,11 +28,6 @@ constexpr EncodingAlias kAliases[] = {
     {"cp1251", 1251}, {"cp1252", 1252},          {"cp1250", 1250},    {"cp866", 866},
     {"koi8r", 20866}, {"x-mac-cyrillic", 10007}, {"us-ascii", 28591}, {"ascii", 28591},
 };
-
-QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -72,11 +63,10 @@ const SingleByteCodePage* CodePageOfName(const QByteArray& name) {
 }  // namespace
 
 QString DecodeXml(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.sliced(3));
-    if (bytes.startsWith(kUtf16LeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16LE);
-    if (bytes.startsWith(kUtf16BeBom)) return Decode(bytes.sliced(2), QStringConverter::Utf16BE);
-    if (bytes.startsWith(kUtf16LeStart)) return Decode(bytes, QStringConverter::Utf16LE);
-    if (bytes.startsWith(kUtf16BeStart)) return Decode(bytes, QStringConverter::Utf16BE);
+    if (const std::optional<PlainTextEncoding::Form> marked = ByteOrderMarkForm(bytes))
+        return DecodePlainText(bytes, {*marked});
+    if (bytes.startsWith(kUtf16LeStart)) return DecodeUnicode(bytes, QStringConverter::Utf16LE);
+    if (bytes.startsWith(kUtf16BeStart)) return DecodeUnicode(bytes, QStringConverter::Utf16BE);
     const std::optional<QByteArray> name = DeclaredEncoding(bytes);
     if (!name || name->compare("utf-8", Qt::CaseInsensitive) == 0 || name->compare("utf8", Qt::CaseInsensitive) == 0)
         return QString::fromUtf8(bytes);
