@@ -101,8 +101,8 @@ TEST_F(WindowTest, EntryChosenFromAMenuIsShownAtOnceForTheRestOfTheRun) {
     EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "[expand]"}));
 
     // Usage is not saved: the next run starts from the stored values.
-    DeleteWindows();
-    CreateWindows();
+    DropWindows();
+    BuildWindows();
     EXPECT_EQ(ShownWhenOpened("Текст"), (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
     EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
 }

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QWidget>
 #include <stdexcept>
 #include <vector>
 
+#include "ShownOnScreen.h"
 #include "ui/PositionScrollBar.h"
 
 namespace {
@@ -120,11 +120,7 @@ TEST(PositionScrollBar, WhatIsShownAfterEveryMoveIsAFullPaint) {
         QApplication::processEvents();
         int step = 0;
         auto expectShownIsPainted = [&](const char* what) {
-            QApplication::processEvents();
-            const QImage shown = window.screen()
-                                     ->grabWindow(window.winId(), bar->x(), bar->y(), bar->width(), bar->height())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage shown = ShownOnScreen(*bar);
             const QImage painted = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_TRUE(shown == painted)
                 << "range 0.." << maximum << ", " << what << " " << step << ", at " << bar->Position();

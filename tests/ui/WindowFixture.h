@@ -29,11 +29,11 @@ protected:
         OpenFileDialog::SetAnswerer([](const OpenFileDialog&) { return std::nullopt; });
         WriteFirstRunSettings();
         SetApplicationTitle(QStringLiteral("Просмотр"));
-        CreateWindows();
+        BuildWindows();
     }
 
     ~WindowTest() override {
-        DeleteWindows();
+        DropWindows();
         FontDialog::SetAnswerer({});
         ColorDialog::SetAnswerer({});
         OpenFileDialog::SetAnswerer({});
@@ -41,7 +41,7 @@ protected:
     }
 
     // A new run: the windows built afresh, as at start-up.
-    void CreateWindows() {
+    void BuildWindows() {
         App = new TApp;
         Opt = new TOpt(App);
         App->show();
@@ -49,7 +49,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void DeleteWindows() {
+    void DropWindows() {
         delete App;
         App = nullptr;
         Opt = nullptr;

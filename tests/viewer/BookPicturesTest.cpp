@@ -12,27 +12,12 @@
 #include "viewer/BookViewer.h"
 #include "viewer/RtfReader.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage Filled(int width, int height, const QColor& color) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
 
 TEST(RtfPictures, PngAndJpegAreParagraphsOfTheirOwn) {
     const BookText book = ReadRtf(Fixture("pictures.rtf"));

@@ -11,7 +11,6 @@
 #include "ZipBytes.h"
 #include "viewer/BookViewer.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -38,15 +37,7 @@ QByteArray Document(const QByteArray& body,
            "xmlns:l=\"http://www.w3.org/1999/xlink\"><body>" + body + "</body></FictionBook>\n";
 }
 
-QByteArray Red(int width, int height, const char* format) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+QByteArray Red(int width, int height, const char* format) { return Encoded(Filled(width, height, Qt::red), format); }
 
 class FictionBookFileTest : public testing::Test {
 protected:

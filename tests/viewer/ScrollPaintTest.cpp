@@ -2,15 +2,14 @@
 // the window then shows is what a full paint at the new top line shows, and the strip
 // above the top line stays blank either way.
 
+#include "ShownOnScreen.h"
+#include "ViewerTesting.h"
 #include "viewer/BookViewer.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,12 +51,8 @@ QByteArray PictureBook() {
         if (paragraph % 4 == 1) {
             const QByteArray id = "p" + QByteArray::number(paragraph);
             body += "<image l:href=\"#" + id + "\"/>";
-            QImage picture(30 + paragraph * 11 % 700, 10 + paragraph * 13 % 90, QImage::Format_RGB32);
-            picture.fill(QColor(paragraph * 5, 120, 200));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
+            const QByteArray png = Encoded(
+                Filled(30 + paragraph * 11 % 700, 10 + paragraph * 13 % 90, QColor(paragraph * 5, 120, 200)), "PNG");
             binaries += "<binary id=\"" + id + "\">" + png.toBase64() + "</binary>";
         }
     }
@@ -103,14 +98,7 @@ protected:
     }
 
     // The viewer as the window shows it now.
-    QImage Shown() {
-        QApplication::processEvents();
-        const QPoint origin = viewer_->mapTo(&window_, QPoint(0, 0));
-        return window_.screen()
-            ->grabWindow(window_.winId(), origin.x(), origin.y(), viewer_->width(), viewer_->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Shown() { return ShownOnScreen(*viewer_); }
 
     QTemporaryDir directory_;
     QWidget window_;

@@ -1,12 +1,15 @@
 #pragma once
 // Helpers of the tests that open books in a viewer: the font the tests lay out with,
-// writing a book file, and the viewer's display lines.
+// writing a book file, the viewer's display lines, and pictures for books.
 
 #include "viewer/BookViewer.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,4 +33,19 @@ inline QStringList LinesOf(const BookViewer& viewer) {
     QStringList lines;
     for (int i = 0; i < viewer.LineCount(); ++i) lines << viewer.LineText(i);
     return lines;
+}
+
+// A picture of one colour, and its bytes in an image format ("PNG", "JPEG").
+inline QImage Filled(int width, int height, const QColor& color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+inline QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
