@@ -23,8 +23,7 @@ constexpr int kButtonHeight = 31;
 TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
 
-    ListBox* books = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
-    BooksAre = books;
+    BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));
 
@@ -33,7 +32,7 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
     // "Открыть книгу" is usable only while a book is selected.
     connect(BooksAre, &QListWidget::itemSelectionChanged, this,
             [this] { YesLoad->setEnabled(SelectedRow(*BooksAre) >= 0); });
-    connect(books, &ListBox::DoubleClicked, this, Guarded(this, &TBookSh::YesLoadClick));
+    connect(BooksAre, &ListBox::DoubleClicked, this, Guarded(this, &TBookSh::YesLoadClick));
     connect(YesLoad, &QPushButton::clicked, this, Guarded(this, &TBookSh::YesLoadClick));
     connect(NoPlease, &QPushButton::clicked, this, Guarded(this, &TBookSh::NoPleaseClick));
     YesLoad->setEnabled(false);

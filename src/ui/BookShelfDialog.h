@@ -5,7 +5,8 @@
 
 #include <QDialog>
 
-class QListWidget;
+#include "ui/DialogParts.h"
+
 class QPushButton;
 
 class TBookSh : public QDialog {
@@ -13,7 +14,7 @@ class TBookSh : public QDialog {
 public:
     explicit TBookSh(QWidget* parent = nullptr);
 
-    QListWidget* BooksAre = nullptr;
+    ListBox* BooksAre = nullptr;
     QPushButton* YesLoad = nullptr;
     QPushButton* NoPlease = nullptr;
 

@@ -51,8 +51,7 @@ QString BookmarkItemText(int32_t line, const std::string& fileName) {
 TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
 
-    ListBox* currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
-    Currents = currents;
+    Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
 
     DelBMK = MakeRowButton(this, "Удалить", 5);
     NewBMK = MakeRowButton(this, "Создать", 115);
@@ -69,7 +68,7 @@ TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
     SetTabChain({Currents, DelBMK, NewBMK, CloseMe, GoToBMK, Previewer, SaveAs});
 
     connect(Currents, &QListWidget::itemSelectionChanged, this, Guarded(this, &TManageBRMK::CurrentsSelectionChanged));
-    connect(currents, &ListBox::DoubleClicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));
+    connect(Currents, &ListBox::DoubleClicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));
     connect(DelBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::DelBMKClick));
     connect(NewBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::NewBMKClick));
     connect(GoToBMK, &QPushButton::clicked, this, Guarded(this, &TManageBRMK::GoToBMKClick));

@@ -7,7 +7,8 @@
 #include <QDialog>
 #include <cstdint>
 
-class QListWidget;
+#include "ui/DialogParts.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -16,7 +17,7 @@ class TManageBRMK : public QDialog {
 public:
     explicit TManageBRMK(QWidget* parent = nullptr);
 
-    QListWidget* Currents = nullptr;
+    ListBox* Currents = nullptr;
     QPushButton* DelBMK = nullptr;
     QPushButton* NewBMK = nullptr;
     QPushButton* GoToBMK = nullptr;
