@@ -43,8 +43,8 @@ close_program
 record_bytes "$book" 1 12 >"$E2E_WORK/expected-records"
 tail -c +105 "$database" | cmp - "$E2E_WORK/expected-records" || fail "after the first run the records are not one bookmark at line 12"
 # The header that closing wrote: the window as it stood, frame included, not maximized.
-[ "$(byte_at "$database" 0)" = 0 ] || fail "the header says maximized"
-header_bounds="$(int_at "$database" 4) $(int_at "$database" 8) $(int_at "$database" 12) $(int_at "$database" 16)"
+read -r maximized header_bounds <<<"$(header_fields "$database")"
+[ "$maximized" = 0 ] || fail "the header says maximized"
 [ "$header_bounds" = "$window_bounds" ] || fail "header bounds $header_bounds, window $window_bounds"
 head -c 104 "$database" >"$E2E_WORK/first-header"
 

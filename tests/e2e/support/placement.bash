@@ -43,9 +43,6 @@ wait_window_state() {
     done
 }
 
-# The header's Maximized, Left, Top, Width and Height.
-header_fields() { echo "$(byte_at "$1" 0) $(int_at "$1" 4) $(int_at "$1" 8) $(int_at "$1" 12) $(int_at "$1" 16)"; }
-
 # Fails unless the frame's title bar lies on the screen: its top edge within the screen
 # with room for the bar, and at least 50 pixels of it across.
 expect_title_bar_on_screen() {

@@ -213,3 +213,5 @@ record_bytes() {
 # A little-endian signed 32-bit field, and a byte, of a file at the byte offset.
 int_at() { od -A n --endian=little -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
 byte_at() { od -A n -t u1 -j "$2" -N 1 "$1" | tr -d ' '; }
+# The database header's Maximized, Left, Top, Width and Height.
+header_fields() { echo "$(byte_at "$1" 0) $(int_at "$1" 4) $(int_at "$1" 8) $(int_at "$1" 12) $(int_at "$1" 16)"; }
