@@ -40,10 +40,6 @@ std::optional<QByteArray> EncodePage(const QString& text, const SingleByteCodePa
     return encoded;
 }
 
-const SingleByteCodePage& PageOf(const TextEncoding& encoding) {
-    return encoding.page ? *encoding.page : RussianWindowsCodePage();
-}
-
 // The end that the read text used most, "\r\n" before "\n" before "\r" when as often.
 QString UsualLineEnd(const QStringList& ends) {
     QString usual = QStringLiteral("\n");
@@ -118,10 +114,7 @@ DecodedText DecodeText(const QByteArray& bytes, const TextEncoding& encoding) {
 
 std::optional<QByteArray> EncodeText(const QString& text, const TextEncoding& encoding) {
     if (encoding.form == Form::SingleByte) return EncodePage(text, PageOf(encoding));
-    QStringConverter::Encoding qtEncoding = QStringConverter::Utf8;
-    if (encoding.form == Form::Utf16LeWithBom) qtEncoding = QStringConverter::Utf16LE;
-    if (encoding.form == Form::Utf16BeWithBom) qtEncoding = QStringConverter::Utf16BE;
-    QStringEncoder encoder(qtEncoding, QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(UnicodeEncodingOf(encoding.form), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) return std::nullopt;
     return ByteOrderMark(encoding.form).toByteArray() + bytes;

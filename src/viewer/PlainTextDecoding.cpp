@@ -68,16 +68,22 @@ QByteArrayView ByteOrderMark(PlainTextEncoding::Form form) {
     }
 }
 
+QStringConverter::Encoding UnicodeEncodingOf(PlainTextEncoding::Form form) {
+    switch (form) {
+        case PlainTextEncoding::Form::Utf16LeWithBom: return QStringConverter::Utf16LE;
+        case PlainTextEncoding::Form::Utf16BeWithBom: return QStringConverter::Utf16BE;
+        default: return QStringConverter::Utf8;
+    }
+}
+
+const SingleByteCodePage& PageOf(const PlainTextEncoding& encoding) {
+    return encoding.page ? *encoding.page : RussianWindowsCodePage();
+}
+
 QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding) {
     const QByteArrayView text = bytes.sliced(std::min(bytes.size(), ByteOrderMark(encoding.form).size()));
-    switch (encoding.form) {
-        case PlainTextEncoding::Form::Utf8:
-        case PlainTextEncoding::Form::Utf8WithBom: return DecodeUnicode(text, QStringConverter::Utf8);
-        case PlainTextEncoding::Form::Utf16LeWithBom: return DecodeUnicode(text, QStringConverter::Utf16LE);
-        case PlainTextEncoding::Form::Utf16BeWithBom: return DecodeUnicode(text, QStringConverter::Utf16BE);
-        case PlainTextEncoding::Form::SingleByte: break;
-    }
-    return DecodeSingleByte(text, encoding.page ? *encoding.page : RussianWindowsCodePage());
+    if (encoding.form == PlainTextEncoding::Form::SingleByte) return DecodeSingleByte(text, PageOf(encoding));
+    return DecodeUnicode(text, UnicodeEncodingOf(encoding.form));
 }
 
 // A UTF-8 book without a byte-order mark is checked and decoded in one pass: the decoder

@@ -23,6 +23,10 @@ std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes);
 // The bytes read as UTF-8 or UTF-16 (QStringConverter's encodings), each on its own;
 // bytes not valid in it come out as U+FFFD.
 QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding);
+// The Unicode encoding of a form other than SingleByte.
+QStringConverter::Encoding UnicodeEncodingOf(PlainTextEncoding::Form form);
+// The code page of a SingleByte text: Windows-1251 when none is named.
+const SingleByteCodePage& PageOf(const PlainTextEncoding& encoding);
 // The byte-order mark that begins a text of the form; empty for the others.
 QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
 // The text of the bytes read in the encoding, its byte-order mark left out; bytes that
