@@ -14,10 +14,10 @@
 // a process of its own) against the decoded text's size in UTF-16.
 
 #include "OpenInTurn.h"
-#include "viewer/BookFile.h"
-#include "viewer/BookViewer.h"
-#include "viewer/ParagraphLayout.h"
-#include "viewer/PlainTextDecoding.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/widget/BookViewer.h"
+#include "viewer/layout/ParagraphLayout.h"
+#include "text/PlainTextDecoding.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

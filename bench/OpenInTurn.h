@@ -3,7 +3,7 @@
 // in speed fall on them alike.
 
 #include "Timing.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QFont>
 #include <QSize>

@@ -13,9 +13,9 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PositionScrollBar.h"
-#include "viewer/BookFile.h"
-#include "viewer/BookViewer.h"
-#include "viewer/PlainTextDecoding.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/widget/BookViewer.h"
+#include "text/PlainTextDecoding.h"
 
 #include <QApplication>
 #include <QCoreApplication>

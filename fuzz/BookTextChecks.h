@@ -5,7 +5,7 @@
 // the one character of its paragraph.
 
 #include "FuzzSupport.h"
-#include "viewer/BookText.h"
+#include "viewer/formats/BookText.h"
 
 inline void CheckBookText(const BookText& book) {
     const qsizetype textSize = book.text.size();

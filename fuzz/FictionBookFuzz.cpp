@@ -6,7 +6,7 @@
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
 #include "GuiChecks.h"
-#include "viewer/FictionBookReader.h"
+#include "viewer/formats/FictionBookReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = (StartOffscreenGui(), true);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "viewer/BookDocument.h"
+#include "viewer/layout/BookDocument.h"
 
 inline void StartOffscreenGui() {
     static int argc = 1;

@@ -7,8 +7,8 @@
 
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
-#include "viewer/CodePages.h"
-#include "viewer/PlainTextDecoding.h"
+#include "text/CodePages.h"
+#include "text/PlainTextDecoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -7,9 +7,9 @@
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
 #include "GuiChecks.h"
-#include "viewer/BookFile.h"
-#include "viewer/ParagraphLayout.h"
-#include "viewer/RtfReader.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/layout/ParagraphLayout.h"
+#include "viewer/formats/RtfReader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
-#include "viewer/BookFile.h"
-#include "viewer/FictionBookReader.h"
-#include "viewer/ZipArchive.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/formats/FictionBookReader.h"
+#include "viewer/formats/ZipArchive.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QTextDocument>
 #include <cerrno>
 
-#include "viewer/BookBytes.h"
-#include "viewer/SystemErrorText.h"
+#include "text/BookBytes.h"
+#include "text/SystemErrorText.h"
 
 namespace {
 const char* const kProgramName = "mervix";

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "viewer/PlainTextDecoding.h"
+#include "text/PlainTextDecoding.h"
 
 using TextEncoding = PlainTextEncoding;
 

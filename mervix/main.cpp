@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "EditorWindow.h"
-#include "ui/RussianTranslation.h"
+#include "text/RussianTranslation.h"
 
 int main(int argc, char** argv) {
     // Taken before QApplication, which would swallow a file name that looks like one of

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
-#include "viewer/PathText.h"
+#include "text/PathText.h"
 
 namespace {
 

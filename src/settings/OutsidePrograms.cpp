@@ -10,7 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "viewer/PathText.h"
+#include "text/PathText.h"
 
 namespace {
 

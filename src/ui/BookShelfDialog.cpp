@@ -10,7 +10,7 @@
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
-#include "viewer/PathText.h"
+#include "text/PathText.h"
 
 TBookSh* BookSh = nullptr;
 

@@ -18,7 +18,7 @@
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 TManageBRMK* ManageBRMK = nullptr;
 

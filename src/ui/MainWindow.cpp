@@ -20,7 +20,7 @@
 #include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 #include "ui/ProductName.h"
 #include "ui/WindowPlacement.h"
 

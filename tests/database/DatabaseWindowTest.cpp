@@ -21,7 +21,7 @@
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/WindowPlacement.h"
-#include "viewer/WindowsColor.h"
+#include "viewer/widget/WindowsColor.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "ui/OpenFileDialog.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 

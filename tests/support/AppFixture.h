@@ -19,7 +19,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 struct RecordedMessage {
     QString text;

@@ -11,7 +11,7 @@
 #include "LargeBlockRefusal.h"
 #include "WindowFixture.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 const QString kBusyCaption = QStringLiteral("Меняю шрифт, не трогайте меня! ");

@@ -14,7 +14,7 @@
 #include "ui/CommandIcons.h"
 #include "ui/FindDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 struct CommandRow {

@@ -9,8 +9,8 @@
 #include "BookTextTesting.h"
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
-#include "viewer/BookViewer.h"
-#include "viewer/RtfReader.h"
+#include "viewer/widget/BookViewer.h"
+#include "viewer/formats/RtfReader.h"
 
 #include <QFile>
 #include <QImage>

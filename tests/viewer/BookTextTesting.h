@@ -3,7 +3,7 @@
 // paragraphs and run formats of a book text.
 
 #include "TestEnvironment.h"
-#include "viewer/BookText.h"
+#include "viewer/formats/BookText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
 #include "ZipBytes.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

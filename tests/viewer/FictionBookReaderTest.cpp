@@ -7,8 +7,8 @@
 
 #include "BookTextTesting.h"
 #include "QStringPrinting.h"
-#include "viewer/BookFile.h"
-#include "viewer/FictionBookReader.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/formats/FictionBookReader.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Searching the display lines: a match must lie within one line's text.
 
 #include "QStringPrinting.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QFile>
 #include <QFontMetricsF>

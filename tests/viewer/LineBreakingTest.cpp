@@ -7,9 +7,9 @@
 
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
-#include "viewer/BookFile.h"
-#include "viewer/ParagraphLines.h"
-#include "viewer/PlainTextDecoding.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/layout/ParagraphLines.h"
+#include "text/PlainTextDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A huge paragraph is painted from layouts of the lines around the top line only; what it
 // shows is what the whole paragraph laid out at once shows.
 
-#include "viewer/BookFile.h"
-#include "viewer/BookViewer.h"
-#include "viewer/ParagraphLayout.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/widget/BookViewer.h"
+#include "viewer/layout/ParagraphLayout.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // A book too big for the memory left: the load is refused with a message in Russian and the
 // book shown before stays.
 
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QFont>
 #include <QTemporaryDir>

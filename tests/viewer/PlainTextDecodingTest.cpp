@@ -1,9 +1,9 @@
 #include "BookTextTesting.h"
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
-#include "viewer/BookText.h"
-#include "viewer/CodePages.h"
-#include "viewer/PlainTextDecoding.h"
+#include "viewer/formats/BookText.h"
+#include "text/CodePages.h"
+#include "text/PlainTextDecoding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // resize of a dragged window edge; the reader keeps his place.
 
 #include "QStringPrinting.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

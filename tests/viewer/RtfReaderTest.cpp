@@ -1,6 +1,6 @@
 #include "BookTextTesting.h"
 #include "QStringPrinting.h"
-#include "viewer/RtfReader.h"
+#include "viewer/formats/RtfReader.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -4,7 +4,7 @@
 
 #include "ShownOnScreen.h"
 #include "ViewerTesting.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Helpers of the tests that open books in a viewer: the font the tests lay out with,
 // writing a book file, the viewer's display lines, and pictures for books.
 
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 #include <QBuffer>
 #include <QByteArray>

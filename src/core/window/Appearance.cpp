@@ -7,7 +7,7 @@
 #include "ui/ColorDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/MainWindow.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 const char* const kBusyCaption = "Меняю шрифт, не трогайте меня! ";

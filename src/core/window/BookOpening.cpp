@@ -15,9 +15,9 @@
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookFile.h"
-#include "viewer/BookViewer.h"
-#include "viewer/PathText.h"
+#include "viewer/formats/BookFile.h"
+#include "viewer/widget/BookViewer.h"
+#include "text/PathText.h"
 
 namespace {
 

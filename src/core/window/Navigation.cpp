@@ -11,7 +11,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 

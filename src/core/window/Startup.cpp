@@ -14,7 +14,7 @@
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
 #include "ui/FolivantApplication.h"
-#include "ui/RussianTranslation.h"
+#include "text/RussianTranslation.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"

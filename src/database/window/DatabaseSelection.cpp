@@ -14,8 +14,8 @@
 #include "ui/MainWindow.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/StatusPanels.h"
-#include "viewer/BookViewer.h"
-#include "viewer/PathText.h"
+#include "viewer/widget/BookViewer.h"
+#include "text/PathText.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "database/window/ReachableBounds.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowPlacement.h"
-#include "viewer/BookViewer.h"
-#include "viewer/WindowsColor.h"
+#include "viewer/widget/BookViewer.h"
+#include "viewer/widget/WindowsColor.h"
 
 namespace {
 

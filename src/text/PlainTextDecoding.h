@@ -1,0 +1,35 @@
+#pragma once
+// Decoding a plain-text book: a byte-order mark selects UTF-8 or UTF-16; else text that is
+// valid UTF-8 is UTF-8; else charset detection picks the single-byte code page, and
+// Windows-1251 stands in when it is unsure or names a page we have no table for.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringConverter>
+#include <optional>
+
+#include "text/CodePages.h"
+
+// How the bytes of a plain-text book are read.
+struct PlainTextEncoding {
+    enum class Form { Utf8, Utf8WithBom, Utf16LeWithBom, Utf16BeWithBom, SingleByte };
+    Form form = Form::Utf8;
+    const SingleByteCodePage* page = nullptr;  // the code page of a SingleByte text
+};
+
+PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes);
+// The form that the text's byte-order mark selects; nothing without a mark.
+std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes);
+// The bytes read as UTF-8 or UTF-16 (QStringConverter's encodings), each on its own;
+// bytes not valid in it come out as U+FFFD.
+QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding);
+// The Unicode encoding of a form other than SingleByte.
+QStringConverter::Encoding UnicodeEncodingOf(PlainTextEncoding::Form form);
+// The code page of a SingleByte text: Windows-1251 when none is named.
+const SingleByteCodePage& PageOf(const PlainTextEncoding& encoding);
+// The byte-order mark that begins a text of the form; empty for the others.
+QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
+// The text of the bytes read in the encoding, its byte-order mark left out; bytes that
+// are not valid in it come out as U+FFFD.
+QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding);
+QString DecodePlainText(QByteArrayView bytes);

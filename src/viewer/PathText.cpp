@@ -1,3 +1,0 @@
-#include "viewer/PathText.h"
-
-QString PathText(const std::string& pathBytes) { return QString::fromStdString(pathBytes); }

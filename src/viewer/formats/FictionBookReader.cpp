@@ -1,0 +1,647 @@
+#include "viewer/formats/FictionBookReader.h"
+
+#include "viewer/formats/BookPicture.h"
+#include "viewer/formats/XmlDecoding.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Lengths in points; sizes as multiples of the viewer's font size.
+constexpr double kProseFirstLineIndent = 18;
+constexpr double kEpigraphIndent = 72;
+constexpr double kCitationIndent = 24;
+constexpr double kPoemIndent = 36;
+// Blocks within blocks are indented up to this much.
+constexpr double kMaxIndent = 216;
+constexpr double kHeadingSpaceBefore = 12;
+constexpr double kHeadingSpaceAfter = 6;
+constexpr double kStanzaSpaceBefore = 6;
+constexpr double kPictureSpace = 6;
+constexpr double kSeparatorSpace = 12;
+constexpr double kAuthorsSize = 1.2;
+constexpr double kBookTitleSize = 1.8;
+// Headings: the title of a body, of a section in it, of a section within that, and so on.
+constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1};
+constexpr char kMonospaceFamily[] = "monospace";
+constexpr char16_t kSeparator[] = u"* * *";
+// The root element is looked for in this much of a document's beginning.
+constexpr qsizetype kRootSearchBytes = 16 * 1024;
+
+// The elements that the reading knows; any other one is read as if it were not there.
+// clang-format off
+enum class Element {
+    Other,
+    Description, TitleInfo, Author, FirstName, MiddleName, LastName, Nickname, BookTitle,
+    Body, Section, Title, Epigraph, Cite, Annotation, Poem, Stanza,
+    // a paragraph each
+    Paragraph, Subtitle, Verse, TextAuthor, Date, Row,
+    // within a paragraph
+    Emphasis, Strong, Strikethrough, Subscript, Superscript, Code, Link, NoteLink, HeaderCell, Cell,
+    EmptyLine, Image, Binary,
+};
+// clang-format on
+
+Element ElementNamed(QStringView name) {
+    static const std::unordered_map<std::u16string_view, Element> elements = {
+        {u"description", Element::Description},
+        {u"title-info", Element::TitleInfo},
+        {u"author", Element::Author},
+        {u"first-name", Element::FirstName},
+        {u"middle-name", Element::MiddleName},
+        {u"last-name", Element::LastName},
+        {u"nickname", Element::Nickname},
+        {u"book-title", Element::BookTitle},
+        {u"body", Element::Body},
+        {u"section", Element::Section},
+        {u"title", Element::Title},
+        {u"epigraph", Element::Epigraph},
+        {u"cite", Element::Cite},
+        {u"annotation", Element::Annotation},
+        {u"poem", Element::Poem},
+        {u"stanza", Element::Stanza},
+        {u"p", Element::Paragraph},
+        {u"subtitle", Element::Subtitle},
+        {u"v", Element::Verse},
+        {u"text-author", Element::TextAuthor},
+        {u"date", Element::Date},
+        {u"tr", Element::Row},
+        {u"emphasis", Element::Emphasis},
+        {u"strong", Element::Strong},
+        {u"strikethrough", Element::Strikethrough},
+        {u"sub", Element::Subscript},
+        {u"sup", Element::Superscript},
+        {u"code", Element::Code},
+        {u"a", Element::Link},
+        {u"th", Element::HeaderCell},
+        {u"td", Element::Cell},
+        {u"empty-line", Element::EmptyLine},
+        {u"image", Element::Image},
+        {u"binary", Element::Binary},
+    };
+    const auto found = elements.find(std::u16string_view(name.utf16(), static_cast<size_t>(name.size())));
+    return found == elements.end() ? Element::Other : found->second;
+}
+
+bool IsParagraphElement(Element element) { return element >= Element::Paragraph && element <= Element::Row; }
+
+// A name without its namespace prefix.
+QStringView LocalName(QStringView name) { return name.sliced(name.lastIndexOf(u':') + 1); }
+
+QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName) {
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (LocalName(attribute.qualifiedName()) == localName) return attribute.value();
+    return {};
+}
+
+bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
+// mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
+// The XML declaration (the text is no longer in the encoding it names) is overwritten in
+// place by the mark and blanks, which may stand before the root element, so that the
+// text is not moved.
+QString ReaderText(QByteArrayView bytes) {
+    QString text = DecodeXml(bytes);
+    const qsizetype end =
+        text.startsWith(u"<?xml") && text.size() > 5 && IsXmlSpace(text[5]) ? text.indexOf(u"?>") : -1;
+    if (end < 0) return text.prepend(QChar(QChar::ByteOrderMark));
+    text[0] = QChar(QChar::ByteOrderMark);
+    std::fill(text.begin() + 1, text.begin() + end + 2, QChar(u' '));
+    return text;
+}
+
+// text's UTF-16 in this machine's byte order, as long as text lives.
+QByteArray ReaderBytes(const QString& text) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The reading that documents get: no namespaces (a prefix that is not declared is no
+// fault), no entity expanded.
+void SetUp(QXmlStreamReader& xml) {
+    xml.setNamespaceProcessing(false);
+    xml.setEntityExpansionLimit(0);
+}
+
+// One part of the book being read (the title block, a body): its paragraphs, each followed
+// by '\n'. A picture's paragraph refers to its picture by the index of the reference.
+class Part {
+public:
+    explicit Part(bool notes = false) : notes_(notes) {}
+
+    bool Notes() const { return notes_; }
+    // Whether a paragraph has begun: text was written since the last one ended.
+    bool HasText() const { return text_.size() > paragraphStart_; }
+    size_t ParagraphCount() const { return paragraphs_.size(); }
+
+    // Appends text with white space as in XML: a run of it is one space, none at the start
+    // of a paragraph or after a tab.
+    void AppendText(QStringView text, int32_t format) {
+        const qsizetype before = text_.size();
+        if (text_.capacity() < before + text.size()) text_.reserve(std::max(before + text.size(), 2 * before));
+        text_.resize(before + text.size());
+        QChar* const paragraph = text_.data() + paragraphStart_;
+        QChar* out = text_.data() + before;
+        for (const QChar c : text) {
+            if (!IsXmlSpace(c))
+                *out++ = c;
+            else if (out > paragraph && out[-1] != u' ' && out[-1] != u'\t')
+                *out++ = u' ';
+        }
+        text_.truncate(out - text_.data());
+        AddRun(before, format);
+    }
+    void AppendTab(int32_t format) {
+        TrimTrailingSpace();
+        const qsizetype before = text_.size();
+        text_.append(u'\t');
+        AddRun(before, format);
+    }
+    void EndParagraph(int32_t format) {
+        TrimTrailingSpace();
+        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.size()) - paragraphStart_};
+        paragraph.format = format;
+        paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
+        paragraph.runCount = static_cast<int32_t>(runs_.size() - paragraphFirstRun_);
+        paragraphs_.push_back(paragraph);
+        text_.append(u'\n');
+        paragraphStart_ = static_cast<int32_t>(text_.size());
+        paragraphFirstRun_ = runs_.size();
+    }
+    void AddPicture(int32_t reference, int32_t format) {
+        if (HasText()) return;
+        text_.append(QChar(kPictureCharacter));
+        EndParagraph(format);
+        paragraphs_.back().picture = reference;
+    }
+
+    // Ends a paragraph that has begun and was not ended (the document ended in it, or another
+    // body began in it).
+    void Finish() {
+        if (HasText()) EndParagraph(0);
+    }
+
+    // Makes the part the whole text of book, which has no paragraphs yet, each picture's
+    // paragraph with the index of its picture in pictureOfReference; false, and nothing
+    // done, when a picture has none.
+    bool MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
+        for (const Paragraph& paragraph : paragraphs_)
+            if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;
+        for (Paragraph& paragraph : paragraphs_)
+            if (paragraph.picture >= 0) paragraph.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
+        text_.chop(1);  // the last paragraph's '\n'
+        book.text = std::move(text_);
+        book.paragraphs = std::move(paragraphs_);
+        book.runs = std::move(runs_);
+        return true;
+    }
+
+    // Appends the paragraphs to book, each picture's paragraph with the index of its
+    // picture in pictureOfReference; a picture that has none is left out.
+    void AppendTo(BookText& book, const std::vector<int32_t>& pictureOfReference) const {
+        for (const Paragraph& paragraph : paragraphs_) {
+            Paragraph copy = paragraph;
+            if (paragraph.picture >= 0) {
+                copy.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
+                if (copy.picture < 0) continue;
+            }
+            if (!book.paragraphs.empty()) book.text.append(u'\n');
+            copy.start = static_cast<int32_t>(book.text.size());
+            copy.firstRun = static_cast<int32_t>(book.runs.size());
+            book.text.append(QStringView(text_).sliced(paragraph.start, paragraph.length));
+            for (int32_t i = 0; i < paragraph.runCount; ++i) {
+                FormatRun run = runs_[static_cast<size_t>(paragraph.firstRun + i)];
+                run.start += copy.start - paragraph.start;
+                book.runs.push_back(run);
+            }
+            book.paragraphs.push_back(copy);
+        }
+    }
+
+private:
+    void AddRun(qsizetype from, int32_t format) {
+        const int32_t length = static_cast<int32_t>(text_.size() - from);
+        if (length == 0) return;
+        if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format)
+            runs_.back().length += length;
+        else
+            runs_.push_back({static_cast<int32_t>(from), length, format});
+    }
+    void TrimTrailingSpace() {
+        if (!HasText() || text_.back() != u' ') return;
+        text_.chop(1);
+        if (--runs_.back().length == 0) runs_.pop_back();
+    }
+
+    bool notes_;
+    QString text_;
+    std::vector<Paragraph> paragraphs_;
+    std::vector<FormatRun> runs_;
+    int32_t paragraphStart_ = 0;
+    size_t paragraphFirstRun_ = 0;
+};
+
+struct BlockStyle {
+    ParagraphFormat paragraph;
+    TextFormat text;
+};
+
+struct AuthorName {
+    QString first, middle, last, nickname;
+
+    QString Shown() const {
+        const QString name = QStringList({first, middle, last}).join(u' ').simplified();
+        return name.isEmpty() ? nickname.simplified() : name;
+    }
+};
+
+class FictionBookReader {
+public:
+    // text as ReaderText gives it.
+    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUp(xml_); }
+
+    BookText Read() {
+        while (!xml_.atEnd()) {
+            switch (xml_.readNext()) {
+                case QXmlStreamReader::StartElement: Start(); break;
+                case QXmlStreamReader::EndElement:
+                    End();
+                    if (open_.empty()) return Assemble();  // the root element ended
+                    break;
+                case QXmlStreamReader::Characters: Text(xml_.text()); break;
+                default: break;
+            }
+        }
+        // The document ended early or is not well-formed: what was read is kept.
+        if (InBody()) EndOpenParagraph();
+        return Assemble();
+    }
+
+private:
+    // What holds inside an element for the blocks in it, its own effect included.
+    struct Context {
+        size_t sections = 0;
+        double leftIndent = 0;
+        double rightIndent = 0;
+        bool epigraph = false;
+        bool title = false;
+        bool poem = false;
+        bool description = false;
+        bool titleInfo = false;
+    };
+
+    struct Open {
+        Element element = Element::Other;
+        Context context;
+        TextFormat textFormat;      // of text inside it
+        int paragraphElement = -1;  // index in open_ of the innermost paragraph element at it or around it
+        // Of a paragraph element in a body: its paragraph format, the part's paragraphs when
+        // it began, and for a row the cells begun so far.
+        int32_t paragraphFormat = -1;
+        size_t paragraphsBefore = 0;
+        int cells = 0;
+        int enclosingPart = -1;  // of a body: the body being read when it began, or -1
+    };
+
+    bool InBody() const { return currentPart_ >= 0; }
+    Part& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
+    const Context& CurrentContext() const {
+        static const Context kOutside;
+        return open_.empty() ? kOutside : open_.back().context;
+    }
+
+    static Context ContextWithin(Context context, Element element) {
+        switch (element) {
+            case Element::Section: ++context.sections; break;
+            case Element::Epigraph:
+                context.leftIndent = std::min(context.leftIndent + kEpigraphIndent, kMaxIndent);
+                context.epigraph = true;
+                break;
+            case Element::Cite:
+            case Element::Annotation:
+                context.leftIndent = std::min(context.leftIndent + kCitationIndent, kMaxIndent);
+                context.rightIndent = std::min(context.rightIndent + kCitationIndent, kMaxIndent);
+                break;
+            case Element::Poem:
+                context.leftIndent = std::min(context.leftIndent + kPoemIndent, kMaxIndent);
+                context.poem = true;
+                break;
+            case Element::Title: context.title = true; break;
+            case Element::Description: context.description = true; break;
+            case Element::TitleInfo: context.titleInfo = context.description; break;
+            default: break;
+        }
+        return context;
+    }
+
+    // The format of text inside an element within text of format.
+    static TextFormat FormatWithin(TextFormat format, Element element) {
+        switch (element) {
+            case Element::Emphasis: format.italic = true; break;
+            case Element::Strong:
+            case Element::HeaderCell: format.bold = true; break;
+            case Element::Strikethrough: format.strikeOut = true; break;
+            case Element::Subscript: format.position = TextPosition::Subscript; break;
+            case Element::Superscript:
+            case Element::NoteLink: format.position = TextPosition::Superscript; break;
+            case Element::Code: format.family = QString::fromLatin1(kMonospaceFamily); break;
+            default: break;
+        }
+        return format;
+    }
+
+    void Start() {
+        Element element = ElementNamed(LocalName(xml_.qualifiedName()));
+        if (element == Element::Binary) {
+            ReadBinary();  // to its end
+            return;
+        }
+        if (element == Element::Link && AttributeValue(xml_.attributes(), u"type") == u"note")
+            element = Element::NoteLink;
+        if (element == Element::Author && CurrentContext().titleInfo && !titleInfoRead_) authors_.emplace_back();
+        const int enclosingPart = currentPart_;
+        if (element == Element::Body) {
+            if (InBody()) EndOpenParagraph();  // a body within a paragraph of another
+            const QStringView name = AttributeValue(xml_.attributes(), u"name");
+            parts_.emplace_back(name == u"notes" || name == u"comments");
+            currentPart_ = static_cast<int>(parts_.size()) - 1;
+            // The title block stands at the top, before the first body that is not notes.
+            if (!titleBlockWritten_ && !parts_.back().Notes()) WriteTitleBlock(parts_.back());
+        }
+        Open open;
+        open.element = element;
+        open.enclosingPart = enclosingPart;
+        open.context = ContextWithin(CurrentContext(), element);
+        if (!open_.empty()) {
+            open.textFormat = FormatWithin(open_.back().textFormat, element);
+            open.paragraphElement = open_.back().paragraphElement;
+        }
+        if (InBody()) StartInBody(open);
+        open_.push_back(open);
+        if (open.paragraphFormat >= 0) open_.back().paragraphElement = static_cast<int>(open_.size()) - 1;
+        UpdateTextFormat();
+    }
+
+    void StartInBody(Open& open) {
+        Part& part = CurrentPart();
+        switch (open.element) {
+            case Element::Title: titleParagraphs_ = 0; break;
+            case Element::Stanza: stanzaVerses_ = 0; break;
+            case Element::EmptyLine:
+                EndOpenParagraph();
+                part.EndParagraph(paragraphFormats_.Intern(StyleOf(Element::Paragraph).paragraph));
+                break;
+            case Element::Image: {
+                const QStringView reference = AttributeValue(xml_.attributes(), u"href");
+                if (!reference.startsWith(u'#')) break;
+                EndOpenParagraph();
+                pictureReferences_.push_back(reference.sliced(1).toString());
+                part.AddPicture(static_cast<int32_t>(pictureReferences_.size()) - 1,
+                                paragraphFormats_.Intern(StyleOf(Element::Image).paragraph));
+                break;
+            }
+            case Element::HeaderCell:
+            case Element::Cell:
+                if (open.paragraphElement >= 0) {
+                    Open& row = open_[static_cast<size_t>(open.paragraphElement)];
+                    if (row.element == Element::Row && row.cells++ > 0) part.AppendTab(textFormat_);
+                }
+                break;
+            default:
+                if (!IsParagraphElement(open.element)) break;
+                EndOpenParagraph();  // a paragraph within a paragraph ends the outer one
+                {
+                    const BlockStyle style = StyleOf(open.element);
+                    open.paragraphFormat = paragraphFormats_.Intern(style.paragraph);
+                    open.textFormat = style.text;
+                    open.paragraphsBefore = part.ParagraphCount();
+                }
+                if (open.element == Element::Verse) ++stanzaVerses_;
+                if (open.element == Element::Paragraph && CurrentContext().title) ++titleParagraphs_;
+                break;
+        }
+    }
+
+    void End() {
+        const Open open = open_.back();
+        open_.pop_back();
+        if (InBody() && open.paragraphFormat >= 0) {
+            Part& part = CurrentPart();
+            // An empty paragraph element is an empty paragraph; one that held only a
+            // picture is that picture.
+            if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
+                part.EndParagraph(open.paragraphFormat);
+        }
+        if (open.element == Element::Body) currentPart_ = open.enclosingPart;
+        if (open.context.titleInfo && open.element == Element::TitleInfo) titleInfoRead_ = true;
+        UpdateTextFormat();
+    }
+
+    int ParagraphElement() const { return open_.empty() ? -1 : open_.back().paragraphElement; }
+
+    // Ends the paragraph that text was written into, before a block that stands on its own.
+    void EndOpenParagraph() {
+        if (ParagraphElement() >= 0 && CurrentPart().HasText())
+            CurrentPart().EndParagraph(open_[static_cast<size_t>(ParagraphElement())].paragraphFormat);
+    }
+
+    void Text(QStringView text) {
+        if (InBody()) {
+            if (ParagraphElement() >= 0) CurrentPart().AppendText(text, textFormat_);
+            return;
+        }
+        if (titleInfoRead_ || !CurrentContext().titleInfo) return;
+        switch (open_.back().element) {
+            case Element::BookTitle: bookTitle_ += text; break;
+            case Element::FirstName: AuthorPart(&AuthorName::first) += text; break;
+            case Element::MiddleName: AuthorPart(&AuthorName::middle) += text; break;
+            case Element::LastName: AuthorPart(&AuthorName::last) += text; break;
+            case Element::Nickname: AuthorPart(&AuthorName::nickname) += text; break;
+            default: break;
+        }
+    }
+
+    QString& AuthorPart(QString AuthorName::*part) {
+        if (authors_.empty()) authors_.emplace_back();
+        return authors_.back().*part;
+    }
+
+    // The style of a paragraph element (or a picture) where it stands.
+    BlockStyle StyleOf(Element element) const {
+        const Context& context = CurrentContext();
+        BlockStyle style;
+        ParagraphFormat& paragraph = style.paragraph;
+        TextFormat& text = style.text;
+        paragraph.leftIndent = context.leftIndent;
+        paragraph.rightIndent = context.rightIndent;
+        text.italic = context.epigraph;
+        switch (element) {
+            case Element::Paragraph:
+                if (!context.title) {
+                    paragraph.alignment = ParagraphAlignment::Justify;
+                    paragraph.firstLineIndent = kProseFirstLineIndent;
+                    break;
+                }
+                text.bold = true;
+                if (!context.poem) {
+                    paragraph.alignment = ParagraphAlignment::Center;
+                    text.relativeSize = kHeadingSizes[std::min(context.sections, std::size(kHeadingSizes) - 1)];
+                }
+                if (titleParagraphs_ == 0) paragraph.spaceBefore = kHeadingSpaceBefore;
+                paragraph.spaceAfter = kHeadingSpaceAfter;
+                break;
+            case Element::Subtitle:
+                paragraph.alignment = ParagraphAlignment::Center;
+                paragraph.spaceBefore = paragraph.spaceAfter = kHeadingSpaceAfter;
+                text.bold = true;
+                break;
+            case Element::Verse:
+                if (stanzaVerses_ == 0) paragraph.spaceBefore = kStanzaSpaceBefore;
+                break;
+            case Element::TextAuthor:
+                paragraph.alignment = ParagraphAlignment::Right;
+                text.bold = true;
+                break;
+            case Element::Date:
+                paragraph.alignment = ParagraphAlignment::Right;
+                text.italic = true;
+                break;
+            case Element::Image:
+                paragraph.alignment = ParagraphAlignment::Center;
+                paragraph.spaceBefore = paragraph.spaceAfter = kPictureSpace;
+                break;
+            default: break;
+        }
+        return style;
+    }
+
+    // The format of text from here on, kept once in the book's formats.
+    void UpdateTextFormat() {
+        if (ParagraphElement() < 0 || open_.back().textFormat == lastTextFormat_) return;
+        lastTextFormat_ = open_.back().textFormat;
+        textFormat_ = textFormats_.Intern(lastTextFormat_);
+    }
+
+    void ReadBinary() {
+        const QString id = AttributeValue(xml_.attributes(), u"id").toString();
+        QByteArray base64 = xml_.readElementText(QXmlStreamReader::SkipChildElements).toLatin1();
+        if (xml_.hasError()) return;
+        base64.erase(std::remove_if(base64.begin(), base64.end(), [](char c) { return IsXmlSpace(QChar(c)); }),
+                     base64.end());
+        QByteArray::FromBase64Result data =
+            QByteArray::fromBase64Encoding(std::move(base64), QByteArray::AbortOnBase64DecodingErrors);
+        if (!data) return;  // a damaged picture is left out, and only it
+        if (std::optional<Picture> picture = ReadPicture(std::move(*data))) binaries_.emplace(id, std::move(*picture));
+    }
+
+    void AppendSeparator(BookText& book) {
+        ParagraphFormat format;
+        format.alignment = ParagraphAlignment::Center;
+        format.spaceBefore = format.spaceAfter = kSeparatorSpace;
+        Part separator;
+        separator.AppendText(kSeparator, textFormats_.Intern(TextFormat()));
+        separator.EndParagraph(paragraphFormats_.Intern(format));
+        separator.AppendTo(book, {});
+    }
+
+    void WriteTitleBlock(Part& block) {
+        titleBlockWritten_ = true;
+        ParagraphFormat format;
+        format.alignment = ParagraphAlignment::Center;
+        QStringList names;
+        for (const AuthorName& author : authors_)
+            if (!author.Shown().isEmpty()) names << author.Shown();
+        TextFormat authors;
+        authors.relativeSize = kAuthorsSize;
+        if (!names.isEmpty()) {
+            block.AppendText(names.join(QStringLiteral(", ")), textFormats_.Intern(authors));
+            block.EndParagraph(paragraphFormats_.Intern(format));
+        }
+        TextFormat title;
+        title.bold = true;
+        title.relativeSize = kBookTitleSize;
+        block.AppendText(bookTitle_, textFormats_.Intern(title));
+        format.spaceAfter = kHeadingSpaceBefore;
+        if (block.HasText()) block.EndParagraph(paragraphFormats_.Intern(format));
+    }
+
+    BookText Assemble() {
+        std::vector<int32_t> pictureOfReference;
+        std::map<QString, int32_t> pictureOfId;
+        for (const QString& id : pictureReferences_) {
+            const auto binary = binaries_.find(id);
+            if (binary == binaries_.end()) {
+                pictureOfReference.push_back(-1);
+                continue;
+            }
+            const auto [picture, added] = pictureOfId.emplace(id, static_cast<int32_t>(book_.pictures.size()));
+            if (added) book_.pictures.push_back(binary->second);
+            pictureOfReference.push_back(picture->second);
+        }
+        Part titleBlock;
+        if (!titleBlockWritten_) WriteTitleBlock(titleBlock);
+        titleBlock.AppendTo(book_, pictureOfReference);
+        bool firstBody = true;
+        for (const bool notes : {false, true}) {
+            for (Part& part : parts_) {
+                if (part.Notes() != notes) continue;
+                part.Finish();
+                if (!firstBody) AppendSeparator(book_);
+                firstBody = false;
+                // The first part is the book's text as it is, unless a picture is left out.
+                if (!book_.paragraphs.empty() || !part.MoveTo(book_, pictureOfReference))
+                    part.AppendTo(book_, pictureOfReference);
+            }
+        }
+        if (book_.paragraphs.empty()) book_.paragraphs.push_back({0, 0});
+        return std::move(book_);
+    }
+
+    QXmlStreamReader xml_;
+    std::vector<Open> open_;  // the elements open now, the root first
+    int32_t textFormat_ = 0;  // of lastTextFormat_
+    TextFormat lastTextFormat_;
+    int titleParagraphs_ = 0;  // paragraphs of the title being read so far
+    int stanzaVerses_ = 0;     // lines of the stanza being read so far
+
+    std::vector<AuthorName> authors_;  // of the title-info
+    QString bookTitle_;
+    bool titleInfoRead_ = false;
+    bool titleBlockWritten_ = false;
+
+    std::vector<Part> parts_;  // the bodies in the document's order
+    int currentPart_ = -1;     // the body being read, or -1
+    std::vector<QString> pictureReferences_;
+    std::map<QString, Picture> binaries_;
+
+    BookText book_;
+    TextFormatTable textFormats_{book_.textFormats};
+    ParagraphFormatTable paragraphFormats_{book_.paragraphFormats};
+};
+
+}  // namespace
+
+bool IsFictionBook(QByteArrayView bytes) {
+    const QString start = ReaderText(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
+    const auto first = std::find_if_not(start.begin() + 1, start.end(), IsXmlSpace);
+    if (first == start.end() || *first != u'<') return false;
+    QXmlStreamReader xml(ReaderBytes(start));
+    SetUp(xml);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
+    return false;
+}
+
+BookText ReadFictionBook(QByteArrayView bytes) {
+    QString text = ReaderText(bytes);
+    // A last '<' makes the reader hand over the text before it when the document is cut
+    // short within a paragraph.
+    text.append(u'<');
+    return FictionBookReader(text).Read();
+}

@@ -1,0 +1,137 @@
+#include "viewer/formats/ZipArchive.h"
+
+#include "viewer/formats/FictionBookReader.h"
+
+#include <memory>
+#include <new>
+#include <optional>
+#include <zip.h>
+
+namespace {
+
+constexpr char kLocalFileHeader[] = "PK\x03\x04";
+constexpr char kFictionBookSuffix[] = ".fb2";
+// How much of each file is read to tell a FictionBook document by its root element, which
+// follows the XML declaration at once in every real book.
+constexpr qint64 kRecognitionBytes = 4096;
+constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
+
+struct ArchiveDiscarder {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using OpenArchive = std::unique_ptr<zip_t, ArchiveDiscarder>;
+using OpenFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+ArchivedBook Refused(const QString& reason) {
+    ArchivedBook refused;
+    refused.refusal = reason;
+    return refused;
+}
+
+QString Damaged() { return QStringLiteral("Архив повреждён"); }
+
+// libzip running out of memory is the book not fitting in the memory left, as anywhere else.
+void ThrowWhenOutOfMemory(const zip_error_t* error) {
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) throw std::bad_alloc();
+}
+
+// Up to count bytes from the start of the file, fewer when it ends before; nothing when it
+// cannot be read (damaged data, a checksum that does not match).
+std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const zip_int64_t read =
+            zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
+        if (read < 0) {
+            ThrowWhenOutOfMemory(zip_file_get_error(file));
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += static_cast<qsizetype>(read);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+OpenArchive OpenFromMemory(QByteArrayView bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (source && !archive) zip_source_free(source);
+    const bool outOfMemory = zip_error_code_zip(&error) == ZIP_ER_MEMORY;
+    zip_error_fini(&error);
+    if (outOfMemory) throw std::bad_alloc();
+    return OpenArchive(archive);
+}
+
+}  // namespace
+
+bool IsZipArchive(QByteArrayView bytes) { return bytes.startsWith(kLocalFileHeader); }
+
+ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
+    const OpenArchive archive = OpenFromMemory(bytes);
+    if (!archive) return Refused(Damaged());
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    int books = 0;
+    bool encrypted = false;
+    bool unknownMethod = false;
+    zip_stat_t book;
+    zip_stat_init(&book);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t entry;
+        zip_stat_init(&entry);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &entry) != 0 ||
+            !(entry.valid & ZIP_STAT_NAME) || !(entry.valid & ZIP_STAT_SIZE))
+            return Refused(Damaged());
+        const QByteArray name(entry.name);
+        if (name.endsWith('/')) continue;  // a folder
+        // A file that cannot be looked into is a book when its name says so.
+        const bool namedBook = name.toLower().endsWith(kFictionBookSuffix);
+        if ((entry.valid & ZIP_STAT_ENCRYPTION_METHOD) && entry.encryption_method != ZIP_EM_NONE) {
+            if (namedBook) {
+                ++books;
+                encrypted = true;
+            }
+            continue;
+        }
+        const OpenFile file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+        if (!file) {
+            ThrowWhenOutOfMemory(zip_get_error(archive.get()));
+            if (zip_error_code_zip(zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP) return Refused(Damaged());
+            if (namedBook) {
+                ++books;
+                unknownMethod = true;
+            }
+            continue;
+        }
+        const std::optional<QByteArray> start = ReadUpTo(file.get(), kRecognitionBytes);
+        if (!start) return Refused(Damaged());
+        if (IsFictionBook(*start)) {
+            ++books;
+            book = entry;
+        }
+    }
+    if (books == 0) return {};
+    if (books > 1) return Refused(QStringLiteral("В архиве несколько книг FB2, а открыть можно только одну"));
+    if (encrypted) return Refused(QStringLiteral("Книга в архиве зашифрована"));
+    if (unknownMethod) return Refused(QStringLiteral("Книга в архиве сжата неизвестным способом"));
+    if (book.size > static_cast<zip_uint64_t>(sizeLimit))
+        return Refused(
+            QStringLiteral("Книга в архиве после распаковки больше %1 МБ").arg(sizeLimit / kBytesPerMegabyte));
+
+    const OpenFile file(zip_fopen_index(archive.get(), book.index, 0));
+    // One byte more than the size the archive gives, so that a file longer than it says
+    // shows as damaged, and the checksum is checked at its end.
+    std::optional<QByteArray> whole =
+        file ? ReadUpTo(file.get(), static_cast<qint64>(book.size) + 1) : std::optional<QByteArray>();
+    if (!whole || static_cast<zip_uint64_t>(whole->size()) != book.size) return Refused(Damaged());
+    ArchivedBook found;
+    found.found = true;
+    found.book = std::move(*whole);
+    return found;
+}

@@ -1,0 +1,65 @@
+#include "viewer/layout/DisplayLines.h"
+
+#include "viewer/layout/ParagraphLines.h"
+
+#include <algorithm>
+
+DisplayLines::DisplayLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
+                           const LayoutSettings& settings) {
+    paragraphFirstLine_.reserve(book.paragraphs.size());
+    ParagraphLines lines(book, formats, settings);
+    for (size_t i = 0; i < book.paragraphs.size(); ++i) {
+        paragraphFirstLine_.push_back(static_cast<int32_t>(lineStarts_.size()));
+        lines.AppendLineStarts(static_cast<int>(i), lineStarts_);
+    }
+}
+
+int DisplayLines::Count(const BookText& book) const {
+    const int total = TotalCount();
+    if (total > 0 && LineEnd(book, total - 1) == LineStart(total - 1)) return total - 1;
+    return total;
+}
+
+int32_t DisplayLines::LineEnd(const BookText& book, int line) const {
+    const size_t paragraph = static_cast<size_t>(ParagraphOf(line));
+    const int nextParagraphLine =
+        paragraph + 1 < paragraphFirstLine_.size() ? paragraphFirstLine_[paragraph + 1] : TotalCount();
+    if (line + 1 < nextParagraphLine) return lineStarts_[static_cast<size_t>(line) + 1];
+    const Paragraph& p = book.paragraphs[paragraph];
+    return p.start + p.length;
+}
+
+int32_t DisplayLines::TextEnd(const BookText& book, int line) const {
+    const int32_t end = LineEnd(book, line);
+    return end > LineStart(line) && book.text[end - 1] == QChar::LineSeparator ? end - 1 : end;
+}
+
+QString DisplayLines::LineText(const BookText& book, int line) const {
+    if (line < 0 || line >= Count(book)) return QString();
+    const int32_t start = LineStart(line);
+    return book.text.mid(start, TextEnd(book, line) - start);
+}
+
+int DisplayLines::FindLine(const BookText& book, const QString& text, int first, bool down) const {
+    if (text.isEmpty() || first < 0 || first >= Count(book)) return -1;
+    const qsizetype length = text.size();
+    qsizetype from = down ? LineStart(first) : TextEnd(book, first) - length;
+    while (from >= 0) {
+        const qsizetype match = down ? book.text.indexOf(text, from) : book.text.lastIndexOf(text, from);
+        if (match < 0) return -1;
+        const int line = LineOf(static_cast<int32_t>(match));
+        if (match + length <= TextEnd(book, line)) return line;
+        from = down ? match + 1 : match - 1;  // the match runs across a line's end
+    }
+    return -1;
+}
+
+int DisplayLines::LineOf(int32_t offset) const {
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    return std::max(static_cast<int>(after - lineStarts_.begin()) - 1, 0);
+}
+
+int DisplayLines::ParagraphOf(int line) const {
+    const auto after = std::upper_bound(paragraphFirstLine_.begin(), paragraphFirstLine_.end(), line);
+    return std::max(static_cast<int>(after - paragraphFirstLine_.begin()) - 1, 0);
+}

@@ -1,0 +1,170 @@
+#include "viewer/layout/ParagraphLayout.h"
+
+#include <QFontInfo>
+#include <algorithm>
+
+namespace {
+
+constexpr qreal kPointsPerInch = 72;
+constexpr qreal kTabStopInches = 0.5;
+// A line is never laid out narrower, whatever the indents: at least a character fits.
+constexpr qreal kMinimumLineWidth = 1;
+// The characters given to QTextLayout for laying out one line of a paragraph, at first.
+constexpr int32_t kLineReach = 512;
+// Raised and lowered text is this much smaller than the text around it.
+constexpr qreal kScriptScale = 2.0 / 3;
+
+Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
+    switch (alignment) {
+        case ParagraphAlignment::Center: return Qt::AlignHCenter;
+        case ParagraphAlignment::Right: return Qt::AlignRight;
+        case ParagraphAlignment::Justify: return Qt::AlignJustify;
+        case ParagraphAlignment::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+qreal Pixels(double points, const LayoutSettings& settings) { return points * settings.dotsPerInch / kPointsPerInch; }
+
+std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font) {
+    const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    std::vector<QTextCharFormat> formats;
+    formats.reserve(book.textFormats.size());
+    for (const TextFormat& text : book.textFormats) {
+        QTextCharFormat format;
+        if (!text.family.isEmpty()) format.setFontFamilies({text.family});
+        if (text.pointSize > 0) format.setFontPointSize(text.pointSize);
+        format.setFontWeight(text.bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(text.italic);
+        format.setFontUnderline(text.underline);
+        format.setFontStrikeOut(text.strikeOut);
+        if (text.color.isValid()) format.setForeground(text.color);
+        const bool relative = text.pointSize <= 0 && text.relativeSize > 0 && text.relativeSize != 1;
+        const qreal size = text.pointSize > 0 ? text.pointSize : viewerSize * (relative ? text.relativeSize : 1);
+        if (relative) format.setFontPointSize(size);
+        if (text.position != TextPosition::Normal) {
+            format.setFontPointSize(size * kScriptScale);
+            format.setBaselineOffset(text.position == TextPosition::Superscript ? format.superScriptBaseline()
+                                                                                : -format.subScriptBaseline());
+        }
+        formats.push_back(format);
+    }
+    return formats;
+}
+
+namespace {
+
+// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats.
+void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+               int32_t from, int32_t to, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
+    layout.setText(book.text.mid(from, to - from));
+    layout.setFont(settings.font);
+    QTextOption option(AlignmentOf(format.alignment));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(settings.dotsPerInch * kTabStopInches);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> ranges;
+    for (int32_t i = 0; i < paragraph.runCount; ++i) {
+        const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
+        const int32_t start = std::max(run.start, from);
+        const int32_t end = std::min(run.start + run.length, to);
+        if (start <= end) ranges.push_back({start - from, end - start, formats[static_cast<size_t>(run.format)]});
+    }
+    if (paragraph.runCount > 0)
+        layout.setFormats(ranges);
+    else
+        layout.clearFormats();
+}
+
+}  // namespace
+
+void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                     const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
+    SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
+    qreal y = Pixels(format.spaceBefore, settings);
+    layout.beginLayout();
+    for (bool first = true;; first = false) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(LineWidth(book, index, first, settings));
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                 const std::vector<int32_t>& bounds, int32_t contextEnd, bool firstOfParagraph,
+                 const LayoutSettings& settings) {
+    const ParagraphFormat& format =
+        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+    const int32_t from = bounds.front();
+    SetUpText(layout, book, formats, index, from, contextEnd, settings);
+    qreal y = firstOfParagraph ? Pixels(format.spaceBefore, settings) : 0;
+    bool same = true;
+    layout.beginLayout();
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const bool first = firstOfParagraph && i == 0;
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) return layout.endLayout(), false;
+        line.setLineWidth(LineWidth(book, index, first, settings));
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
+        y += line.height();
+        same = same && line.textStart() == bounds[i] - from && line.textLength() == bounds[i + 1] - bounds[i];
+    }
+    layout.endLayout();
+    return same;
+}
+
+int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                   int32_t from, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    const int32_t start = paragraph.start + from;
+    const int32_t end = paragraph.start + paragraph.length;
+    for (int32_t reach = kLineReach;; reach *= 4) {
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + reach));
+        SetUpText(layout, book, formats, index, start, to, settings);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(LineWidth(book, index, from == 0, settings));
+        layout.endLayout();
+        // A line that ends before the text given ends where it ends in the whole paragraph:
+        // what was cut off behind it could only have been too wide for it.
+        if (to == end || start + line.textLength() < to) return std::max(line.textLength(), 1);
+    }
+}
+
+qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    const ParagraphFormat& format =
+        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+    return std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
+                           0);
+}
+
+qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    const ParagraphFormat& format =
+        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+    const qreal x = LineLeft(book, index, first, settings);
+    return std::max(settings.width - x - Pixels(format.rightIndent, settings), kMinimumLineWidth);
+}
+
+qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
+                  const LayoutSettings& settings) {
+    if (endsParagraph || layout.lineCount() == 0) return ParagraphHeight(layout, book, index, settings);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.y() + last.height();
+}
+
+qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings) {
+    const ParagraphFormat& format =
+        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+    if (layout.lineCount() == 0) return Pixels(format.spaceBefore + format.spaceAfter, settings);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.y() + last.height() + Pixels(format.spaceAfter, settings);
+}

@@ -1,0 +1,466 @@
+#include "viewer/layout/WordWrapBreaker.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace {
+
+using Kind = CharacterWidths::Kind;
+
+// QTextLayout measures in fixed point with 6 fractional bits.
+constexpr qreal kFixedUnitsPerPixel = 64;
+// A line whose filled width comes this close to its width (in 1/64 pixel) is left to
+// QTextLayout: rounding there is not ours to guess.
+constexpr int kUnsureMargin = 2;
+// QTextLayout shapes a run of one script in items of at most this many characters.
+constexpr qsizetype kMaxItemLength = 4096;
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kTab = u'\t';
+constexpr char16_t kHyphen = u'-';
+constexpr char16_t kEnDash = u'\u2013';
+constexpr char16_t kEmDash = u'\u2014';
+constexpr char16_t kEllipsis = u'\u2026';
+constexpr char16_t kLeftGuillemet = u'\u00AB';
+constexpr char16_t kRightGuillemet = u'\u00BB';
+constexpr char16_t kLineSeparator = u'\u2028';
+constexpr char16_t kParagraphSeparator = u'\u2029';
+constexpr char16_t kObjectReplacement = u'\uFFFC';
+// Letters below the Armenian block: Latin, Greek and Cyrillic, all of them alphabetic for
+// line breaking.
+constexpr char16_t kFirstNonAlphabeticScript = u'\u0530';
+
+Kind BreakKindOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == kSpace) return Kind::Space;
+    if (u >= u'0' && u <= u'9') return Kind::Digit;
+    if (u < kFirstNonAlphabeticScript && c.isLetter()) return Kind::Letter;
+    switch (u) {
+        case u'"':
+        case u'\'':
+        case u'(':
+        case kLeftGuillemet:
+        case kRightGuillemet: return Kind::Quote;
+        case u'.':
+        case u',':
+        case u':':
+        case u';':
+        case u'!':
+        case u'?':
+        case u')':
+        case kEllipsis: return Kind::Closing;
+        case kHyphen: return Kind::Hyphen;
+        case kEnDash:
+        case kEmDash: return Kind::Dash;
+        default: return Kind::Other;
+    }
+}
+
+bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
+
+// Characters that QTextLayout shapes in an item of their own.
+bool IsShapedApart(char32_t code) {
+    return code == kTab || code == kLineSeparator || code == kParagraphSeparator || code == kObjectReplacement;
+}
+
+int ToFixed(qreal pixels) {
+    // As QTextLine::setLineWidth converts: truncated towards zero.
+    return static_cast<int>(pixels * kFixedUnitsPerPixel);
+}
+
+}  // namespace
+
+CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font) {
+    indices_.fill(kUnseen);
+    pairs_.fill(kUnmeasured);
+    ligatures_.fill(-1);
+}
+
+int CharacterWidths::FixedWidth(QStringView text) const {
+    return qRound(metrics_.horizontalAdvance(text.toString()) * kFixedUnitsPerPixel);
+}
+
+CharacterWidths::Index CharacterWidths::Measure(QChar c) {
+    const Kind kind = BreakKindOf(c);
+    if (kind == Kind::Other || count_ >= kUnseen) return indices_[c.unicode()] = 0;
+    const auto index = static_cast<Index>(count_++);
+    Character& character = characters_[index];
+    character.kind = kind;
+    character.script = static_cast<uint8_t>(c.script());
+    character.advance = FixedWidth(QStringView(&c, 1));
+    character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    codes_[index] = c.unicode();
+    return indices_[c.unicode()] = index;
+}
+
+int CharacterWidths::MeasurePair(Index a, Index b) {
+    const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
+    int correction = FixedWidth(QStringView(pair, 2)) - Advance(a) - Advance(b);
+    if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
+    pairs_[a * kMaxCharacters + b] = static_cast<int16_t>(correction);
+    return correction;
+}
+
+bool CharacterWidths::Ligates(Index a, Index b) {
+    int8_t& known = ligatures_[a * kMaxCharacters + b];
+    if (known < 0) {
+        const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
+        QTextLayout layout(QString(pair, 2), font_);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+        known = glyphs < 2 ? 1 : 0;
+    }
+    return known == 1;
+}
+
+int CharacterWidths::ChainCorrection(QStringView chain) {
+    const QString key = chain.toString();
+    const auto found = chains_.constFind(key);
+    if (found != chains_.constEnd()) return *found;
+    int modelled = 0;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        const Index index = IndexOf(chain[i]);
+        modelled += Advance(index) + (i + 1 < chain.size() ? Pair(index, IndexOf(chain[i + 1])) : 0);
+    }
+    const int correction = FixedWidth(chain) - modelled;
+    chains_.insert(key, correction);
+    return correction;
+}
+
+int CharacterWidths::JoinedOverhang(QStringView joined) {
+    const QString key = joined.toString();
+    const auto found = joinedOverhangs_.constFind(key);
+    if (found != joinedOverhangs_.constEnd()) return *found;
+    // A line's natural width takes in the overhang of its last glyph.
+    QTextLayout layout(key, font_);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int overhang = std::max(qRound(line.naturalTextWidth() * kFixedUnitsPerPixel) - FixedWidth(joined), 0);
+    joinedOverhangs_.insert(key, overhang);
+    return overhang;
+}
+
+void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+                       std::vector<int32_t>& starts) {
+    starts.clear();
+    const qsizetype size = text.size();
+    // As QTextLayout itemizes: characters of no script of their own (spaces, digits,
+    // punctuation) and marks go with the script before them, or with the first script at
+    // the start; then a run of one script is cut into items of at most kMaxItemLength.
+    int script = QChar::Script_Common;
+    qsizetype itemStart = 0;
+    bool previousApart = false;
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype at = i;
+        const CharacterWidths::Index index = widths.IndexOf(text[i]);
+        int characterScript = QChar::Script_Common;
+        bool mark = false;
+        bool apart = false;
+        if (index != 0) {
+            characterScript = widths.ScriptOf(index);
+            ++i;
+            // Most characters go on in the item of the one before.
+            if (!previousApart && (characterScript <= QChar::Script_Common || characterScript == script) &&
+                at - itemStart < kMaxItemLength)
+                continue;
+        } else {
+            char32_t code = text[i].unicode();
+            if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            ++i;
+            characterScript = QChar::script(code);
+            const QChar::Category category = QChar::category(code);
+            mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                   category == QChar::Mark_Enclosing;
+            apart = IsShapedApart(code);
+        }
+        bool newScript = false;
+        if (characterScript > QChar::Script_Common && characterScript != script && !mark) {
+            newScript = script > QChar::Script_Common;
+            script = characterScript;
+        }
+        if (at > 0 && (newScript || apart || previousApart || at - itemStart >= kMaxItemLength)) {
+            starts.push_back(static_cast<int32_t>(at));
+            itemStart = at;
+        }
+        previousApart = apart;
+    }
+    for (const int32_t at : breaks)
+        if (at > 0 && at < size) starts.push_back(at);
+    if (!breaks.empty()) {
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    }
+}
+
+namespace {
+
+// What reading one character tells.
+struct Step {
+    Kind kind;
+    Kind next;       // of the character behind it; Space at the end of the text
+    int advance;     // in the context of the next character
+    int overhang;    // of its glyph
+    bool corrected;  // it and the next character have a correction (kerning or a ligature)
+};
+
+// The font of the character at i.
+CharacterWidths& FontAt(const std::vector<FontSpan>& fonts, qsizetype i) {
+    const auto after = std::upper_bound(fonts.begin(), fonts.end(), i,
+                                        [](qsizetype at, const FontSpan& span) { return at < span.start; });
+    return *std::prev(after)->widths;
+}
+
+// Reads a paragraph character by character: each character's kind and its advance in its
+// font in the context of the next one, within the shaping items QTextLayout makes.
+class CharacterReader {
+public:
+    CharacterReader(QStringView text, const std::vector<FontSpan>& fonts, const std::vector<int32_t>& itemStarts)
+        : text_(text), fonts_(fonts), itemStarts_(itemStarts) {}
+
+    qsizetype Position() const { return position_; }
+    bool AtEnd() const { return position_ == text_.size(); }
+    Kind CurrentKind() const { return widths_->KindOf(index_); }
+    // Of the character before Position(); Space at the start.
+    Kind PreviousKind() const { return previousKind_; }
+
+    // Goes to i; what came before i only matters through the pair that ends at i. False
+    // when that pair is not known.
+    bool StartAt(qsizetype i) {
+        position_ = i;
+        nextItem_ = std::upper_bound(itemStarts_.begin(), itemStarts_.end(), i);
+        nextFont_ = std::upper_bound(fonts_.begin(), fonts_.end(), i,
+                                     [](qsizetype at, const FontSpan& span) { return at < span.start; });
+        widths_ = std::prev(nextFont_)->widths;
+        index_ = i < text_.size() ? widths_->IndexOf(text_[i]) : 0;
+        previousKind_ = Kind::Space;
+        if (i > 0) {
+            CharacterWidths& before = FontAt(fonts_, i - 1);
+            previousKind_ = before.KindOf(before.IndexOf(text_[i - 1]));
+        }
+        correctedPairs_ = 0;
+        chainLigates_ = false;
+        // A pair within one shaping item is in one font.
+        if (i == 0 || i == text_.size() || index_ == 0 || StartsItem(i)) return true;
+        const CharacterWidths::Index before = widths_->IndexOf(text_[i - 1]);
+        if (before == 0) return false;
+        const int correction = widths_->Pair(before, index_);
+        if (correction == CharacterWidths::kUnknownPair) return false;
+        if (correction != 0) {
+            correctedPairs_ = 1;
+            chainLigates_ = widths_->Ligates(before, index_);
+        }
+        return true;
+    }
+
+    // Whether the characters at i - 1 and i make one glyph, which QTextLayout never breaks.
+    bool LigatureAt(qsizetype i) {
+        if (i == 0 || i == text_.size() || StartsItem(i)) return false;
+        CharacterWidths& widths = FontAt(fonts_, i);
+        const CharacterWidths::Index before = widths.IndexOf(text_[i - 1]);
+        const CharacterWidths::Index after = widths.IndexOf(text_[i]);
+        return before == 0 || after == 0 || widths.Ligates(before, after);
+    }
+
+    // Reads the character at Position() and moves behind it. Its advance takes in the
+    // correction of the pair it starts and of a chain of ligatures that ends at it; false
+    // when that cannot be known for sure. Inlined into its loops: it runs for every character.
+    Q_ALWAYS_INLINE bool Read(Step& step) {
+        CharacterWidths& widths = *widths_;
+        const CharacterWidths::Index index = index_;
+        const qsizetype next = position_ + 1;
+        step.kind = widths.KindOf(index);
+        previousKind_ = step.kind;
+        step.advance = widths.Advance(index);
+        step.overhang = widths.Overhang(index);
+        step.corrected = false;
+        position_ = next;
+        if (next == text_.size()) {
+            step.next = Kind::Space;
+            index_ = 0;
+        } else if (nextItem_ == itemStarts_.end() || *nextItem_ != next) {
+            const CharacterWidths::Index nextIndex = widths.IndexOf(text_[next]);
+            index_ = nextIndex;
+            step.next = widths.KindOf(nextIndex);
+            if (nextIndex == 0) return false;
+            const int correction = widths.Pair(index, nextIndex);
+            if (correction == CharacterWidths::kUnknownPair) return false;
+            step.advance += correction;
+            step.corrected = correction != 0;
+        } else {
+            // Shaped apart: no correction between them, and maybe in another font.
+            ++nextItem_;
+            if (nextFont_ != fonts_.end() && nextFont_->start == next) widths_ = (nextFont_++)->widths;
+            index_ = widths_->IndexOf(text_[next]);
+            step.next = widths_->KindOf(index_);
+        }
+        if (chainLigates_) {
+            // The last glyph may be a ligature, and a chain of three or more characters
+            // shaped together ("ffi") need not be as wide as its pairs say.
+            const qsizetype first = next - 1 - correctedPairs_;
+            step.overhang = widths.JoinedOverhang(
+                text_.sliced(std::max(first, next - kLigatureReach), next - std::max(first, next - kLigatureReach)));
+            if (!step.corrected && correctedPairs_ >= 2) {
+                const QStringView chain = text_.sliced(first, correctedPairs_ + 1);
+                if (chain.contains(QChar(kSpace))) return false;
+                step.advance += widths.ChainCorrection(chain);
+            }
+        }
+        if (step.corrected) {
+            chainLigates_ = chainLigates_ || widths.Ligates(index, index_);
+            ++correctedPairs_;
+        } else {
+            chainLigates_ = false;
+            correctedPairs_ = 0;
+        }
+        return true;
+    }
+
+private:
+    // The characters that the glyph of a ligature may stand for, at most.
+    static constexpr qsizetype kLigatureReach = 4;
+
+    bool StartsItem(qsizetype i) const { return std::binary_search(itemStarts_.begin(), itemStarts_.end(), i); }
+
+    QStringView text_;
+    const std::vector<FontSpan>& fonts_;
+    const std::vector<int32_t>& itemStarts_;
+    qsizetype position_ = 0;
+    CharacterWidths* widths_ = nullptr;  // the font of the character at position_
+    CharacterWidths::Index index_ = 0;   // of the character at position_, in its font
+    Kind previousKind_ = Kind::Space;
+    std::vector<int32_t>::const_iterator nextItem_;   // the first item start behind position_
+    std::vector<FontSpan>::const_iterator nextFont_;  // the first font span behind position_
+    int correctedPairs_ = 0;                          // consecutive corrected pairs that end at position_
+    bool chainLigates_ = false;                       // whether one of them is a ligature
+};
+
+}  // namespace
+
+qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
+                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
+                         std::vector<int32_t>& starts) {
+    const qsizetype size = text.size();
+    CharacterReader reader(text, fonts, itemStarts);
+    qsizetype lineStart = from;
+    int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
+    int filled = 0;         // the width of the line's words and the spaces between them
+    int pendingSpaces = 0;  // spaces behind the last word placed (or at the paragraph's start)
+    bool lineEmpty = true;  // nothing placed on the line yet
+    starts.push_back(static_cast<int32_t>(from));
+    const auto unsure = [&] {
+        starts.pop_back();  // the line's own start
+        return lineStart;
+    };
+    const auto startLine = [&](qsizetype at) {
+        lineStart = at;
+        starts.push_back(static_cast<int32_t>(at));
+        lineWidth = ToFixed(otherWidth);
+        filled = 0;
+        pendingSpaces = 0;
+        lineEmpty = true;
+    };
+
+    // Where QTextLayout breaks a word too long for an empty line (but for spaces at the
+    // paragraph's start), read from wordStart to at least the character that passes the
+    // line: before the first character that, with the overhang of its glyph, does not fit,
+    // or behind the word's first character; -1 when that is not sure. It never breaks a
+    // ligature.
+    const auto breakInside = [&](qsizetype wordStart, int room) -> qsizetype {
+        CharacterReader inside(text, fonts, itemStarts);
+        if (!inside.StartAt(wordStart)) return -1;
+        int width = 0;
+        for (Step character{}; inside.Read(character);) {
+            const qsizetype i = inside.Position() - 1;
+            width += character.advance;
+            if (width + character.overhang + kUnsureMargin <= room) continue;
+            if (width + character.overhang <= room + kUnsureMargin) return -1;
+            const qsizetype at = i > wordStart ? i : i + 1;
+            return inside.LigatureAt(at) ? -1 : at;
+        }
+        return -1;
+    };
+
+    if (!reader.StartAt(from)) return unsure();
+    Step step{};
+    while (!reader.AtEnd()) {
+        // The spaces in front of the word.
+        while (!reader.AtEnd() && reader.CurrentKind() == Kind::Space) {
+            if (!reader.Read(step)) return unsure();
+            pendingSpaces += step.advance;
+        }
+        if (pendingSpaces + kUnsureMargin >= lineWidth)
+            return unsure();  // spaces wider than a line are broken among themselves
+        if (reader.AtEnd()) break;
+
+        // The word from here: up to a space, behind a hyphen or a dash, or the end; read
+        // only as far as it can fit on the line.
+        qsizetype wordStart = reader.Position();  // or where a word too long for a line goes on
+        Kind previous = reader.PreviousKind();
+        int word = 0;
+        int room = lineWidth - filled - pendingSpaces;  // what the word may take
+        for (;;) {
+            const qsizetype i = reader.Position();
+            if (!reader.Read(step)) return unsure();
+            switch (step.kind) {
+                case Kind::Letter:
+                case Kind::Digit:
+                    if (previous == Kind::Closing) return unsure();  // "a,b", "1.5": break rules we do not follow
+                    break;
+                case Kind::Quote:
+                case Kind::Closing: break;
+                case Kind::Hyphen:
+                    // Breaks after itself between letters; before a digit QTextLayout does not.
+                    if (!IsWordCharacter(previous) || step.next != Kind::Letter) return unsure();
+                    break;
+                case Kind::Dash:
+                    if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();
+                    break;
+                case Kind::Space:
+                case Kind::Other: return unsure();
+            }
+            previous = step.kind;
+            word += step.advance;
+            const bool endsWord = step.next == Kind::Space || step.kind == Kind::Hyphen || step.kind == Kind::Dash;
+            // QTextLayout keeps a word on the line when it, with the spaces before it and the
+            // overhang of its last glyph, stays within the line's width; the first
+            // character of a line (but for spaces at the paragraph's start) stays on it in
+            // any case, with the spaces behind it when it is the whole word.
+            const bool passes =
+                word > room + kUnsureMargin || (endsWord && word + step.overhang > room + kUnsureMargin);
+            const bool first = lineEmpty && i == wordStart;  // the line's first character but spaces
+            if (passes && !(first && endsWord)) {
+                // A word alone on its line that fits but for the overhang of its last glyph:
+                // whether QTextLayout keeps it whole depends on what the line ends with
+                // (the glyph before the next word, the paragraph's end).
+                if (lineEmpty && endsWord && word <= room + kUnsureMargin) return unsure();
+                // The word goes to the next line whole and is read again there, or, on a
+                // line of its own already (behind the spaces at the paragraph's start, if
+                // any), is broken inside.
+                const qsizetype restart = lineEmpty ? breakInside(wordStart, room) : wordStart;
+                if (restart < 0) return unsure();
+                startLine(restart);
+                if (!reader.StartAt(restart)) return unsure();
+                wordStart = restart;
+                previous = reader.PreviousKind();
+                word = 0;
+                room = lineWidth;
+                continue;
+            }
+            if (!endsWord) continue;
+            if (!first && word + step.overhang + kUnsureMargin > room) return unsure();
+            break;
+        }
+        filled += pendingSpaces + word;
+        pendingSpaces = 0;
+        lineEmpty = false;
+    }
+    return size;
+}

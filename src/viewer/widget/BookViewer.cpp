@@ -1,0 +1,185 @@
+#include "viewer/widget/BookViewer.h"
+
+#include "viewer/layout/BookDocument.h"
+#include "viewer/formats/BookFile.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
+constexpr int kWheelNotch = 120;
+// A book of up to this many characters is laid out again at once on each resize (in a
+// few milliseconds); a bigger one once no resize has come for kSettleMilliseconds.
+constexpr qsizetype kImmediateRelayoutCharacters = 500000;
+constexpr int kSettleMilliseconds = 150;
+// A step of up to this many lines moves the pixels already painted and paints only the
+// lines that come into view.
+constexpr int kMaxMovedLines = 8;
+
+LayoutSettings LayoutSettingsOf(const QWidget& viewer, const QFont& font) {
+    LayoutSettings settings;
+    settings.font = font;
+    settings.width = std::max(viewer.width() - 2 * BookViewer::kSideMargin, 1);
+    settings.dotsPerInch = viewer.logicalDpiX();
+    return settings;
+}
+
+}  // namespace
+
+BookViewer::BookViewer(QWidget* parent) : QWidget(parent), font_(font()) {
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    settledWidth_.setSingleShot(true);
+    settledWidth_.setInterval(kSettleMilliseconds);
+    connect(&settledWidth_, &QTimer::timeout, this, [this] {
+        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
+    });
+}
+
+BookViewer::~BookViewer() = default;
+
+void BookViewer::Clear() {
+    settledWidth_.stop();
+    document_.reset();
+    topLine_ = 0;
+    update();
+}
+
+void BookViewer::SetBlank(bool blank) {
+    if (blank_ == blank) return;
+    blank_ = blank;
+    update();
+}
+
+void BookViewer::LoadFromFile(const QString& path) { LoadFromFile(QFile::encodeName(path).toStdString()); }
+
+void BookViewer::LoadFromFile(const std::string& pathBytes) {
+    std::unique_ptr<BookDocument> document;
+    try {
+        document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(pathBytes)));
+        document->LayOut(LayoutSettingsOf(*this, font_));
+    } catch (const std::bad_alloc&) {
+        // What the new book took is freed first, so the message and the old book still fit.
+        document.reset();
+        throw OutOfMemoryError(pathBytes);
+    } catch (const UnreadableBookContent& content) {
+        throw UnreadableContentError(pathBytes, content);
+    }
+    settledWidth_.stop();
+    document_ = std::move(document);
+    topLine_ = 0;
+    update();
+}
+
+int BookViewer::LineCount() const { return document_ ? document_->LineCount() : 0; }
+
+QString BookViewer::LineText(int index) const { return document_ ? document_->LineText(index) : QString(); }
+
+int BookViewer::FindLine(const QString& text, int first, bool down) const {
+    return document_ ? document_->Lines().FindLine(document_->Text(), text, first, down) : -1;
+}
+
+int BookViewer::TopLine() const { return topLine_; }
+
+void BookViewer::ScrollLines(int lines) {
+    const int64_t last = std::max(LineCount() - 1, 0);
+    const int top = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(topLine_) + lines, 0, last));
+    if (top == topLine_) return;
+    const int before = topLine_;
+    topLine_ = top;
+    const QRect area = TextArea();
+    if (blank_ || !isVisible() || std::abs(top - before) > kMaxMovedLines) {
+        update();
+        return;
+    }
+    // Moved pixels show what a full paint would only when the lines move by whole pixels.
+    const qreal distance = document_->Distance(before, top);
+    if (distance != std::round(distance) || std::abs(distance) >= area.height()) {
+        update();
+        return;
+    }
+    scroll(0, -static_cast<int>(distance), area);
+}
+
+QRect BookViewer::TextArea() const { return rect().adjusted(0, kTopMargin, 0, 0); }
+
+QFont BookViewer::TextFont() const { return font_; }
+
+void BookViewer::SetTextFont(const QFont& font) {
+    if (font == font_) return;
+    font_ = font;
+    Relayout();
+}
+
+QColor BookViewer::TextColor() const { return textColor_; }
+
+void BookViewer::SetTextColor(const QColor& color) {
+    textColor_ = color;
+    update();
+}
+
+QColor BookViewer::BackgroundColor() const {
+    return backgroundColor_.isValid() ? backgroundColor_ : palette().color(QPalette::Button);
+}
+
+bool BookViewer::BackgroundIsDesigned() const { return !backgroundColor_.isValid(); }
+
+void BookViewer::SetBackgroundColor(const QColor& color) {
+    backgroundColor_ = color;
+    update();
+}
+
+void BookViewer::Relayout() {
+    if (!document_) {
+        update();
+        return;
+    }
+    settledWidth_.stop();
+    const int32_t firstShown = topLine_ < document_->Lines().TotalCount() ? document_->Lines().LineStart(topLine_) : 0;
+    document_->LayOut(LayoutSettingsOf(*this, font_));
+    topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
+    update();
+    emit Relaid();
+}
+
+void BookViewer::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(rect(), BackgroundColor());
+    if (blank_ || !document_) return;
+    painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
+    // The line above the top one is laid out with it and would reach into the strip.
+    painter.setClipRect(TextArea());
+    document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
+}
+
+void BookViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width) return;
+    if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
+        Relayout();
+    else
+        settledWidth_.start();
+}
+
+void BookViewer::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    // High-resolution wheels send parts of a notch; they add up to whole line steps.
+    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheelRemainder_ / kWheelNotch;
+    if (notches == 0) return;
+    wheelRemainder_ -= notches * kWheelNotch;
+    emit WheelStepped(-notches * QApplication::wheelScrollLines());
+}
+
+void BookViewer::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit Entered();
+}
