@@ -6,16 +6,13 @@
 //   bench_settings_store [RUNS]
 
 #include "core/Miscella.h"
-#include "core/window/Startup.h"
+#include "ui/Program.h"
 #include "platform/Desktop.h"
 #include "platform/Registry.h"
-#include "settings/SettingsStore.h"
+#include "logic/settings/SettingsStore.h"
 #include "ui/ApplicationTitle.h"
-#include "ui/BookShelfDialog.h"
-#include "ui/BookmarksDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "ui/OptionsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +21,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include "BenchHome.h"
@@ -55,14 +53,13 @@ void WriteStore(int values) {
 }
 
 // The start as RunProgram makes it, up to the message loop.
-void Start() {
-    WriteFirstRunSettings();
-    CreateWindows();
-    App->show();
+std::unique_ptr<Program> Start() {
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
+    auto program = std::make_unique<Program>();
+    program->App->show();
     QApplication::processEvents();
+    return program;
 }
-
-void Stop() { DeleteWindows(); }
 
 std::string StorePath() { return platform::RegistryFilePath(platform::RegistryRoot::CurrentUser); }
 
@@ -102,12 +99,14 @@ int main(int argc, char** argv) {
     // Once untimed: registers the file type, which later starts find in place.
     WriteStore(5);
     Start();
-    Stop();
 
+    std::unique_ptr<Program> program;
+    const auto start = [&] { program = Start(); };
+    const auto stop = [&] { program.reset(); };
     WriteStore(5);
-    const double small = MedianMilliseconds(runs, Start, {}, Stop);
+    const double small = MedianMilliseconds(runs, start, {}, stop);
     WriteStore(kLargeStore);
-    const double large = MedianMilliseconds(runs, Start, {}, Stop);
+    const double large = MedianMilliseconds(runs, start, {}, stop);
     const std::string text = StoreText(kLargeStore);
     std::printf(
         "start, store of 100,000 values (%.1f MB): %8.2f ms   five values %8.2f ms   ratio %.2f   target 2.00\n",
@@ -116,15 +115,18 @@ int main(int argc, char** argv) {
     // A read or a store takes a few milliseconds: more runs settle the median.
     const int valueRuns = runs * 5;
     size_t lines = 0;
-    const double read = MedianMilliseconds(valueRuns, [] { Miscella::ReadRegText(SettingsKey, "МаксЛинн"); });
+    const double read = MedianMilliseconds(
+        valueRuns, [] { Miscella::ReadRegText(platform::RegistryRoot::CurrentUser, SettingsKey, "МаксЛинн"); });
     const double readBytes = MedianMilliseconds(valueRuns, [&] { lines = ReadBytesAndCountLines(); });
     std::printf(
         "read a value, 100,000 values:   %8.2f ms   the bytes read once (%zu lines) %8.2f ms   ratio %.2f   "
         "target 3.00\n",
         read, lines, readBytes, read / readBytes);
     int count = 0;  // each store changes the value, so that every one rewrites the file
-    const double write = MedianMilliseconds(
-        valueRuns, [&] { Miscella::WriteRegText(SettingsKey, "МаксЛинн", std::to_string(++count % 10)); });
+    const double write = MedianMilliseconds(valueRuns, [&] {
+        Miscella::WriteRegText(platform::RegistryRoot::CurrentUser, SettingsKey, "МаксЛинн",
+                               std::to_string(++count % 10));
+    });
     const double writeBytes = MedianMilliseconds(valueRuns, [&] { ReplaceWithTheSameBytes(text); });
     std::printf(
         "store a value, 100,000 values:  %8.2f ms   the bytes replaced once %8.2f ms   ratio %.2f   target 2.00\n",

@@ -4,14 +4,13 @@
 // home folder of its own.
 //   bench_window BOOKS_DIRECTORY [RUNS]
 
-#include "core/window/BookOpening.h"
-#include "core/window/Startup.h"
+#include "logic/reading/BookOpening.h"
+#include "ui/Program.h"
 #include "platform/Desktop.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/FindDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "ui/OptionsDialog.h"
 #include "ui/PositionScrollBar.h"
 #include "viewer/formats/BookFile.h"
 #include "viewer/widget/BookViewer.h"
@@ -46,8 +45,8 @@ void PressKey(QWidget* widget, int key) {
 }
 
 // A key on ScView and the painting it asks for, delivered at once as the event loop would.
-void StepAndPaint(int key) {
-    PressKey(App->ScView, key);
+void StepAndPaint(TApp& app, int key) {
+    PressKey(app.ScView, key);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -68,47 +67,46 @@ int main(int argc, char** argv) {
     SetMessageBoxHandler([&](const QString&, const QString&, MessageIcon) { ++messages; });
     InstallErrorBox();
     SetApplicationTitle(QStringLiteral("Просмотр"));
-    App = new TApp;
-    Opt = new TOpt(App);
-    App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    App->resize(1000, 700);
-    App->show();
+    Program program;
+    TApp& app = *program.App;
+    app.Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    app.resize(1000, 700);
+    app.show();
     QApplication::processEvents();
 
-    OpenBook((books + kBook30).toStdString());
+    OpenBook(program.State, app, (books + kBook30).toStdString());
     QApplication::processEvents();
-    const int lines = App->Viewer->LineCount();
+    const int lines = app.Viewer->LineCount();
     std::vector<double> steps;
     for (int i = 0; i < kLineSteps; ++i) {
         const int key = i % 4 == 3 ? Qt::Key_Up : Qt::Key_Down;
-        steps.push_back(MedianMilliseconds(1, [&] { StepAndPaint(key); }));
+        steps.push_back(MedianMilliseconds(1, [&] { StepAndPaint(app, key); }));
     }
     const double end = MedianMilliseconds(
-        runs, [] { StepAndPaint(Qt::Key_End); }, [] { StepAndPaint(Qt::Key_Home); });
+        runs, [&] { StepAndPaint(app, Qt::Key_End); }, [&] { StepAndPaint(app, Qt::Key_Home); });
     std::printf("30 MB book, %d lines, median of %d line steps and %d Ends\n", lines, kLineSteps, runs);
     std::printf("line step: %8.3f ms   target under 1 ms\n", Median(steps));
     std::printf("End:       %8.3f ms   target under 5 ms\n", end);
 
-    OpenBook((books + kBook3).toStdString());
+    OpenBook(program.State, app, (books + kBook3).toStdString());
     QApplication::processEvents();
-    PressKey(App->ScView, Qt::Key_Home);
-    App->FindDlg->SetFindText(kAbsentText);
-    App->FindDlg->SetSearchDown(true);
+    PressKey(app.ScView, Qt::Key_Home);
+    app.FindDlg->SetFindText(kAbsentText);
+    app.FindDlg->SetSearchDown(true);
     const int messagesBefore = messages;
-    const double search = MedianMilliseconds(runs, [] { App->FindDlgFind(); });
+    // As the dialog's find-next button asks for it.
+    const double search = MedianMilliseconds(runs, [&] { emit app.FindDlg->Find(); });
     const QString text = DecodePlainText(ReadBookFile(books + kBook3));
     qsizetype found = 0;
     const double indexOf = MedianMilliseconds(runs, [&] { found = text.indexOf(kAbsentText); });
     int byLine = 0;
     const double lineByLine = MedianMilliseconds(1, [&] {
-        for (int line = 1; line < App->Viewer->LineCount(); ++line)
-            byLine += App->Viewer->LineText(line).contains(kAbsentText) ? 1 : 0;
+        for (int line = 1; line < app.Viewer->LineCount(); ++line)
+            byLine += app.Viewer->LineText(line).contains(kAbsentText) ? 1 : 0;
     });
     std::printf(
         "search:    %8.2f ms (%d not-found messages)   QString::indexOf %6.2f ms (%lld)   ratio %.2f   target 3.00\n",
         search, messages - messagesBefore, indexOf, static_cast<long long>(found), search / indexOf);
     std::printf("           (each line's text searched in turn: %.2f ms)\n", lineByLine);
-    delete App;
-    App = nullptr;
     return 0;
 }

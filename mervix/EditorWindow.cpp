@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "text/BookBytes.h"
+#include "text/HandlerBoundary.h"
 #include "text/SystemErrorText.h"
 
 namespace {
@@ -27,9 +28,9 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     resize(800, 600);
 
     QMenu* fileMenu = menuBar()->addMenu("&Файл");
-    QAction* save = fileMenu->addAction("&Сохранить", this, &EditorWindow::Save);
+    QAction* save = fileMenu->addAction("&Сохранить", this, [this] { Guarded([this] { Save(); }); });
     save->setShortcut(QKeySequence::Save);
-    fileMenu->addAction("Сохранить &как...", this, &EditorWindow::SaveAs);
+    fileMenu->addAction("Сохранить &как...", this, [this] { Guarded([this] { SaveAs(); }); });
     fileMenu->addSeparator();
     QAction* quit = fileMenu->addAction("В&ыход", this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -116,7 +117,17 @@ QString EditorWindow::FileName() const { return path_.isEmpty() ? QString("Бе�
 
 void EditorWindow::UpdateCaption() { setWindowTitle(QString("%1[*] - %2").arg(FileName(), kProgramName)); }
 
+void EditorWindow::Guarded(const std::function<void()>& handler) {
+    RunReporting(handler, [this](const QString& text) { ReportError(text); });
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    // A close whose saving fails with an error keeps the window and its text.
+    event->ignore();
+    Guarded([&] { CloseOrKeep(event); });
+}
+
+void EditorWindow::CloseOrKeep(QCloseEvent* event) {
     if (!editor_->document()->isModified()) {
         event->accept();
         return;

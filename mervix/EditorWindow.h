@@ -4,6 +4,7 @@
 // saves, closing with unsaved changes asks first.
 
 #include <QMainWindow>
+#include <functional>
 #include <QString>
 
 #include "TextCodec.h"
@@ -23,7 +24,6 @@ public:
     bool SaveAs();
 
     QPlainTextEdit* Editor() const { return editor_; }
-    QString FilePath() const { return path_; }
     const TextEncoding& Encoding() const { return encoding_; }
 
     // The answer to "save the changes?" when closing: Save, Discard or Cancel.
@@ -31,6 +31,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Runs an action's handler; an exception that leaves it is reported as an error.
+    void Guarded(const std::function<void()>& handler);
     // Tests answer these without a real box.
     virtual CloseAnswer AskBeforeClosing();
     // Yes to save: a typed character has no byte in the file's code page (then in UTF-8),
@@ -42,6 +44,8 @@ protected:
 
 private:
     bool WriteTo(const QString& path);
+    // Accepts the close event when the text is saved or may be dropped.
+    void CloseOrKeep(QCloseEvent* event);
     bool AskYesOrCancel(const QString& question);
     QString FileName() const;
     void UpdateCaption();

@@ -9,8 +9,6 @@
 
 namespace Miscella {
 
-platform::RegistryRoot RegRoot = platform::RegistryRoot::CurrentUser;
-
 namespace {
 
 const char kPathSeparator = '/';
@@ -136,26 +134,32 @@ std::string ProgramDir() {
 
 std::string DocumentsDir() { return platform::DocumentsFolder(); }
 
-std::string ReadRegText(const std::string& subKey, const std::string& valueName) {
-    return ReadRegTexts(subKey, {valueName}).front();
+std::string ReadRegText(platform::RegistryRoot root, const std::string& subKey, const std::string& valueName) {
+    return ReadRegTexts(root, subKey, {valueName}).front();
 }
 
-std::vector<std::string> ReadRegTexts(const std::string& subKey, const std::vector<std::string>& valueNames) {
+std::vector<std::string> ReadRegTexts(platform::RegistryRoot root, const std::string& subKey,
+                                      const std::vector<std::string>& valueNames) {
     std::vector<std::string> texts;
-    for (std::optional<std::string>& text : platform::RegistryReadValues(RegRoot, subKey, valueNames))
+    for (std::optional<std::string>& text : platform::RegistryReadValues(root, subKey, valueNames))
         texts.push_back(text && text->size() <= kRegTextCapacity ? std::move(*text) : std::string());
     return texts;
 }
 
-bool WriteRegText(const std::string& subKey, const std::string& valueName, const std::string& text) {
+bool WriteRegText(platform::RegistryRoot root, const std::string& subKey, const std::string& valueName,
+                  const std::string& text) {
     // The value is stored as a zero-terminated text of at most kRegTextCapacity bytes.
     std::string stored = CutToBytes(text.substr(0, text.find('\0')), kRegTextCapacity);
-    return platform::RegistryWriteValue(RegRoot, subKey, valueName, stored);
+    return platform::RegistryWriteValue(root, subKey, valueName, stored);
 }
 
-bool CreateRegKey(const std::string& subKey) { return platform::RegistryCreateKey(RegRoot, subKey); }
+bool CreateRegKey(platform::RegistryRoot root, const std::string& subKey) {
+    return platform::RegistryCreateKey(root, subKey);
+}
 
-bool RegKeyExists(const std::string& subKey) { return platform::RegistryKeyExists(RegRoot, subKey); }
+bool RegKeyExists(platform::RegistryRoot root, const std::string& subKey) {
+    return platform::RegistryKeyExists(root, subKey);
+}
 
 std::string CutToBytes(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;

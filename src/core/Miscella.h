@@ -1,7 +1,8 @@
 #pragma once
 // The program's shared free routines: titles of paths, the command line, the error box,
 // the user name, conversions between integers, flags and text, the program's and the
-// user's folders, and four routines over the registry stand-in under one root, RegRoot.
+// user's folders, and four routines over the registry stand-in under the root they are given
+// (the program keeps its RegRoot in its state).
 // No routine throws: every failure becomes an empty text, a zero, false or a message box.
 
 #include <cstdint>
@@ -13,10 +14,6 @@
 
 namespace Miscella {
 
-// The registry root that the four registry routines work under (HKEY_CURRENT_USER at
-// start; the file-type registration switches it to HKEY_CLASSES_ROOT and back).
-extern platform::RegistryRoot RegRoot;
-
 std::string ExtractTitle(const std::string& path);
 std::string JoinParams();
 void ShowError(const std::string& message);
@@ -27,12 +24,14 @@ std::string FlagToText(bool flag);
 bool TextToFlag(const std::string& text);
 std::string ProgramDir();
 std::string DocumentsDir();
-std::string ReadRegText(const std::string& subKey, const std::string& valueName);
+std::string ReadRegText(platform::RegistryRoot root, const std::string& subKey, const std::string& valueName);
 // ReadRegText of several values of one key, from one reading of the store.
-std::vector<std::string> ReadRegTexts(const std::string& subKey, const std::vector<std::string>& valueNames);
-bool WriteRegText(const std::string& subKey, const std::string& valueName, const std::string& text);
-bool CreateRegKey(const std::string& subKey);
-bool RegKeyExists(const std::string& subKey);
+std::vector<std::string> ReadRegTexts(platform::RegistryRoot root, const std::string& subKey,
+                                      const std::vector<std::string>& valueNames);
+bool WriteRegText(platform::RegistryRoot root, const std::string& subKey, const std::string& valueName,
+                  const std::string& text);
+bool CreateRegKey(platform::RegistryRoot root, const std::string& subKey);
+bool RegKeyExists(platform::RegistryRoot root, const std::string& subKey);
 
 // The longest prefix of at most maxBytes bytes that does not split a UTF-8 sequence; text
 // that is not valid UTF-8 (Windows-1251 bytes) is cut at maxBytes.

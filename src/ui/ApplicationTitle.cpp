@@ -1,5 +1,7 @@
 #include "ui/ApplicationTitle.h"
 
+#include <QApplication>
+
 #include "ui/MainWindow.h"
 
 namespace {
@@ -11,7 +13,8 @@ QString& Title() {
 
 void SetApplicationTitle(const QString& title) {
     Title() = title;
-    if (App) App->setWindowIconText(title);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TApp*>(window)) window->setWindowIconText(title);
 }
 
 QString ApplicationTitle() { return Title(); }

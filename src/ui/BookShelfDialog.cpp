@@ -5,14 +5,13 @@
 #include <QShowEvent>
 #include <string>
 
-#include "core/window/BookOpening.h"
-#include "database/window/BookmarkOperations.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "text/PathText.h"
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
-#include "text/PathText.h"
-
-TBookSh* BookSh = nullptr;
+#include "ui/Program.h"
 
 namespace {
 constexpr int kButtonTop = 180;
@@ -20,7 +19,7 @@ constexpr int kButtonWidth = 146;
 constexpr int kButtonHeight = 31;
 }  // namespace
 
-TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
+TBookSh::TBookSh(Program& program) : QDialog(program.App), program_(program) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
 
     BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
@@ -40,13 +39,13 @@ TBookSh::TBookSh(QWidget* parent) : QDialog(parent) {
 
 void TBookSh::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) RunHandler([this] { FormShow(); });
 }
 
 void TBookSh::FormShow() {
     CentreOnScreen(*this);
     BooksAre->clear();
-    ListBooks([this](const std::string& fileName, const std::string& path) {
+    ListBooks(program_.State, [this](const std::string& fileName, const std::string& path) {
         AddListItem(*BooksAre, PathText(fileName), path);
     });
     ForgetSelection(*BooksAre);
@@ -57,9 +56,7 @@ void TBookSh::YesLoadClick() {
     const int selected = SelectedRow(*BooksAre);
     close();
     if (selected < 0) return;
-    OpenBook(ItemPath(*BooksAre->item(selected)));
+    OpenBook(program_.State, *program_.App, ItemPath(*BooksAre->item(selected)));
 }
 
 void TBookSh::NoPleaseClick() { close(); }
-
-void TApp::AllMyBooksExecute() { BookSh->exec(); }

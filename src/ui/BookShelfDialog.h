@@ -1,5 +1,5 @@
 #pragma once
-// The book shelf TBookSh and its one instance BookSh: every book that has a bookmark in
+// The book shelf TBookSh, the program's BookSh: every book that has a bookmark in
 // the database in use, by its full path, refilled at every showing; the chosen one is
 // opened, and so resumed at its first bookmark.
 
@@ -7,12 +7,13 @@
 
 #include "ui/DialogParts.h"
 
+class Program;
 class QPushButton;
 
 class TBookSh : public QDialog {
     Q_OBJECT
 public:
-    explicit TBookSh(QWidget* parent = nullptr);
+    explicit TBookSh(Program& program);
 
     ListBox* BooksAre = nullptr;
     QPushButton* YesLoad = nullptr;
@@ -25,6 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-};
 
-extern TBookSh* BookSh;
+private:
+    Program& program_;
+};

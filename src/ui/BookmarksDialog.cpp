@@ -12,15 +12,14 @@
 #include <string>
 
 #include "core/Miscella.h"
-#include "core/window/Navigation.h"
-#include "database/window/BookmarkOperations.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/reading/Navigation.h"
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
+#include "ui/Program.h"
 #include "viewer/widget/BookViewer.h"
-
-TManageBRMK* ManageBRMK = nullptr;
 
 namespace {
 // The most lines a preview shows, whatever number HowLines holds: a huge number must not
@@ -36,9 +35,9 @@ QPushButton* MakeRowButton(QWidget* parent, const char* caption, int left) {
 }
 
 // The text of display line index of the viewer; empty outside the book.
-QString ViewerLine(int64_t index) {
+QString ViewerLine(const BookViewer& viewer, int64_t index) {
     if (index < 0 || index > std::numeric_limits<int>::max()) return {};
-    return App->Viewer->LineText(static_cast<int>(index));
+    return viewer.LineText(static_cast<int>(index));
 }
 
 // A list item: "Строка [" + line + "] в " + the title of the stored path.
@@ -48,7 +47,7 @@ QString BookmarkItemText(int32_t line, const std::string& fileName) {
 }
 }  // namespace
 
-TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
+TManageBRMK::TManageBRMK(Program& program) : QDialog(program.App), program_(program) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
 
     Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
@@ -80,7 +79,7 @@ TManageBRMK::TManageBRMK(QWidget* parent) : QDialog(parent) {
 
 void TManageBRMK::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) RunHandler([this] { FormShow(); });
 }
 
 void TManageBRMK::UpdateSelectionButtons() {
@@ -98,7 +97,7 @@ void TManageBRMK::CurrentsSelectionChanged() {
 void TManageBRMK::RefreshBookmarkList() {
     NewBMK->setEnabled(true);
     Currents->clear();
-    ListBookmarks([this](int32_t line, const std::string& fileName, const std::string& path) {
+    ListBookmarks(program_.State, [this](int32_t line, const std::string& fileName, const std::string& path) {
         AddListItem(*Currents, BookmarkItemText(line, fileName), path);
     });
     ForgetSelection(*Currents);
@@ -117,10 +116,11 @@ int32_t TManageBRMK::ParseBookmarkLine(int index) const {
 void TManageBRMK::FillPreview(int32_t line) {
     Previewer->setUpdatesEnabled(false);
     Previewer->clear();
-    const int32_t count = std::min(Miscella::TextToIntOrZero(Opt->HowLines->text().toStdString()), kPreviewLineLimit);
+    const int32_t count =
+        std::min(Miscella::TextToIntOrZero(program_.Opt->HowLines->text().toStdString()), kPreviewLineLimit);
     if (count > 0) {
         QStringList lines;
-        for (int32_t i = 0; i < count; ++i) lines << ViewerLine(int64_t{line} + i);
+        for (int32_t i = 0; i < count; ++i) lines << ViewerLine(*program_.App->Viewer, int64_t{line} + i);
         Previewer->setPlainText(lines.join('\n'));
     }
     Previewer->setUpdatesEnabled(true);
@@ -138,12 +138,12 @@ void TManageBRMK::GoToBMKClick() {
     if (selected < 0) return;
     const int32_t line = ParseBookmarkLine(selected);
     close();
-    App->Viewer->setFocus();
-    ScrollViewerTo(line);
+    program_.App->Viewer->setFocus();
+    ScrollViewerTo(*program_.App, line);
 }
 
 void TManageBRMK::NewBMKClick() {
-    AddBookmark();
+    AddBookmark(program_.State, *program_.App);
     RefreshBookmarkList();
 }
 
@@ -154,10 +154,8 @@ void TManageBRMK::SaveAsClick() { RewriteSelectedBookmark(1); }
 void TManageBRMK::RewriteSelectedBookmark(uint8_t inUse) {
     const int selected = SelectedRow(*Currents);
     if (selected < 0) return;
-    RewriteBookmark(static_cast<uint32_t>(selected), inUse);
+    RewriteBookmark(program_.State, *program_.App, static_cast<uint32_t>(selected), inUse);
     RefreshBookmarkList();
 }
 
 void TManageBRMK::CloseMeClick() { close(); }
-
-void TApp::BookmarksExecute() { ManageBRMK->exec(); }

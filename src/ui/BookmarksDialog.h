@@ -1,5 +1,5 @@
 #pragma once
-// The bookmarks dialog TManageBRMK and its one instance ManageBRMK: the bookmarks of the
+// The bookmarks dialog TManageBRMK, the program's ManageBRMK: the bookmarks of the
 // open book, read afresh from the database in use after every change, a preview of the
 // lines behind the selected one, and the jump to it. The dialog keeps no bookmark data of
 // its own: each button writes through the record operations at once.
@@ -9,13 +9,14 @@
 
 #include "ui/DialogParts.h"
 
+class Program;
 class QPlainTextEdit;
 class QPushButton;
 
 class TManageBRMK : public QDialog {
     Q_OBJECT
 public:
-    explicit TManageBRMK(QWidget* parent = nullptr);
+    explicit TManageBRMK(Program& program);
 
     ListBox* Currents = nullptr;
     QPushButton* DelBMK = nullptr;
@@ -51,6 +52,6 @@ private:
     void CurrentsSelectionChanged();
     // Deletes (inUse 0) or replaces (1) the selected bookmark and refills the list.
     void RewriteSelectedBookmark(uint8_t inUse);
-};
 
-extern TManageBRMK* ManageBRMK;
+    Program& program_;
+};

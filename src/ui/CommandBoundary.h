@@ -1,9 +1,8 @@
 #pragma once
-// The one boundary of every command and dialog handler. A handler runs inside RunHandler: an
-// exception that leaves it (a book that cannot be read, a list index that does not exist,
-// memory that has run out) is caught there, inside the slot, and shown as the application's
-// error report (error icon, caption the application title); the handler ends and the program
-// runs on. No exception crosses Qt's signal and slot code, whose frames it must not unwind.
+// The one boundary of every command, dialog and event handler of the windows. A handler runs
+// inside RunHandler: an exception that leaves it is caught there, inside the slot or event
+// handler, and shown as the application's error report (error icon, caption the application
+// title); the handler ends and the program runs on (see text/HandlerBoundary.h).
 
 #include <functional>
 

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "ui/MainWindow.h"
-
 namespace {
 constexpr int kListItemHeight = 13;
 }  // namespace
@@ -21,7 +19,8 @@ void SetUpFixedDialog(QDialog& dialog, Qt::WindowType kind, const QString& capti
 }
 
 void CentreOnScreen(QWidget& window) {
-    QScreen* screen = App ? App->screen() : QGuiApplication::primaryScreen();
+    QWidget* owner = window.parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     // Before the first showing the frame is not known yet; the client area stands for it.

@@ -6,14 +6,10 @@
 #include <QColor>
 #include <QFont>
 
+#include "logic/ReaderWindow.h"
 #include "ui/AnsweredDialog.h"
 
 class QWidget;
-
-struct FontChoice {
-    QFont font;
-    QColor color;  // invalid: the automatic (window-text) colour
-};
 
 class FontDialog : public AnsweredDialog<FontDialog, FontChoice> {
 public:

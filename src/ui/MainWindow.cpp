@@ -1,6 +1,13 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QFile>
+#include <QTimer>
+#include <cstdlib>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -8,8 +15,18 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "database/window/NotADatabase.h"
+#include "logic/bookmarks/DatabaseSelection.h"
+#include "logic/reading/Appearance.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Lifetime.h"
+#include "logic/reading/Navigation.h"
+#include "logic/settings/OutsidePrograms.h"
+#include "text/PathText.h"
 #include "ui/AccessKeys.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/BookShelfDialog.h"
+#include "ui/BookmarksDialog.h"
 #include "ui/ColorDialog.h"
 #include "ui/CommandBoundary.h"
 #include "ui/CommandIcons.h"
@@ -17,14 +34,15 @@
 #include "ui/FindDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/MenuUsage.h"
+#include "ui/MessageBox.h"
 #include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
-#include "ui/StatusPanels.h"
-#include "viewer/widget/BookViewer.h"
+#include "ui/OptionsDialog.h"
 #include "ui/ProductName.h"
+#include "ui/Program.h"
+#include "ui/StatusPanels.h"
 #include "ui/WindowPlacement.h"
-
-TApp* App = nullptr;
+#include "viewer/widget/BookViewer.h"
 
 namespace {
 // The designed size: outside, frame included, under a window manager; the client area alone
@@ -130,14 +148,21 @@ const char* const kMenuBarStyle =
 
 QString BarStyle(const char* style) { return QString::fromLatin1(style).arg(kHighlightColor.name()); }
 
+// The file of a drop: the first local file it carries, as the bytes of its path.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+    return std::nullopt;
+}
+
 QString MenuBarStyle(const QFont& font) {
     const int padding = std::max(0, kMenuBarHeight - 1 - QFontMetrics(font).height());
     return BarStyle(kMenuBarStyle).arg(padding / 2).arg(padding - padding / 2);
 }
 }  // namespace
 
-TApp::TApp(QWidget* parent) : QMainWindow(parent) {
-    App = this;  // the window logic that runs from here on refers to App
+TApp::TApp(Program& program) : program_(program) {
     sessionCount_ = kStoredSessionCount + 1;
 
     setWindowTitle(QStringLiteral("(%1) %2").arg(kProductName, QString::fromUtf8(kProductFullName)));
@@ -148,6 +173,7 @@ TApp::TApp(QWidget* parent) : QMainWindow(parent) {
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
+    setAcceptDrops(true);
     Placement = new WindowPlacement(this, kClientSize, kOuterSize);
 
     CreateActions();
@@ -158,7 +184,7 @@ TApp::TApp(QWidget* parent) : QMainWindow(parent) {
     CreateDialogs();
     WireSignals();
 
-    FormCreate();
+    RunHandler([this] { FormCreate(); });
 }
 
 TApp::~TApp() {
@@ -167,7 +193,6 @@ TApp::~TApp() {
     delete NewBRDlg;
     delete FontDlg;
     delete ColorDlg;
-    if (App == this) App = nullptr;
 }
 
 void TApp::CreateActions() {
@@ -298,10 +323,171 @@ void TApp::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    FormShow();
+    RunHandler([this] { FormShow(); });
 }
 
 void TApp::closeEvent(QCloseEvent* event) {
-    FormClose();
+    RunHandler([this] { FormClose(); });
     event->accept();
 }
+
+void TApp::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TApp::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> path = DroppedFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    RunHandler([&] { OpenBook(program_.State, *this, *path); });
+}
+
+// Window events.
+
+void TApp::FormCreate() { StartUp(program_.State, *this); }
+
+void TApp::FormShow() {
+    ShowUp(program_.State, *this, *program_.Opt);
+    // Once the window is on the screen, so that the box stands in front of it.
+    QTimer::singleShot(
+        0, this, [database = program_.State.DatabasePath] { RunHandler([&] { TellWhenNotADatabase(database); }); });
+}
+
+void TApp::FormClose() { ShutDown(program_.State, *this); }
+
+// Navigation and search.
+
+void TApp::ScViewScroll(ScrollCode, int scrollPos) { FollowPositionBar(*this, scrollPos); }
+
+void TApp::ViewerEnter() { ScView->setFocus(); }
+
+// The wheel over the viewer scrolls as that many line steps of the scroll bar.
+void TApp::ViewerWheel(int steps) {
+    if (!ScView->isEnabled()) return;
+    const auto step = steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+    for (int i = 0; i < std::abs(steps); ++i) ScView->triggerAction(step);
+}
+
+void TApp::ViewerRelaid() {
+    // Before the first book there is no reading position to follow.
+    if (FindWords->isEnabled()) FollowRelayout(*this);
+}
+
+void TApp::FindDlgFind() { FindNextLine(*this, FindDlg->FindText(), FindDlg->SearchDown()); }
+
+// Command handlers.
+
+void TApp::OpenTextFileExecute() { ChooseBook(program_.State, *this); }
+
+void TApp::NewDatabaseExecute() { ChooseNewDatabase(program_.State, *this); }
+
+void TApp::NewBkColorExecute() { ChooseBackground(*this); }
+
+void TApp::ShowOptionsExecute() { program_.Opt->exec(); }
+
+void TApp::OpenDatabaseExecute() { ChooseExistingDatabase(program_.State, *this); }
+
+void TApp::FindWordsExecute() { FindDlg->Execute(); }
+
+void TApp::BookmarksExecute() { program_.ManageBRMK->exec(); }
+
+void TApp::FontOptionsExecute() { ChooseTextFont(*this); }
+
+void TApp::AllMyBooksExecute() { program_.BookSh->exec(); }
+
+void TApp::GrowFontExecute() { StepFontSize(*this, kFontSizeStep); }
+
+void TApp::ShrinkFontExecute() { StepFontSize(*this, -kFontSizeStep); }
+
+void TApp::OpEditttExecute() { OpenInEditor(program_.State, *this); }
+
+// ReaderWindow.
+
+BookViewer& TApp::TextViewer() { return *Viewer; }
+
+int32_t TApp::Position() const { return ScView->Position(); }
+
+int32_t TApp::MaximumPosition() const { return ScView->maximum(); }
+
+void TApp::SetPositionRange(int32_t position, int32_t minimum, int32_t maximum) {
+    ScView->SetParams(position, minimum, maximum);
+}
+
+void TApp::SetPosition(int32_t position) { ScView->SetPosition(position); }
+
+void TApp::FocusPositionBar() { ScView->setFocus(); }
+
+void TApp::SetPanelText(int panel, const QString& text) { Stat->SetPanelText(panel, text); }
+
+QString TApp::Caption() const { return windowTitle(); }
+
+void TApp::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+QString TApp::ApplicationTitle() const { return ::ApplicationTitle(); }
+
+void TApp::SetApplicationTitle(const QString& title) { ::SetApplicationTitle(title); }
+
+QWidget* TApp::Control(WindowControl control) const {
+    switch (control) {
+        case WindowControl::Viewer: return Viewer;
+        case WindowControl::PositionBar: return ScView;
+        case WindowControl::ToolBar: return SBar;
+        case WindowControl::MenuBar: return MenuBar;
+    }
+    return nullptr;
+}
+
+bool TApp::ControlEnabled(WindowControl control) const { return Control(control)->isEnabled(); }
+
+void TApp::SetControlEnabled(WindowControl control, bool enabled) { Control(control)->setEnabled(enabled); }
+
+void TApp::SetControlCursor(WindowControl control, Qt::CursorShape shape) { Control(control)->setCursor(shape); }
+
+void TApp::RepaintControl(WindowControl control) { Control(control)->repaint(); }
+
+void TApp::EnableBookCommands() {
+    for (QAction* command : {NewBkColor, FindWords, FontOptions, GrowFont, ShrinkFont, Bookmarks})
+        command->setEnabled(true);
+}
+
+QRect TApp::OuterBounds() const { return Placement->OuterBounds(); }
+
+bool TApp::IsMaximized() const {
+    // A minimized window counts as not maximized, whatever it returns to.
+    const Qt::WindowStates state = windowState();
+    return state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
+}
+
+void TApp::PlaceNormal(const QRect& outer) { Placement->PlaceNormal(outer); }
+
+void TApp::Maximize() { Placement->Maximize(); }
+
+std::optional<std::string> TApp::ChooseFile(FileChoice choice, const std::string& initialDir) {
+    OpenFileDialog* dialog = choice == FileChoice::Book               ? OpenTXTDlg
+                             : choice == FileChoice::ExistingDatabase ? OpenBRDlg
+                                                                      : NewBRDlg;
+    dialog->InitialDir = PathText(initialDir);
+    if (!dialog->Execute()) return std::nullopt;
+    return QFile::encodeName(dialog->FileName).toStdString();
+}
+
+std::optional<FontChoice> TApp::ChooseFont(const FontChoice& current) {
+    FontDlg->Font = current.font;
+    FontDlg->Color = current.color;
+    if (!FontDlg->Execute()) return std::nullopt;
+    return FontChoice{FontDlg->Font, FontDlg->Color};
+}
+
+std::optional<QColor> TApp::ChooseColor(const QColor& current) {
+    ColorDlg->Color = current;
+    if (!ColorDlg->Execute()) return std::nullopt;
+    return ColorDlg->Color;
+}
+
+void TApp::CloseFindDialog() { FindDlg->CloseDialog(); }
+
+void TApp::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {
+    ::ShowMessage(text, caption, icon);
+}
+
+bool TApp::RunGuarded(const std::function<void()>& step) { return RunHandler(step); }

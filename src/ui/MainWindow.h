@@ -1,19 +1,20 @@
 #pragma once
-// The main window TApp and its one instance App: menu bar, toolbar, the viewer with the
+// The main window TApp, the program's App: menu bar, toolbar, the viewer with the
 // position scroll bar at its right, the three-panel status bar, and the command table.
 // Event handlers are named after the control and the event, or after the command with
-// "Execute"; each is defined in the file of the logic it belongs to (opening a book,
-// start-up, navigation, appearance, database selection, ...).
+// "Execute"; each is a thin call into the window logic (src/logic), which reaches the
+// window back through ReaderWindow.
 
 #include <QAction>
 #include <QMainWindow>
 #include <QString>
 
+#include "logic/ReaderWindow.h"
 #include "ui/PositionScrollBar.h"
 
+class Program;
 class BookViewer;
 class StatusPanels;
-class CommandBar;
 class FindDialog;
 class OpenFileDialog;
 class FontDialog;
@@ -25,10 +26,10 @@ class WindowPlacement;
 // How the toolbar's items show their captions: those marked to show one, or none at all.
 enum class CaptionMode { Selective, None };
 
-class TApp : public QMainWindow {
+class TApp : public QMainWindow, public ReaderWindow {
     Q_OBJECT
 public:
-    explicit TApp(QWidget* parent = nullptr);
+    explicit TApp(Program& program);
     ~TApp() override;
 
     // Controls, named as the program's logic refers to them.
@@ -92,8 +93,40 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A book dropped onto the window (a file from a file manager) opens as if chosen with F2.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // ReaderWindow: what the window logic asks of the window.
+    BookViewer& TextViewer() override;
+    int32_t Position() const override;
+    int32_t MaximumPosition() const override;
+    void SetPositionRange(int32_t position, int32_t minimum, int32_t maximum) override;
+    void SetPosition(int32_t position) override;
+    void FocusPositionBar() override;
+    void SetPanelText(int panel, const QString& text) override;
+    QString Caption() const override;
+    void SetCaption(const QString& caption) override;
+    QString ApplicationTitle() const override;
+    void SetApplicationTitle(const QString& title) override;
+    bool ControlEnabled(WindowControl control) const override;
+    void SetControlEnabled(WindowControl control, bool enabled) override;
+    void SetControlCursor(WindowControl control, Qt::CursorShape shape) override;
+    void RepaintControl(WindowControl control) override;
+    void EnableBookCommands() override;
+    QRect OuterBounds() const override;
+    bool IsMaximized() const override;
+    void PlaceNormal(const QRect& outer) override;
+    void Maximize() override;
+    std::optional<std::string> ChooseFile(FileChoice choice, const std::string& initialDir) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& current) override;
+    std::optional<QColor> ChooseColor(const QColor& current) override;
+    void CloseFindDialog() override;
+    void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool RunGuarded(const std::function<void()>& step) override;
+    QWidget* Control(WindowControl control) const;
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -101,12 +134,9 @@ private:
     void CreateCentralArea();
     void CreateDialogs();
     void WireSignals();
-    // The third status panel names the database in use.
-    void ShowDatabaseInStatusBar();
 
+    Program& program_;
     bool shown_ = false;
     int sessionCount_ = 0;  // the command table's session count (usage data of the menus)
     CaptionMode captionMode_ = CaptionMode::Selective;
 };
-
-extern TApp* App;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-enum class MessageIcon { Information, Warning, Error };
+#include "logic/ReaderWindow.h"  // MessageIcon
 
 // A modal box with the single button OK, owned by the active window; returns when closed.
 void ShowMessage(const QString& text, const QString& caption, MessageIcon icon);

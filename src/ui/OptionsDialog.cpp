@@ -14,16 +14,14 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "settings/FileTypeAssociation.h"
-#include "settings/OutsidePrograms.h"
-#include "settings/SettingsStore.h"
+#include "logic/settings/FileTypeAssociation.h"
+#include "logic/settings/OutsidePrograms.h"
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
 #include "ui/ProductName.h"
+#include "ui/Program.h"
 #include "ui/StatusPanels.h"
-
-TOpt* Opt = nullptr;
 
 namespace {
 
@@ -39,10 +37,10 @@ public:
     OptionsDialogEvents(TOpt* dialog, QLabel* siteLabel) : QObject(dialog), dialog_(dialog), siteLabel_(siteLabel) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == dialog_ && event->type() == QEvent::Show) CentreOnScreen(*dialog_);
+        if (watched == dialog_ && event->type() == QEvent::Show) RunHandler([this] { CentreOnScreen(*dialog_); });
         if (watched == siteLabel_ && event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            dialog_->ToCiteClick();
+            RunHandler([this] { dialog_->ToCiteClick(); });
             return true;
         }
         return false;
@@ -85,13 +83,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& cap
     return box;
 }
 
-void SetVisibleIfPresent(QWidget* widget, bool visible) {
-    if (widget) widget->setVisible(visible);
-}
-
 }  // namespace
 
-TOpt::TOpt(QWidget* parent) : QDialog(parent) {
+TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
     SetUpFixedDialog(*this, Qt::Tool, "Дополнительно :", 321, 279);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowIcon(QIcon(kGearIcon));
@@ -112,7 +106,8 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
     title->setWordWrap(true);
     MakeLabel(about, "Label1", kVersionText, QRect(50, 112, 207, 48), 10);
     WidenToFit(MakeLabel(about, "Label3", "Сайт программы:", QRect(25, 170, 111, 16), 10));
-    QLabel* site = MakeLabel(about, "ToCite", WebSiteAddress(), QRect(25, 185, 259, 16), 10, true);
+    QLabel* site =
+        MakeLabel(about, "ToCite", WebSiteAddress(program_.State.RegRoot), QRect(25, 185, 259, 16), 10, true);
     QPalette sitePalette = site->palette();
     sitePalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     site->setPalette(sitePalette);
@@ -167,39 +162,48 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
 }
 
 void TOpt::ShowCaptsClick() {
-    if (App) App->SetToolBarCaptionMode(ShowCapts->isChecked() ? CaptionMode::Selective : CaptionMode::None);
+    program_.App->SetToolBarCaptionMode(ShowCapts->isChecked() ? CaptionMode::Selective : CaptionMode::None);
 }
 
 // The toolbar and the menu bar are never hidden together: hiding one first clears the
 // other's box, whose handler shows its bar again.
 void TOpt::HideSBarClick() {
     if (!HideSBar->isChecked()) {
-        SetVisibleIfPresent(App ? App->SBar : nullptr, true);
+        program_.App->SBar->setVisible(true);
         return;
     }
     if (HideMenuBar->isChecked()) HideMenuBar->setChecked(false);
-    SetVisibleIfPresent(App ? App->SBar : nullptr, false);
+    program_.App->SBar->setVisible(false);
 }
 
 void TOpt::HideMenuBarClick() {
     if (!HideMenuBar->isChecked()) {
-        SetVisibleIfPresent(App ? App->MenuBar : nullptr, true);
+        program_.App->MenuBar->setVisible(true);
         return;
     }
     if (HideSBar->isChecked()) HideSBar->setChecked(false);
-    SetVisibleIfPresent(App ? App->MenuBar : nullptr, false);
+    program_.App->MenuBar->setVisible(false);
 }
 
-void TOpt::HideStatClick() { SetVisibleIfPresent(App ? App->Stat : nullptr, !HideStat->isChecked()); }
+void TOpt::HideStatClick() { program_.App->Stat->setVisible(!HideStat->isChecked()); }
 
-void TOpt::FormClose() { SaveSettings(); }
+void TOpt::FormClose() { SaveSettings(program_.State, *this); }
 
-void TOpt::ReAssocClick() { RestoreFileTypeAssociation(); }
+void TOpt::ReAssocClick() { RestoreFileTypeAssociation(program_.State, *program_.App); }
 
-void TOpt::ReadMeClick() { OpenReadMe(); }
+void TOpt::ReadMeClick() { OpenReadMe(*program_.App); }
 
-void TOpt::ToCiteClick() { OpenWebSite(); }
+void TOpt::ToCiteClick() { OpenWebSite(program_.State.RegRoot); }
 
-void TApp::ShowOptionsExecute() {
-    if (Opt) Opt->exec();
+InterfaceOptions TOpt::Options() const {
+    return {ShowCapts->isChecked(), HideSBar->isChecked(), HideStat->isChecked(), HideMenuBar->isChecked(),
+            HowLines->text().toStdString()};
+}
+
+void TOpt::SetOptions(const InterfaceOptions& options) {
+    ShowCapts->setChecked(options.ShowCaptions);
+    HideSBar->setChecked(options.HideToolBar);
+    HideStat->setChecked(options.HideStatusBar);
+    HideMenuBar->setChecked(options.HideMenuBar);
+    HowLines->setText(QString::fromStdString(options.PreviewLines));
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The options dialog TOpt and its one instance Opt: the About page and the page of
-// interface options, whose check boxes act on the main window at once.
+// The options dialog TOpt, the program's Opt: the About page and the page of interface
+// options, whose check boxes act on the main window at once.
 
 #include <QDialog>
 
+#include "logic/settings/SettingsStore.h"
+
+class Program;
 class QCheckBox;
 class QLineEdit;
 class QTabWidget;
 
-class TOpt : public QDialog {
+class TOpt : public QDialog, public OptionBoxes {
     Q_OBJECT
 public:
-    explicit TOpt(QWidget* parent = nullptr);
+    explicit TOpt(Program& program);
 
     QTabWidget* PageControl1 = nullptr;
     QCheckBox* ShowCapts = nullptr;
@@ -30,6 +33,11 @@ public:
     void ReAssocClick();
     void ReadMeClick();
     void ToCiteClick();
-};
 
-extern TOpt* Opt;
+    // OptionBoxes: the five options as the boxes hold them.
+    InterfaceOptions Options() const override;
+    void SetOptions(const InterfaceOptions& options) override;
+
+private:
+    Program& program_;
+};

@@ -1,3 +1,3 @@
-#include "core/window/Startup.h"
+#include "ui/Program.h"
 
 int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -8,21 +8,15 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/window/BookOpening.h"
+#include "logic/reading/BookOpening.h"
 #include "core/Miscella.h"
-#include "core/window/Navigation.h"
-#include "database/window/BookmarkOperations.h"
-#include "database/DatabaseState.h"
+#include "logic/reading/Navigation.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/ReaderState.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 
 namespace {
-
-std::vector<QAction*> SixBookCommands() {
-    return {App->NewBkColor, App->FindWords, App->FontOptions, App->GrowFont, App->ShrinkFont, App->Bookmarks};
-}
-
-std::vector<QWidget*> LockedControls() { return {App->Viewer, App->ScView, App->SBar, App->MenuBar}; }
 
 bool CanOpenExclusively(const std::string& path) {
     platform::File file;
@@ -33,23 +27,28 @@ class BookOpeningTest : public AppFixture {
 protected:
     BookOpeningTest() : bookPath_(WriteBook(home_, "Книга.txt", NumberedLines(100))) {}
 
+    std::vector<QAction*> SixBookCommands() const {
+        return {App->NewBkColor, App->FindWords, App->FontOptions, App->GrowFont, App->ShrinkFont, App->Bookmarks};
+    }
+    std::vector<QWidget*> LockedControls() const { return {App->Viewer, App->ScView, App->SBar, App->MenuBar}; }
+
     std::string bookPath_;
 };
 
 TEST_F(BookOpeningTest, WithoutDatabaseCreatesAnEmptyOneAndOpensAtTheTop) {
-    ASSERT_FALSE(std::filesystem::exists(DatabasePath));
+    ASSERT_FALSE(std::filesystem::exists(State().DatabasePath));
 
     OpenBook(bookPath_);
 
-    EXPECT_TRUE(ReadFileBytes(DatabasePath).empty());
+    EXPECT_TRUE(ReadFileBytes(State().DatabasePath).empty());
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(TopLineText(), "Строка 0");
     EXPECT_EQ(App->ScView->Position(), 0);
     EXPECT_EQ(App->ScView->minimum(), 0);
     EXPECT_EQ(App->ScView->maximum(), 99);
-    EXPECT_EQ(CurrentBook.FileName, bookPath_);
-    EXPECT_EQ(CurrentBook.Line, 0);
-    EXPECT_EQ(CurrentBook.InUse, 1);
+    EXPECT_EQ(State().CurrentBook.FileName, bookPath_);
+    EXPECT_EQ(State().CurrentBook.Line, 0);
+    EXPECT_EQ(State().CurrentBook.InUse, 1);
     EXPECT_EQ(PanelText(0), "0%");
     EXPECT_EQ(PanelText(1), "Строк: 100");
 }
@@ -60,8 +59,8 @@ TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameNam
     struct Case {
         const char* what;
         std::vector<std::vector<uint8_t>> records;
-        int32_t line;   // CurrentBook.Line
-        uint8_t inUse;  // CurrentBook.InUse
+        int32_t line;   // State().CurrentBook.Line
+        uint8_t inUse;  // State().CurrentBook.InUse
         int position;   // ScView.Position and the viewer's top line
         const char* percent;
     };
@@ -93,33 +92,33 @@ TEST_F(BookOpeningTest, ResumesAtTheFirstCompleteLiveRecordWithExactlyTheSameNam
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes = EmptyHeaderBytes();
         for (const auto& record : c.records) Append(bytes, record);
-        WriteFileBytes(DatabasePath, bytes);
+        WriteFileBytes(State().DatabasePath, bytes);
 
         OpenBook(bookPath_);
 
-        EXPECT_EQ(CurrentBook.Line, c.line);
-        EXPECT_EQ(CurrentBook.InUse, c.inUse);
+        EXPECT_EQ(State().CurrentBook.Line, c.line);
+        EXPECT_EQ(State().CurrentBook.InUse, c.inUse);
         EXPECT_EQ(App->ScView->Position(), c.position);
         EXPECT_EQ(App->Viewer->TopLine(), c.position);
         EXPECT_EQ(TopLineText(), "Строка " + std::to_string(c.position));
         EXPECT_EQ(PanelText(0), c.percent);
-        EXPECT_EQ(ReadFileBytes(DatabasePath), bytes) << "opening a book never writes the database";
-        EXPECT_TRUE(CanOpenExclusively(DatabasePath));
+        EXPECT_EQ(ReadFileBytes(State().DatabasePath), bytes) << "opening a book never writes the database";
+        EXPECT_TRUE(CanOpenExclusively(State().DatabasePath));
     }
     EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(BookOpeningTest, ShortDatabaseHoldsNoRecords) {
-    WriteFileBytes(DatabasePath, std::vector<uint8_t>(50, 0));
+    WriteFileBytes(State().DatabasePath, std::vector<uint8_t>(50, 0));
     OpenBook(bookPath_);
-    EXPECT_EQ(CurrentBook.Line, 0);
+    EXPECT_EQ(State().CurrentBook.Line, 0);
     EXPECT_EQ(TopLineText(), "Строка 0");
     EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(BookOpeningTest, SetsCaptionTitlePanelsAndEnablesTheBookCommands) {
     std::filesystem::create_directories(home_.File("Мои документы"));
-    DatabasePath = home_.File("Мои документы/ivan.trdb");
+    State().DatabasePath = home_.File("Мои документы/ivan.trdb");
     for (QAction* command : SixBookCommands()) ASSERT_FALSE(command->isEnabled()) << command->text().toStdString();
     const std::string panel2 = PanelText(2);
 
@@ -138,7 +137,7 @@ TEST_F(BookOpeningTest, SetsCaptionTitlePanelsAndEnablesTheBookCommands) {
 TEST_F(BookOpeningTest, ShowsTheLoadingStateBeforeTheDatabaseIsOpened) {
     bool sawDatabaseOpen = false;
     platform::File::SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
-        if (operation == platform::FileOperation::Open && path == DatabasePath && !sawDatabaseOpen) {
+        if (operation == platform::FileOperation::Open && path == State().DatabasePath && !sawDatabaseOpen) {
             sawDatabaseOpen = true;
             EXPECT_EQ(ApplicationTitle(), QStringLiteral("Загрузка..."));
             for (QWidget* control : LockedControls()) EXPECT_FALSE(control->isEnabled());
@@ -159,12 +158,12 @@ TEST_F(BookOpeningTest, LongPathIsCutForTheBookButShownWholeInTheCaption) {
     const std::string cut = path.substr(0, 222);
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
     Append(bytes, RecordByHand(cut, 1, 5));
-    WriteFileBytes(DatabasePath, bytes);
+    WriteFileBytes(State().DatabasePath, bytes);
 
     OpenBook(path);
 
-    EXPECT_EQ(CurrentBook.FileName, cut);
-    EXPECT_EQ(CurrentBook.Line, 5);
+    EXPECT_EQ(State().CurrentBook.FileName, cut);
+    EXPECT_EQ(State().CurrentBook.Line, 5);
     EXPECT_EQ(TopLineText(), "Шестая");
     EXPECT_EQ(App->windowTitle().toStdString(), "[" + path + "] - base");
     EXPECT_EQ(ApplicationTitle().toStdString(), cut.substr(cut.rfind('/') + 1));
@@ -181,20 +180,20 @@ TEST_F(BookOpeningTest, NameInWindows1251OpensResumesAndIsBookmarkedByItsExactBy
     const std::string cut = path.substr(0, 222);
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
     Append(bytes, RecordByHand(cut, 1, 5));
-    WriteFileBytes(DatabasePath, bytes);
+    WriteFileBytes(State().DatabasePath, bytes);
 
     OpenBook(path);
 
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(TopLineText(), "Шестая");
-    EXPECT_EQ(CurrentBook.FileName, cut);
+    EXPECT_EQ(State().CurrentBook.FileName, cut);
     EXPECT_EQ(App->windowTitle(), "[" + QString::fromStdString(path) + "] - base");
     EXPECT_TRUE(App->windowTitle().contains(QChar::ReplacementCharacter));
 
-    ScrollViewerTo(2);
-    AddBookmark();
+    ScrollViewerTo(*App, 2);
+    AddBookmark(State(), *App);
 
-    const std::vector<uint8_t> written = ReadFileBytes(DatabasePath);
+    const std::vector<uint8_t> written = ReadFileBytes(State().DatabasePath);
     ASSERT_EQ(written.size(), bytes.size() + 228);
     EXPECT_EQ(std::vector<uint8_t>(written.end() - 228, written.end()), RecordByHand(cut, 1, 2));
 }
@@ -232,10 +231,10 @@ TEST_F(BookOpeningTest, EmptyBookOpensWithNoLines) {
 TEST_F(BookOpeningTest, FailedLoadLeavesTheOpenBookAsItWas) {
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
     Append(bytes, RecordByHand(bookPath_, 1, 80));
-    WriteFileBytes(DatabasePath, bytes);
+    WriteFileBytes(State().DatabasePath, bytes);
     OpenBook(bookPath_);
     const QString caption = App->windowTitle();
-    const trdb::BookRecord book = CurrentBook;
+    const trdb::BookRecord book = State().CurrentBook;
     const std::string missing = home_.File("Пропавшая книга.txt");
 
     try {
@@ -250,13 +249,13 @@ TEST_F(BookOpeningTest, FailedLoadLeavesTheOpenBookAsItWas) {
     EXPECT_EQ(App->ScView->Position(), 80);
     EXPECT_EQ(App->ScView->maximum(), 99);
     EXPECT_EQ(App->windowTitle(), caption);
-    EXPECT_EQ(CurrentBook.FileName, book.FileName);
-    EXPECT_EQ(CurrentBook.Line, book.Line);
+    EXPECT_EQ(State().CurrentBook.FileName, book.FileName);
+    EXPECT_EQ(State().CurrentBook.Line, book.Line);
     EXPECT_EQ(PanelText(0), "80%");
     EXPECT_EQ(PanelText(1), "Строк: 100");
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Книга"));
     for (QWidget* control : LockedControls()) EXPECT_TRUE(control->isEnabled());
-    EXPECT_TRUE(CanOpenExclusively(DatabasePath));
+    EXPECT_TRUE(CanOpenExclusively(State().DatabasePath));
 }
 
 TEST_F(BookOpeningTest, FailedFirstLoadKeepsTheWindowAsAtStart) {
@@ -266,21 +265,21 @@ TEST_F(BookOpeningTest, FailedFirstLoadKeepsTheWindowAsAtStart) {
 
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
     EXPECT_EQ(App->windowTitle(), caption);
-    EXPECT_EQ(CurrentBook.FileName, "noname.txt");
+    EXPECT_EQ(State().CurrentBook.FileName, "noname.txt");
     EXPECT_FALSE(App->Viewer->isEnabled());
     EXPECT_FALSE(App->ScView->isEnabled());
     EXPECT_TRUE(App->SBar->isEnabled());
     EXPECT_TRUE(App->MenuBar->isEnabled());
     for (QAction* command : SixBookCommands()) EXPECT_FALSE(command->isEnabled());
-    EXPECT_TRUE(CanOpenExclusively(DatabasePath)) << "the database created for the lookup is closed again";
+    EXPECT_TRUE(CanOpenExclusively(State().DatabasePath)) << "the database created for the lookup is closed again";
 }
 
 TEST_F(BookOpeningTest, DatabaseReadFailureIsReportedAndTheBookOpensAtTheTop) {
     std::vector<uint8_t> bytes = EmptyHeaderBytes();
     Append(bytes, RecordByHand(bookPath_, 1, 80));
-    WriteFileBytes(DatabasePath, bytes);
+    WriteFileBytes(State().DatabasePath, bytes);
     platform::File::SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
-        return operation == platform::FileOperation::Read && path == DatabasePath;
+        return operation == platform::FileOperation::Read && path == State().DatabasePath;
     });
 
     OpenBook(bookPath_);
@@ -290,16 +289,16 @@ TEST_F(BookOpeningTest, DatabaseReadFailureIsReportedAndTheBookOpensAtTheTop) {
     EXPECT_EQ(messages_[0].caption, QStringLiteral("Ошибка :"));
     EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
     EXPECT_EQ(TopLineText(), "Строка 0");
-    EXPECT_EQ(CurrentBook.Line, 0);
+    EXPECT_EQ(State().CurrentBook.Line, 0);
 }
 
 TEST_F(BookOpeningTest, DatabaseThatCannotBeCreatedIsSkippedSilently) {
-    DatabasePath = home_.File("нет такой папки/base.trdb");
+    State().DatabasePath = home_.File("нет такой папки/base.trdb");
     OpenBook(bookPath_);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(TopLineText(), "Строка 0");
     EXPECT_EQ(App->ScView->maximum(), 99);
-    EXPECT_FALSE(std::filesystem::exists(DatabasePath));
+    EXPECT_FALSE(std::filesystem::exists(State().DatabasePath));
 }
 
 TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
@@ -311,7 +310,7 @@ TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
     });
 
     App->OpenTextFile->trigger();  // cancelled
-    EXPECT_EQ(CurrentBook.FileName, "noname.txt");
+    EXPECT_EQ(State().CurrentBook.FileName, "noname.txt");
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Просмотр"));
 
     App->OpenTXTDlg->InitialDir = QStringLiteral("/elsewhere");
@@ -319,7 +318,7 @@ TEST_F(BookOpeningTest, ChooseBookStartsInTheDocumentsFolderEveryTime) {
     App->OpenTextFile->trigger();
     OpenFileDialog::SetAnswerer({});
 
-    EXPECT_EQ(CurrentBook.FileName, bookPath_);
+    EXPECT_EQ(State().CurrentBook.FileName, bookPath_);
     ASSERT_EQ(initialDirs.size(), 2u);
     for (const QString& dir : initialDirs) EXPECT_EQ(dir.toStdString(), home_.Documents());
 }
@@ -338,7 +337,7 @@ TEST_F(BookOpeningTest, PositionPercentDividesByTheScrollBarMaximum) {
                  {40000000, 30000000, "75%"}};
     for (const auto& c : cases) {
         App->ScView->SetParams(0, 0, c.max);
-        EXPECT_EQ(PositionPercent(c.line), c.text) << "max " << c.max << ", line " << c.line;
+        EXPECT_EQ(PositionPercent(*App, c.line), c.text) << "max " << c.max << ", line " << c.line;
     }
 }
 

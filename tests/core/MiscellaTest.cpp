@@ -1,5 +1,5 @@
 // The shared free routines: titles, the command line, conversions, folders, the registry
-// routines under RegRoot, and the error box.
+// routines under the root they are given, and the error box.
 
 #include "core/Miscella.h"
 
@@ -139,53 +139,50 @@ TEST(UserNameOrDefault, IsNeverEmpty) { EXPECT_FALSE(Miscella::UserNameOrDefault
 
 class RegistryRoutinesTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Miscella::CreateRegKey(kKey)); }
-    void TearDown() override { Miscella::RegRoot = RegistryRoot::CurrentUser; }
+    void SetUp() override { ASSERT_TRUE(Miscella::CreateRegKey(RegistryRoot::CurrentUser, kKey)); }
     TempHome home_;
 };
 
 TEST_F(RegistryRoutinesTest, ReadRegTextGivesTextsUpTo2002BytesWhole) {
     for (size_t length : {size_t{0}, size_t{1}, size_t{300}, size_t{2002}}) {
         std::string text(length, 'a');
-        ASSERT_TRUE(Miscella::WriteRegText(kKey, "Инфо", text));
-        EXPECT_EQ(Miscella::ReadRegText(kKey, "Инфо"), text) << length;
+        ASSERT_TRUE(Miscella::WriteRegText(RegistryRoot::CurrentUser, kKey, "Инфо", text));
+        EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, kKey, "Инфо"), text) << length;
     }
 }
 
 TEST_F(RegistryRoutinesTest, ReadRegTextGivesEmptyTextForTooLongMissingOrUnreadable) {
     // A value longer than the read buffer, stored by another writer.
     ASSERT_TRUE(platform::RegistryWriteValue(RegistryRoot::CurrentUser, kKey, "Long", std::string(2003, 'b')));
-    EXPECT_EQ(Miscella::ReadRegText(kKey, "Long"), "");
-    EXPECT_EQ(Miscella::ReadRegText(kKey, "Missing"), "");
-    EXPECT_EQ(Miscella::ReadRegText("SOFTWARE\\Nobody", "Инфо"), "");
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, kKey, "Long"), "");
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, kKey, "Missing"), "");
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, "SOFTWARE\\Nobody", "Инфо"), "");
 }
 
 TEST_F(RegistryRoutinesTest, WriteRegTextBelowAMissingKeyCreatesNothing) {
-    EXPECT_FALSE(Miscella::WriteRegText("SOFTWARE\\Nobody\\1.0", "Меню", "1"));
-    EXPECT_FALSE(Miscella::RegKeyExists("SOFTWARE\\Nobody\\1.0"));
-    EXPECT_FALSE(Miscella::RegKeyExists("SOFTWARE\\Nobody"));
+    EXPECT_FALSE(Miscella::WriteRegText(RegistryRoot::CurrentUser, "SOFTWARE\\Nobody\\1.0", "Меню", "1"));
+    EXPECT_FALSE(Miscella::RegKeyExists(RegistryRoot::CurrentUser, "SOFTWARE\\Nobody\\1.0"));
+    EXPECT_FALSE(Miscella::RegKeyExists(RegistryRoot::CurrentUser, "SOFTWARE\\Nobody"));
 }
 
 TEST_F(RegistryRoutinesTest, WriteRegTextCutsALongTextAtAWholeCharacter) {
     std::string text = std::string(2001, 'c') + "Жизнь";
-    ASSERT_TRUE(Miscella::WriteRegText(kKey, "МаксЛинн", text));
-    EXPECT_EQ(Miscella::ReadRegText(kKey, "МаксЛинн"), std::string(2001, 'c'));
+    ASSERT_TRUE(Miscella::WriteRegText(RegistryRoot::CurrentUser, kKey, "МаксЛинн", text));
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, kKey, "МаксЛинн"), std::string(2001, 'c'));
 }
 
 TEST_F(RegistryRoutinesTest, KeysAndValuesMatchWithoutRegardToCase) {
-    ASSERT_TRUE(Miscella::WriteRegText(kKey, "Подписи", "1"));
-    EXPECT_TRUE(Miscella::RegKeyExists("software\\kestrova\\FOLIVANT\\1.0"));
-    EXPECT_EQ(Miscella::ReadRegText("Software\\KESTROVA\\Folivant\\1.0", "ПОДПИСИ"), "1");
+    ASSERT_TRUE(Miscella::WriteRegText(RegistryRoot::CurrentUser, kKey, "Подписи", "1"));
+    EXPECT_TRUE(Miscella::RegKeyExists(RegistryRoot::CurrentUser, "software\\kestrova\\FOLIVANT\\1.0"));
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::CurrentUser, "Software\\KESTROVA\\Folivant\\1.0", "ПОДПИСИ"), "1");
 }
 
-TEST_F(RegistryRoutinesTest, RegRootSelectsTheStore) {
-    Miscella::RegRoot = RegistryRoot::ClassesRoot;
-    EXPECT_FALSE(Miscella::RegKeyExists(kKey));
-    ASSERT_TRUE(Miscella::CreateRegKey(".trdb"));
-    ASSERT_TRUE(Miscella::WriteRegText(".trdb", "", "LectorineDatafile"));
-    EXPECT_EQ(Miscella::ReadRegText(".trdb", ""), "LectorineDatafile");
-    Miscella::RegRoot = RegistryRoot::CurrentUser;
-    EXPECT_FALSE(Miscella::RegKeyExists(".trdb"));
+TEST_F(RegistryRoutinesTest, TheRootSelectsTheStore) {
+    EXPECT_FALSE(Miscella::RegKeyExists(RegistryRoot::ClassesRoot, kKey));
+    ASSERT_TRUE(Miscella::CreateRegKey(RegistryRoot::ClassesRoot, ".trdb"));
+    ASSERT_TRUE(Miscella::WriteRegText(RegistryRoot::ClassesRoot, ".trdb", "", "LectorineDatafile"));
+    EXPECT_EQ(Miscella::ReadRegText(RegistryRoot::ClassesRoot, ".trdb", ""), "LectorineDatafile");
+    EXPECT_FALSE(Miscella::RegKeyExists(RegistryRoot::CurrentUser, ".trdb"));
     EXPECT_EQ(ReadFileText(home_.Path() + "/.local/share/Folivant/HKEY_CLASSES_ROOT.reg"),
               "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.trdb]\n@=\"LectorineDatafile\"\n");
 }

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "AppFixture.h"
-#include "core/window/BookOpening.h"
-#include "core/window/Navigation.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Navigation.h"
 #include "ui/FindDialog.h"
 #include "ui/PositionScrollBar.h"
 
@@ -36,17 +36,26 @@ protected:
     }
 
     void StandAt(int line) {
-        ScrollViewerTo(line);
+        ScrollViewerTo(*App, line);
         ASSERT_EQ(App->ScView->Position(), line);
         ASSERT_EQ(App->Viewer->TopLine(), line);
     }
 
-    // Runs the search as the dialog's find-next button does.
+    // The find dialog's button "Найти далее".
+    QPushButton* FindNextButton() const {
+        for (QPushButton* button : App->FindDlg->findChildren<QPushButton*>())
+            if (button->text().remove('&') == QStringLiteral("Найти далее")) return button;
+        return nullptr;
+    }
+
+    // Runs the search through the dialog's find-next button.
     void Search(const QString& text, bool down) {
         App->FindDlg->SetFindText(text);
         App->FindDlg->SetSearchDown(down);
         App->FindDlg->Execute();
-        App->FindDlgFind();
+        QPushButton* findNext = FindNextButton();
+        ASSERT_NE(findNext, nullptr);
+        findNext->click();
     }
 };
 
@@ -76,13 +85,16 @@ TEST_F(NavigationTest, ScrollBarKeysMoveOneLineOrToAnEnd) {
 }
 
 TEST_F(NavigationTest, DraggingTheThumbScrollsTheViewerLive) {
+    App->ScView->setSliderDown(true);  // the thumb grabbed
     App->ScView->setSliderPosition(37);
     EXPECT_EQ(App->ScView->Position(), 37);
     EXPECT_EQ(TopLineText(), "Строка 37");
     EXPECT_EQ(PanelText(0), "37%");
 
-    // The handler sees the old position and moves the viewer by the difference only.
-    App->ScViewScroll(ScrollCode::EndScroll, 37);
+    // Letting go scrolls to the position and ends the scroll; the handler sees the old
+    // position and moves the viewer by the difference only.
+    App->ScView->setSliderDown(false);
+    EXPECT_EQ(App->ScView->Position(), 37);
     EXPECT_EQ(TopLineText(), "Строка 37");
 }
 
@@ -96,7 +108,7 @@ TEST_F(NavigationTest, WheelOverTheViewerScrollsAsTheScrollBarDoes) {
     const int moved = 10 + QApplication::wheelScrollLines();
     EXPECT_EQ(App->ScView->Position(), moved);
     EXPECT_EQ(App->Viewer->TopLine(), moved);
-    EXPECT_EQ(PanelText(0), PositionPercent(moved));
+    EXPECT_EQ(PanelText(0), PositionPercent(*App, moved));
 }
 
 TEST_F(NavigationTest, FocusGivenToTheViewerGoesOnToTheScrollBar) {
@@ -119,7 +131,7 @@ TEST_F(NavigationTest, ScrollViewerToClampsIntoTheRangeAndLeavesPanelZero) {
         SCOPED_TRACE(c.line);
         StandAt(50);
         App->Stat->SetPanelText(0, kSentinel);
-        ScrollViewerTo(c.line);
+        ScrollViewerTo(*App, c.line);
         EXPECT_EQ(App->ScView->Position(), c.position);
         EXPECT_EQ(App->Viewer->TopLine(), c.position);
         EXPECT_EQ(App->ScView->maximum(), 99);
@@ -250,7 +262,7 @@ protected:
 TEST_F(RelayoutTest, ReaderKeepsHisPlaceAndReachesTheEndAfterAResize) {
     const int wideCount = App->Viewer->LineCount();
     ASSERT_GT(wideCount, 40);
-    ScrollViewerTo(wideCount / 2);
+    ScrollViewerTo(*App, wideCount / 2);
     const QString firstWord =
         App->Viewer->LineText(App->Viewer->TopLine()).section(' ', 0, 0, QString::SectionSkipEmpty);
 
@@ -264,7 +276,7 @@ TEST_F(RelayoutTest, ReaderKeepsHisPlaceAndReachesTheEndAfterAResize) {
     EXPECT_EQ(App->ScView->Position(), top);
     EXPECT_EQ(App->ScView->maximum(), narrowCount - 1);
     EXPECT_EQ(PanelText(1), "Строк: " + std::to_string(narrowCount));
-    EXPECT_EQ(PanelText(0), PositionPercent(top));
+    EXPECT_EQ(PanelText(0), PositionPercent(*App, top));
 
     PressKey(App->ScView, Qt::Key_End);
     EXPECT_EQ(App->Viewer->TopLine(), narrowCount - 1);

@@ -10,38 +10,39 @@
 #include "GeometryPrinting.h"
 #include "TrdbBytes.h"
 #include "core/Miscella.h"
-#include "database/DatabaseState.h"
+#include "logic/ReaderState.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Navigation.h"
 #include "database/ViewHeaderFile.h"
 #include "platform/Registry.h"
 #include "ui/WindowPlacement.h"
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public ::testing::Test, protected ProgramWindows {
 protected:
     ~StartupTest() override {
-        delete App;
-        App = nullptr;
-        Opt = nullptr;  // deleted with App
+        DropProgram();
         SetMessageBoxHandler({});
     }
 
-    // Creates the main window as start-up does, the program started with these arguments.
+    // Creates the windows as start-up does, the program started with these arguments; the
+    // main window not shown yet.
     void CreateMainWindow(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "/usr/bin/folivant");
         platform::SetCommandLine(arguments);
-        delete App;
-        App = nullptr;
-        App = new TApp;
+        DropProgram();
+        BuildProgram();
     }
 
     // Starts as the program does with this database: the windows created, the main one shown.
     void StartShown(const std::string& database) {
         CreateMainWindow({database});
-        Opt = new TOpt(App);
-        App->show();
-        QApplication::processEvents();
+        ShowMainWindow();
     }
+
+    std::string PanelText(int index) const { return App->Stat->PanelText(index).toStdString(); }
 
     TempHome home_;
 };
@@ -69,7 +70,7 @@ TEST_F(StartupTest, DatabaseFromTheCommandLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CreateMainWindow(c.arguments);
-        EXPECT_EQ(DatabasePath, c.databasePath);
+        EXPECT_EQ(State().DatabasePath, c.databasePath);
         EXPECT_EQ(PanelText(2), "База данных [" + c.databasePath + "]");
     }
 }
@@ -77,34 +78,42 @@ TEST_F(StartupTest, DatabaseFromTheCommandLine) {
 TEST_F(StartupTest, DefaultDatabaseIsNamedAfterTheUserInTheDocumentsFolder) {
     CreateMainWindow({});
     const std::string expected = home_.Documents() + "/" + Miscella::UserNameOrDefault() + ".trdb";
-    EXPECT_EQ(DatabasePath, expected);
+    EXPECT_EQ(State().DatabasePath, expected);
     EXPECT_EQ(PanelText(2), "База данных [" + expected + "]");
     EXPECT_FALSE(std::filesystem::exists(expected)) << "nothing opens the database at start";
 }
 
 TEST_F(StartupTest, MainWindowStartsWithNoBookAndRegistersTheFileType) {
-    CurrentBook = trdb::BookRecord{"/books/old.txt", 1, 77};
     ASSERT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::ClassesRoot, ".trdb"));
 
     CreateMainWindow({home_.File("base.trdb")});
 
-    EXPECT_EQ(CurrentBook.FileName, "noname.txt");
-    EXPECT_EQ(CurrentBook.Line, 0);
-    EXPECT_EQ(Miscella::RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(State().CurrentBook.FileName, "noname.txt");
+    EXPECT_EQ(State().CurrentBook.Line, 0);
+    EXPECT_EQ(State().RegRoot, platform::RegistryRoot::CurrentUser);
     EXPECT_TRUE(platform::RegistryKeyExists(platform::RegistryRoot::ClassesRoot, ".trdb"));
     EXPECT_FALSE(std::filesystem::exists(home_.File("base.trdb")));
+
+    // The next start in the same process begins without the book the last one read.
+    const std::string old = WriteBook(home_, "Старая книга.txt", NumberedLines(100));
+    WriteFileBytes(home_.File("base.trdb"), EmptyHeaderBytes());
+    OpenBook(State(), *App, old);
+    ScrollViewerTo(*App, 77);
+    AddBookmark(State(), *App);
+    ASSERT_EQ(State().CurrentBook.FileName, old);
+
+    CreateMainWindow({home_.File("base.trdb")});
+
+    EXPECT_EQ(State().CurrentBook.FileName, "noname.txt");
+    EXPECT_EQ(State().CurrentBook.Line, 0);
 }
 
 TEST_F(StartupTest, ClosingTheMainWindowWritesTheViewHeader) {
-    CreateMainWindow({home_.File("base.trdb")});
-    Opt = new TOpt(App);
-    App->show();
-    QApplication::processEvents();
+    StartShown(home_.File("base.trdb"));
 
     App->close();
 
     EXPECT_EQ(ReadFileBytes(home_.File("base.trdb")).size(), 104u);
-    Opt = nullptr;  // deleted with App
 }
 
 // The offscreen platform frames its windows, as a window manager does.
@@ -112,9 +121,7 @@ TEST_F(StartupTest, TheDesignedSizeIsTheClientAreaUnframedAndTheOuterSizeFramed)
     const std::string database = home_.File("base.trdb");
     CreateMainWindow({database});
     EXPECT_EQ(App->size(), QSize(622, 333));
-    Opt = new TOpt(App);
-    App->show();
-    QApplication::processEvents();
+    ShowMainWindow();
     ASSERT_FALSE(App->windowHandle()->frameMargins().isNull());
     EXPECT_EQ(App->Placement->OuterBounds().size(), QSize(630, 360));
     EXPECT_EQ(App->frameGeometry().size(), QSize(630, 360));

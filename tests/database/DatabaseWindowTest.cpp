@@ -11,13 +11,13 @@
 #include "AppFixture.h"
 #include "GeometryPrinting.h"
 #include "TrdbBytes.h"
-#include "core/window/BookOpening.h"
-#include "core/window/Navigation.h"
-#include "database/window/BookmarkOperations.h"
-#include "database/window/ReachableBounds.h"
-#include "database/DatabaseState.h"
 #include "database/ViewHeaderFile.h"
-#include "database/window/ViewHeaderOperations.h"
+#include "logic/ReaderState.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/bookmarks/ReachableBounds.h"
+#include "logic/bookmarks/ViewHeaderOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Navigation.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/WindowPlacement.h"
@@ -68,16 +68,16 @@ protected:
 
 TEST_F(DatabaseWindowTest, SaveViewHeaderWritesEveryFieldAtItsOffset) {
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     EXPECT_EQ(ReadFileBytes(databasePath_),
               HeaderByHand({0, 40, 50, 700, 500, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633}));
 }
 
 TEST_F(DatabaseWindowTest, TheLookRoundTripsThroughTheHeader) {
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     SetLook({10, 10, 500, 400}, QFont(QStringLiteral("DejaVu Sans"), 9), QColor(), ButtonFace());
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
 }
 
@@ -86,8 +86,8 @@ TEST_F(DatabaseWindowTest, BoldAndItalicComeBackBoldOnly) {
     boldItalic.setItalic(true);
     boldItalic.setUnderline(true);
     SetLook(bounds_, boldItalic, QColor(), ButtonFace());
-    SaveViewHeader();
-    LoadViewHeader();
+    SaveViewHeader(State(), *App);
+    LoadViewHeader(State(), *App);
     EXPECT_TRUE(App->Viewer->TextFont().bold());
     EXPECT_FALSE(App->Viewer->TextFont().italic());
     EXPECT_FALSE(App->Viewer->TextFont().underline());
@@ -95,7 +95,7 @@ TEST_F(DatabaseWindowTest, BoldAndItalicComeBackBoldOnly) {
 
 TEST_F(DatabaseWindowTest, AFontNameOf70CharactersIsStoredAs64) {
     SetLook(bounds_, QFont(QString(70, QChar('F')), 12), QColor(), ButtonFace());
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontName, std::string(64, 'F'));
@@ -113,12 +113,12 @@ TEST_F(DatabaseWindowTest, ACyrillicFontNameIsStoredInWindows1251AndComesBack) {
     };
     for (const auto& c : cases) {
         SetLook(bounds_, QFont(c.family, 12), QColor(), QColor());  // the automatic text, the designed background
-        SaveViewHeader();
+        SaveViewHeader(State(), *App);
         const std::string stored = c.stored.toStdString();
         EXPECT_EQ(ReadFileBytes(databasePath_),
                   HeaderByHand({0, 40, 50, 700, 500, Windows1251Of(stored), 12, 0, -16777208, -16777201}));
         SetLook(bounds_, serif_, QColor(), QColor());
-        LoadViewHeader();
+        LoadViewHeader(State(), *App);
         EXPECT_EQ(App->Viewer->TextFont().family(), c.stored);
     }
 }
@@ -126,14 +126,14 @@ TEST_F(DatabaseWindowTest, ACyrillicFontNameIsStoredInWindows1251AndComesBack) {
 TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
     SetLook(bounds_, serif_, QColor(), QColor());  // the automatic text, the designed background
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, -16777208);
     EXPECT_EQ(header->BackColor, -16777201);
     App->Viewer->SetTextColor(Qt::green);
     App->Viewer->SetBackgroundColor(Qt::yellow);
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     EXPECT_FALSE(App->Viewer->TextColor().isValid());  // the automatic window-text colour
     EXPECT_TRUE(App->Viewer->BackgroundIsDesigned());
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
@@ -142,21 +142,21 @@ TEST_F(DatabaseWindowTest, TheSystemColoursFollowThePalette) {
 TEST_F(DatabaseWindowTest, ChosenColoursEqualToThePaletteStayExplicit) {
     const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
     SetLook(bounds_, serif_, windowText, ButtonFace());
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor,
               static_cast<int32_t>(windowText.blue() << 16 | windowText.green() << 8 | windowText.red()));
     EXPECT_EQ(header->BackColor,
               static_cast<int32_t>(ButtonFace().blue() << 16 | ButtonFace().green() << 8 | ButtonFace().red()));
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     EXPECT_EQ(App->Viewer->TextColor(), windowText);
     EXPECT_FALSE(App->Viewer->BackgroundIsDesigned());
     EXPECT_EQ(App->Viewer->BackgroundColor(), ButtonFace());
 }
 
 TEST_F(DatabaseWindowTest, TheDesignedLookIsStoredAsSystemColours) {
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(databasePath_);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->FontColor, kWindowTextColor);
@@ -167,12 +167,12 @@ TEST_F(DatabaseWindowTest, AMaximizedWindowComesBackMaximizedWithItsNormalBounds
     SetLook(bounds_, serif_, QColor(), ButtonFace());
     App->setWindowState(Qt::WindowMaximized);
     QApplication::processEvents();
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     EXPECT_EQ(ReadFileBytes(databasePath_)[0], 1);
 
     const QRect normal{70, 80, 600, 420};
     SetLook(normal, serif_, QColor(), ButtonFace());
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     QApplication::processEvents();
     EXPECT_TRUE(App->windowState().testFlag(Qt::WindowMaximized));
     App->setWindowState(Qt::WindowNoState);
@@ -194,7 +194,7 @@ TEST_F(DatabaseWindowTest, OnlyAMaximizedWindowIsStoredAsMaximized) {
     for (const auto& c : cases) {
         App->setWindowState(c.state);
         QApplication::processEvents();
-        SaveViewHeader();
+        SaveViewHeader(State(), *App);
         EXPECT_EQ(ReadFileBytes(databasePath_)[0], c.stored) << c.state;
     }
 }
@@ -202,7 +202,7 @@ TEST_F(DatabaseWindowTest, OnlyAMaximizedWindowIsStoredAsMaximized) {
 TEST_F(DatabaseWindowTest, AHeaderOfZerosAppliesNothing) {
     WriteFileBytes(databasePath_, Concat({Bytes(104, 0), RecordByHand("/b/tale.txt", 1, 3)}));
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
 }
 
@@ -211,11 +211,11 @@ TEST_F(DatabaseWindowTest, NoSizeOfZeroOrBelowAndNoEmptyFontNameIsApplied) {
     expected.setBold(false);
     WriteFileBytes(databasePath_, HeaderByHand({0, 30, 35, 0, 450, "", 0, 0, 0x0000FF00, 0x00000000}));
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     ExpectLook({30, 35, 700, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
 
     WriteFileBytes(databasePath_, HeaderByHand({0, 60, 65, 640, -5, "", -3, 0, 0x0000FF00, 0x00000000}));
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     ExpectLook({60, 65, 640, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
 }
 
@@ -238,9 +238,9 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
     for (const auto& c : cases) {
         WriteFileBytes(databasePath_,
                        HeaderByHand({0, c.left, c.top, c.width, c.height, "DejaVu Serif", 13, 1, 0x000000FF, 0}));
-        LoadViewHeader();
+        LoadViewHeader(State(), *App);
         EXPECT_EQ(App->frameGeometry(), c.expected) << c.left << " " << c.width;
-        SaveViewHeader();
+        SaveViewHeader(State(), *App);
         std::optional<trdb::ViewHeader> stored = ReadViewHeaderFile(databasePath_);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(QRect(stored->Left, stored->Top, stored->Width, stored->Height), c.expected);
@@ -273,9 +273,9 @@ TEST(ReachableBounds, AWindowWhoseTitleBarIsOnAScreenStaysElseItMovesOntoTheNear
 TEST_F(DatabaseWindowTest, AFileWithoutHeaderAppliesNothingAndGetsOneAtTheNextSave) {
     WriteFileBytes(databasePath_, {});
     SetLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    LoadViewHeader();
+    LoadViewHeader(State(), *App);
     ExpectLook(bounds_, serif_, QColor(0xFF, 0, 0), QColor(0x33, 0x66, 0x99));
-    SaveViewHeader();
+    SaveViewHeader(State(), *App);
     EXPECT_EQ(ReadFileBytes(databasePath_).size(), 104u);
 }
 
@@ -285,13 +285,14 @@ protected:
     void SetUp() override {
         book_ = WriteBook(home_, "tale.txt", NumberedLines(40));
         OpenBook(book_);
-        ASSERT_EQ(CurrentBook.FileName, book_);
+        ASSERT_EQ(State().CurrentBook.FileName, book_);
         ASSERT_TRUE(messages_.empty());
     }
     std::vector<std::pair<int32_t, std::string>> Bookmarks() {
         std::vector<std::pair<int32_t, std::string>> found;
-        ListBookmarks(
-            [&](int32_t line, const std::string& name, const std::string&) { found.emplace_back(line, name); });
+        ListBookmarks(State(), [&](int32_t line, const std::string& name, const std::string&) {
+            found.emplace_back(line, name);
+        });
         return found;
     }
     std::string book_;
@@ -300,7 +301,7 @@ protected:
 TEST_F(OpenBookTest, AddBookmarkStoresTheReadingPositionBehindARealHeader) {
     ASSERT_EQ(ReadFileBytes(databasePath_).size(), 0u);  // opening the book created it empty
     App->ScView->SetPosition(7);
-    AddBookmark();
+    AddBookmark(State(), *App);
     Bytes content = ReadFileBytes(databasePath_);
     ASSERT_EQ(content.size(), 332u);
     EXPECT_EQ(Bytes(content.begin() + 104, content.end()), RecordByHand(book_, 1, 7));
@@ -313,24 +314,24 @@ TEST_F(OpenBookTest, AddBookmarkStoresTheReadingPositionBehindARealHeader) {
 
 TEST_F(OpenBookTest, RewriteReplacesAndDeletesTheSelectedBookmark) {
     App->ScView->SetPosition(3);
-    AddBookmark();
+    AddBookmark(State(), *App);
     App->ScView->SetPosition(9);
-    AddBookmark();
+    AddBookmark(State(), *App);
     App->ScView->SetPosition(12);
-    RewriteBookmark(0, 1);
+    RewriteBookmark(State(), *App, 0, 1);
     EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}, {9, book_}}));
-    RewriteBookmark(1, 0);
+    RewriteBookmark(State(), *App, 1, 0);
     EXPECT_EQ(Bookmarks(), (std::vector<std::pair<int32_t, std::string>>{{12, book_}}));
     std::vector<std::string> books;
-    ListBooks([&](const std::string& name, const std::string&) { books.push_back(name); });
+    ListBooks(State(), [&](const std::string& name, const std::string&) { books.push_back(name); });
     EXPECT_EQ(books, std::vector<std::string>{book_});
 }
 
 TEST_F(OpenBookTest, FailuresShowTheirMessageInTheErrorBox) {
     platform::File holder;
     ASSERT_TRUE(holder.OpenExisting(databasePath_, platform::FileAccess::ReadOnly));
-    AddBookmark();
-    RewriteBookmark(4294967295u, 1);
+    AddBookmark(State(), *App);
+    RewriteBookmark(State(), *App, 4294967295u, 1);
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
     EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
@@ -342,7 +343,7 @@ protected:
     void SetUp() override {
         book_ = WriteBook(home_, "tale.txt", NumberedLines(40));
         OpenBook(book_);
-        ScrollViewerTo(5);
+        ScrollViewerTo(*App, 5);
         OpenFileDialog::SetAnswerer([this](const OpenFileDialog& dialog) -> std::optional<QString> {
             if (&dialog == App->OpenTXTDlg) {
                 ++bookDialogs_;
@@ -384,7 +385,7 @@ TEST_F(SelectionTest, ANewDatabaseGetsItsExtensionOnlyWhenTheTextIsMissing) {
     for (const auto& c : cases) {
         databaseAnswer_ = c.chosen;
         App->NewDatabase->trigger();
-        EXPECT_EQ(DatabasePath, c.databasePath) << c.chosen;
+        EXPECT_EQ(State().DatabasePath, c.databasePath) << c.chosen;
         EXPECT_EQ(PanelText(2), "База данных [" + c.databasePath + "]");
     }
     EXPECT_EQ(initialDir_, documents);
@@ -419,14 +420,14 @@ TEST_F(SelectionTest, ANewDatabasePathIsCutTo222CharactersAndGetsWhatStillFits) 
         databaseAnswer_ = chosen;
         App->NewDatabase->trigger();
         const std::string expected = QString::fromStdString(chosen).left(222).toStdString() + c.added;
-        EXPECT_EQ(DatabasePath, expected) << c.characters << " " << c.letter;
+        EXPECT_EQ(State().DatabasePath, expected) << c.characters << " " << c.letter;
         EXPECT_EQ(PanelText(2), "База данных [" + expected + "]");
     }
     const std::string cyrillic200 = PathOfCharacters(home_, 200, "ё");
     WriteFileBytes(cyrillic200, {});
     databaseAnswer_ = cyrillic200;
     App->OpenDatabase->trigger();
-    EXPECT_EQ(DatabasePath, cyrillic200);
+    EXPECT_EQ(State().DatabasePath, cyrillic200);
     EXPECT_EQ(PanelText(2), cyrillic200);
 }
 
@@ -439,7 +440,7 @@ TEST_F(SelectionTest, ANewDatabaseSavesTheOldHeaderAndWaitsForABook) {
     EXPECT_FALSE(viewerEnabledInDialog_);
     EXPECT_TRUE(App->Viewer->isEnabled());
     EXPECT_TRUE(App->ScView->isEnabled());
-    EXPECT_EQ(CurrentBook.FileName, book_);
+    EXPECT_EQ(State().CurrentBook.FileName, book_);
     EXPECT_EQ(App->windowTitle().toStdString(), "[" + book_ + "] - base");
     // The database left holds the look; the new one is created empty by opening the book.
     EXPECT_EQ(ReadFileBytes(databasePath_),
@@ -466,7 +467,7 @@ TEST_F(SelectionTest, ABookThatFailsToOpenIsReportedAndTheBookDialogShownAgain) 
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
     EXPECT_EQ(bookDialogs_, 2);
     EXPECT_FALSE(viewerEnabledInDialog_);  // still locked when the dialog came again
-    EXPECT_EQ(CurrentBook.FileName, book_);
+    EXPECT_EQ(State().CurrentBook.FileName, book_);
     EXPECT_EQ(App->windowTitle().toStdString(), "[" + book_ + "] - base");
 }
 
@@ -485,7 +486,7 @@ TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialog
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
     EXPECT_EQ(messages_.at(0).icon, MessageIcon::Warning);
-    EXPECT_EQ(DatabasePath, home_.Documents() + "/base.trdb");
+    EXPECT_EQ(State().DatabasePath, home_.Documents() + "/base.trdb");
 
     // Cancelled after the refusal: nothing changes.
     messages_.clear();
@@ -494,7 +495,7 @@ TEST_F(SelectionTest, ANewDatabaseInAFolderThatDoesNotExistIsRefusedAndTheDialog
     App->NewDatabase->trigger();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{expected});
-    EXPECT_EQ(DatabasePath, home_.Documents() + "/base.trdb");
+    EXPECT_EQ(State().DatabasePath, home_.Documents() + "/base.trdb");
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
@@ -513,14 +514,14 @@ TEST_F(SelectionTest, TheNewDatabaseCaptionStandsWhileTheBookDialogIsShown) {
 }
 
 TEST_F(SelectionTest, CancellingADatabaseDialogChangesNothing) {
-    const std::string before = DatabasePath;
+    const std::string before = State().DatabasePath;
     const std::string panel = PanelText(2);
     const std::string caption = App->windowTitle().toStdString();
     App->NewDatabase->trigger();
     App->OpenDatabase->trigger();
     EXPECT_EQ(databaseDialogs_, 2);
     EXPECT_EQ(bookDialogs_, 0);
-    EXPECT_EQ(DatabasePath, before);
+    EXPECT_EQ(State().DatabasePath, before);
     EXPECT_EQ(PanelText(2), panel);
     EXPECT_EQ(App->windowTitle().toStdString(), caption);
     EXPECT_EQ(ReadFileBytes(databasePath_).size(), 0u);  // no header saved either
@@ -532,7 +533,7 @@ TEST_F(SelectionTest, OpeningADatabaseAppliesItsHeaderAndKeepsTheBook) {
     const std::string caption = App->windowTitle().toStdString();
     databaseAnswer_ = other;
     App->OpenDatabase->trigger();
-    EXPECT_EQ(DatabasePath, other);
+    EXPECT_EQ(State().DatabasePath, other);
     EXPECT_EQ(PanelText(2), other);
     EXPECT_EQ(App->windowTitle().toStdString(), caption);
     EXPECT_EQ(App->ScView->Position(), 5);

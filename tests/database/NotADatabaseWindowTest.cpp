@@ -12,12 +12,12 @@
 #include <optional>
 #include <utility>
 
+#include "ProgramWindows.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
-#include "core/window/Navigation.h"
-#include "core/window/Startup.h"
-#include "database/DatabaseState.h"
-#include "database/window/ViewHeaderOperations.h"
+#include "logic/ReaderState.h"
+#include "logic/bookmarks/ViewHeaderOperations.h"
+#include "logic/reading/Navigation.h"
 #include "platform/Desktop.h"
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
@@ -25,6 +25,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/OptionsDialog.h"
+#include "ui/Program.h"
 #include "ui/StatusPanels.h"
 #include "viewer/widget/BookViewer.h"
 
@@ -47,7 +48,7 @@ std::string NotANewDatabase(const std::string& path) {
 
 // The program as start-up builds it, started with a command line of its own, and the books
 // and databases that its dialogs are answered with.
-class NotADatabaseTest : public ::testing::Test {
+class NotADatabaseTest : public ::testing::Test, protected ProgramWindows {
 protected:
     NotADatabaseTest() {
         SetMessageBoxHandler([this](const QString& text, const QString& caption, MessageIcon icon) {
@@ -78,25 +79,25 @@ protected:
     // Start-up with the database on the command line: the four windows, the main one shown.
     void Start(const std::string& database) {
         platform::SetCommandLine({"/usr/bin/folivant", database});
-        CreateWindows();
+        BuildProgram();
         App->show();
         QApplication::processEvents();
     }
     // «Новая книга» choosing book_, then «Создать» in the bookmarks dialog at line 5.
     void OpenTheBookAndAddABookmark() {
         App->OpenTextFile->trigger();
-        ScrollViewerTo(5);
+        ScrollViewerTo(*App, 5);
         ManageBRMK->show();
         ManageBRMK->NewBMK->click();
         ManageBRMK->close();
     }
     // Closes the main window; the look it writes is returned as the header's bytes.
     Bytes Close() {
-        trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader());
+        trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader(*App));
         App->close();
         return Bytes(look.begin(), look.end());
     }
-    void Quit() { DeleteWindows(); }
+    void Quit() { DropProgram(); }
     std::vector<std::string> TakeShown() { return std::exchange(shown_, {}); }
 
     TempHome home_;
@@ -149,7 +150,7 @@ TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreWrittenOnlyWhenTheyAreData
         const QString fontAtStart = App->Viewer->TextFont().family();
         EXPECT_EQ(TakeShown(), refused ? std::vector<std::string>{NotADatabase(path)} : std::vector<std::string>{});
         OpenTheBookAndAddABookmark();
-        EXPECT_EQ(CurrentBook.FileName, book_);
+        EXPECT_EQ(State().CurrentBook.FileName, book_);
         EXPECT_EQ(TakeShown(), refused ? std::vector<std::string>{kWriteFailureShown} : std::vector<std::string>{});
         const Bytes look = Close();
         EXPECT_TRUE(TakeShown().empty());
@@ -178,7 +179,7 @@ TEST_F(NotADatabaseTest, ABookChosenAsTheDatabaseToOpenIsNeverWrittenUntilAnothe
     databaseAnswers_ = {story};
     App->OpenDatabase->trigger();
     EXPECT_EQ(TakeShown(), std::vector<std::string>{NotADatabase(story)});
-    EXPECT_EQ(DatabasePath, story);
+    EXPECT_EQ(State().DatabasePath, story);
     EXPECT_EQ(ReadFileBytes(first).size(), 104u + 228u) << "the database left keeps its header and its bookmark";
     ManageBRMK->show();
     ManageBRMK->NewBMK->click();
@@ -215,14 +216,14 @@ TEST_F(NotADatabaseTest, ABookChosenAsTheNewDatabaseIsRefusedAndTheNameAskedAgai
     databaseAnswers_ = {story};  // then cancelled
     App->NewDatabase->trigger();
     EXPECT_EQ(TakeShown(), std::vector<std::string>{NotANewDatabase(story)});
-    EXPECT_EQ(DatabasePath, first);
+    EXPECT_EQ(State().DatabasePath, first);
     EXPECT_TRUE(ReadFileBytes(first) == firstBefore) << "cancelled: not even the header is saved";
 
     databaseAnswers_ = {story, home_.Documents() + "/новая"};
     App->NewDatabase->trigger();
     EXPECT_EQ(TakeShown(), std::vector<std::string>{NotANewDatabase(story)});
-    EXPECT_EQ(DatabasePath, home_.Documents() + "/новая.trdb");
-    EXPECT_EQ(CurrentBook.FileName, book_);
+    EXPECT_EQ(State().DatabasePath, home_.Documents() + "/новая.trdb");
+    EXPECT_EQ(State().CurrentBook.FileName, book_);
     Close();
     EXPECT_TRUE(ReadFileBytes(story) == storyBytes);
     EXPECT_EQ(ReadFileBytes(home_.Documents() + "/новая.trdb").size(), 104u);

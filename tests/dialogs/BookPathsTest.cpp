@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "DialogTestFixture.h"
-#include "core/window/Navigation.h"
+#include "logic/reading/Navigation.h"
 #include "ui/DialogParts.h"
 #include "ui/OpenFileDialog.h"
 
@@ -91,8 +91,8 @@ protected:
     }
 
     void CreateBookmarkAt(int32_t line) {
-        ScrollViewerTo(line);
-        InDialog(App->Bookmarks, [] { ManageBRMK->NewBMK->click(); });
+        ScrollViewerTo(*App, line);
+        InDialog(App->Bookmarks, [this] { ManageBRMK->NewBMK->click(); });
     }
 
     // The shelf's items, and «Открыть книгу» on the first one.
@@ -161,7 +161,7 @@ TEST_F(BookPathsTest, EveryPathGoesTheWholeRoadThroughTheDatabase) {
 
         if (row.chosenWithF2) {
             ChooseWithF2(row.book);
-            EXPECT_EQ(CurrentBook.FileName, row.kept);
+            EXPECT_EQ(State().CurrentBook.FileName, row.kept);
             ExpectOpenAt(row.resumeLine);
             CreateBookmarkAt(12);
             Append(database, row.written);
@@ -174,7 +174,7 @@ TEST_F(BookPathsTest, EveryPathGoesTheWholeRoadThroughTheDatabase) {
         EXPECT_EQ(OpenFromTheShelf(), QStringList{row.shown});
         if (row.opened) {
             EXPECT_TRUE(messages_.empty()) << messages_.front().text.toStdString();
-            EXPECT_EQ(CurrentBook.FileName, *row.opened);
+            EXPECT_EQ(State().CurrentBook.FileName, *row.opened);
             ExpectOpenAt(row.resumeFromShelf);
             if (!row.chosenWithF2) {
                 CreateBookmarkAt(12);

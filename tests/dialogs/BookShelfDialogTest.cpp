@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "DialogTestFixture.h"
-#include "core/window/Navigation.h"
+#include "logic/reading/Navigation.h"
 
 namespace dialog_test {
 namespace {
@@ -41,13 +41,13 @@ TEST_F(BookShelfDialogTest, ListsEachBookWithALiveBookmarkOnceAsFirstSpelled) {
 
 TEST_F(BookShelfDialogTest, AnEmptyShelfOpensNothing) {
     WriteDatabase({{home_.File("free.txt"), 0, 3}});
-    const std::string openBook = CurrentBook.FileName;
+    const std::string openBook = State().CurrentBook.FileName;
     BookSh->show();
     EXPECT_EQ(Items(), QStringList());
     EXPECT_FALSE(BookSh->YesLoad->isEnabled());
     DoubleClick(*BookSh->BooksAre, kBelowTheItems);
     EXPECT_FALSE(BookSh->isVisible());
-    EXPECT_EQ(CurrentBook.FileName, openBook);
+    EXPECT_EQ(State().CurrentBook.FileName, openBook);
     EXPECT_EQ(App->Viewer->LineCount(), 0);
     EXPECT_TRUE(Messages().isEmpty());
 }
@@ -60,7 +60,7 @@ TEST_F(BookShelfDialogTest, ABookmarkedBookIsListedAtTheNextShowing) {
     EXPECT_FALSE(BookSh->isVisible());
 
     OpenBook(book);
-    ScrollViewerTo(7);
+    ScrollViewerTo(*App, 7);
     ManageBRMK->show();
     ManageBRMK->NewBMK->click();
     ManageBRMK->CloseMe->click();
@@ -72,7 +72,7 @@ TEST_F(BookShelfDialogTest, OpeningTheOpenBookAgainMovesToItsFirstBookmark) {
     const std::string book = WriteNumberedBook("book.txt", 100);
     WriteDatabase({{book, 0, 70}, {book, 1, 30}, {book, 1, 40}});
     OpenBook(book);
-    ScrollViewerTo(60);
+    ScrollViewerTo(*App, 60);
     for (bool byDoubleClick : {false, true}) {
         SCOPED_TRACE(byDoubleClick);
         BookSh->show();
@@ -85,7 +85,7 @@ TEST_F(BookShelfDialogTest, OpeningTheOpenBookAgainMovesToItsFirstBookmark) {
         EXPECT_FALSE(BookSh->isVisible());
         EXPECT_EQ(App->ScView->Position(), 30);
         EXPECT_EQ(App->Viewer->TopLine(), 30);
-        ScrollViewerTo(60);
+        ScrollViewerTo(*App, 60);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_P(ShelfDoubleClickTest, RunsOpenBookWhereverItFalls) {
     const std::vector<std::string> books{WriteNumberedBook("first.txt", 100), WriteNumberedBook("second.txt", 100)};
     const std::vector<int> firstBookmarks{30, 40};
     WriteDatabase({{books[0], 1, firstBookmarks[0]}, {books[1], 1, firstBookmarks[1]}, {books[0], 1, 80}});
-    const std::string openBook = CurrentBook.FileName;
+    const std::string openBook = State().CurrentBook.FileName;
     BookSh->show();
     ASSERT_EQ(Items().size(), 2);
     if (GetParam().selectedBefore >= 0) BookSh->BooksAre->setCurrentRow(GetParam().selectedBefore);
@@ -115,10 +115,10 @@ TEST_P(ShelfDoubleClickTest, RunsOpenBookWhereverItFalls) {
     EXPECT_TRUE(Messages().isEmpty());
     const int opened = GetParam().openedRow;
     if (opened < 0) {
-        EXPECT_EQ(CurrentBook.FileName, openBook);
+        EXPECT_EQ(State().CurrentBook.FileName, openBook);
         EXPECT_EQ(App->Viewer->LineCount(), 0);
     } else {
-        EXPECT_EQ(CurrentBook.FileName, books[static_cast<size_t>(opened)]);
+        EXPECT_EQ(State().CurrentBook.FileName, books[static_cast<size_t>(opened)]);
         EXPECT_EQ(App->Viewer->TopLine(), firstBookmarks[static_cast<size_t>(opened)]);
     }
 }
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BookShelfDialogTest, ABookWhoseFileHasGoneIsReportedAfterTheShelfClosed) {
     const std::string gone = home_.File("gone.txt");
     WriteDatabase({{gone, 1, 3}});
-    const std::string openBook = CurrentBook.FileName;
+    const std::string openBook = State().CurrentBook.FileName;
     BookSh->show();
     BookSh->BooksAre->setCurrentRow(0);
     BookSh->YesLoad->click();
@@ -141,7 +141,7 @@ TEST_F(BookShelfDialogTest, ABookWhoseFileHasGoneIsReportedAfterTheShelfClosed) 
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
     EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(gone))) << messages_[0].text.toStdString();
-    EXPECT_EQ(CurrentBook.FileName, openBook);
+    EXPECT_EQ(State().CurrentBook.FileName, openBook);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 #include "DialogTestFixture.h"
-#include "core/window/Navigation.h"
+#include "logic/reading/Navigation.h"
 #include "ui/DialogParts.h"
 
 namespace dialog_test {
@@ -79,7 +79,7 @@ TEST_F(BookmarksDialogTest, ShowsOnlyTheOpenBooksLiveBookmarksAndNothingSelected
 
 TEST_F(BookmarksDialogTest, CreateStoresTheReadingPositionEachTimeItIsPressed) {
     OpenBookWith({{other, 1, 4}});
-    ScrollViewerTo(42);
+    ScrollViewerTo(*App, 42);
     ManageBRMK->NewBMK->click();
     EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [42] в war")}));
     ManageBRMK->NewBMK->click();
@@ -106,7 +106,7 @@ TEST_F(BookmarksDialogTest, SelectingByMouseOrKeysEnablesTheButtonsAndPreviews) 
 TEST_F(BookmarksDialogTest, DeleteFreesTheSlotThatTheNextCreateTakes) {
     OpenBookWith({{book, 1, 5}, {book, 1, 7}});
     Opt->HowLines->setText("1");
-    ScrollViewerTo(30);
+    ScrollViewerTo(*App, 30);
     Select(0);
     ManageBRMK->DelBMK->click();
     EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [7] в war")}));
@@ -114,7 +114,7 @@ TEST_F(BookmarksDialogTest, DeleteFreesTheSlotThatTheNextCreateTakes) {
     EXPECT_EQ(SelectionButtonsEnabled(), kAllDisabled);
     EXPECT_EQ(DatabaseOnDisk(), DatabaseBytes({{book, 0, 30}, {book, 1, 7}}));
 
-    ScrollViewerTo(60);
+    ScrollViewerTo(*App, 60);
     ManageBRMK->NewBMK->click();
     EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [60] в war"), QString::fromUtf8("Строка [7] в war")}));
     EXPECT_EQ(DatabaseOnDisk(), DatabaseBytes({{book, 1, 60}, {book, 1, 7}}));
@@ -122,7 +122,7 @@ TEST_F(BookmarksDialogTest, DeleteFreesTheSlotThatTheNextCreateTakes) {
 
 TEST_F(BookmarksDialogTest, ReplaceMovesTheSelectedBookmarkInItsPlace) {
     OpenBookWith({{book, 1, 5}, {other, 0, 1}, {book, 1, 7}, {book, 1, 9}});
-    ScrollViewerTo(50);
+    ScrollViewerTo(*App, 50);
     Select(1);
     ManageBRMK->SaveAs->click();
     EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [5] в war"), QString::fromUtf8("Строка [50] в war"),
@@ -242,7 +242,7 @@ TEST_F(BookmarksDialogTest, ADoubleClickWithNothingSelectedGoesNowhere) {
     for (const std::vector<Record>& records : {std::vector<Record>{}, std::vector<Record>{{book, 1, 5}}}) {
         SCOPED_TRACE(records.size());
         OpenBookWith(records);
-        ScrollViewerTo(12);
+        ScrollViewerTo(*App, 12);
         DoubleClick(*ManageBRMK->Currents, kBelowTheItems);
         EXPECT_TRUE(ManageBRMK->isVisible());
         EXPECT_EQ(App->ScView->Position(), 12);

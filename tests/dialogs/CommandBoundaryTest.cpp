@@ -11,15 +11,18 @@
 
 #include "DialogTestFixture.h"
 #include "HeldByAnotherProcess.h"
-#include "core/window/Navigation.h"
+#include "logic/reading/Navigation.h"
 #include "ui/OpenFileDialog.h"
 
 namespace dialog_test {
 namespace {
 
-// What a command's failure is prepared with: the books, the database, the answers of the
-// open-file dialogs and a process that holds the database.
+// What a command's failure is prepared with: the program's windows, the books, the
+// database, the answers of the open-file dialogs and a process that holds the database.
 struct Scene {
+    TApp* App = nullptr;
+    TManageBRMK* ManageBRMK = nullptr;
+    TBookSh* BookSh = nullptr;
     std::string book, other, gone, database, folder;
     std::vector<std::string> answers;
     std::unique_ptr<HeldByAnotherProcess> holder;
@@ -48,13 +51,13 @@ const FailingCommand kFailingCommands[] = {
     {"OpenABookThatHasGone",
      [](Scene& s) {
          s.answers = {s.gone};
-         App->OpenTextFile->trigger();
+         s.App->OpenTextFile->trigger();
      },
      [](const Scene& s) { return std::vector{ErrorReport(QStringLiteral("war"), CannotOpen(s.gone))}; }},
     {"NewDatabaseWhoseFirstBookHasGone",
      [](Scene& s) {
          s.answers = {s.folder + "new.trdb", s.gone, s.other};
-         App->NewDatabase->trigger();
+         s.App->NewDatabase->trigger();
      },
      [](const Scene& s) { return std::vector{ErrorReport(QStringLiteral("war"), CannotOpen(s.gone))}; }},
     {"OpenADatabaseHeldByAnotherProcess",
@@ -63,59 +66,59 @@ const FailingCommand kFailingCommands[] = {
          WriteFileBytes(held, DatabaseBytes({}));
          HeldByAnotherProcess holder(held);
          s.answers = {held};
-         App->OpenDatabase->trigger();
+         s.App->OpenDatabase->trigger();
      },
      [](const Scene&) { return std::vector<RecordedMessage>{}; }},
     {"BookmarksWhileTheDatabaseIsHeld",
      [](Scene& s) {
          s.HoldDatabase();
          CloseTheDialogOnceShown();
-         App->Bookmarks->trigger();
+         s.App->Bookmarks->trigger();
      },
      [](const Scene&) { return std::vector<RecordedMessage>{}; }},
     {"CreateWhileTheDatabaseIsHeld",
      [](Scene& s) {
-         ManageBRMK->show();
+         s.ManageBRMK->show();
          s.HoldDatabase();
-         ManageBRMK->NewBMK->click();
+         s.ManageBRMK->NewBMK->click();
      },
      [](const Scene&) { return std::vector{DataError("Сбой записи в файл данных")}; }},
     {"DeleteWhileTheDatabaseIsHeld",
      [](Scene& s) {
-         ManageBRMK->show();
-         ManageBRMK->Currents->setCurrentRow(0);
+         s.ManageBRMK->show();
+         s.ManageBRMK->Currents->setCurrentRow(0);
          s.HoldDatabase();
-         ManageBRMK->DelBMK->click();
+         s.ManageBRMK->DelBMK->click();
      },
      [](const Scene&) { return std::vector{DataError("Сбой записи в файл данных")}; }},
     {"ReplaceWhileTheDatabaseIsHeld",
      [](Scene& s) {
-         ManageBRMK->show();
-         ManageBRMK->Currents->setCurrentRow(0);
+         s.ManageBRMK->show();
+         s.ManageBRMK->Currents->setCurrentRow(0);
          s.HoldDatabase();
-         ManageBRMK->SaveAs->click();
+         s.ManageBRMK->SaveAs->click();
      },
      [](const Scene&) { return std::vector{DataError("Сбой записи в файл данных")}; }},
     {"BookShelfWhileTheDatabaseIsHeld",
      [](Scene& s) {
          s.HoldDatabase();
          CloseTheDialogOnceShown();
-         App->AllMyBooks->trigger();
+         s.App->AllMyBooks->trigger();
      },
      [](const Scene&) { return std::vector<RecordedMessage>{}; }},
     {"BookShelfOpensABookThatHasGone",
      [](Scene& s) {
          WriteFileBytes(s.database, DatabaseBytes({{s.gone, 1, 3}}));
-         BookSh->show();
-         BookSh->BooksAre->setCurrentRow(0);
-         BookSh->YesLoad->click();
+         s.BookSh->show();
+         s.BookSh->BooksAre->setCurrentRow(0);
+         s.BookSh->YesLoad->click();
      },
      [](const Scene& s) { return std::vector{ErrorReport(QStringLiteral("war"), CannotOpen(s.gone))}; }},
     {"BookShelfDoubleClickOpensABookThatHasGone",
      [](Scene& s) {
          WriteFileBytes(s.database, DatabaseBytes({{s.gone, 1, 3}}));
-         BookSh->show();
-         DoubleClick(*BookSh->BooksAre, 0);
+         s.BookSh->show();
+         DoubleClick(*s.BookSh->BooksAre, 0);
      },
      [](const Scene& s) { return std::vector{ErrorReport(QStringLiteral("war"), CannotOpen(s.gone))}; }},
 };
@@ -123,6 +126,9 @@ const FailingCommand kFailingCommands[] = {
 class CommandBoundaryTest : public DialogTest, public ::testing::WithParamInterface<FailingCommand> {
 protected:
     CommandBoundaryTest() {
+        scene_.App = App;
+        scene_.ManageBRMK = ManageBRMK;
+        scene_.BookSh = BookSh;
         scene_.book = WriteNumberedBook("war.txt", 100);
         scene_.other = WriteNumberedBook("peace.txt", 20);
         scene_.gone = home_.File("gone.txt");
@@ -161,7 +167,7 @@ TEST_P(CommandBoundaryTest, TheFailureIsReportedInTheSlotAndTheProgramGoesOn) {
     scene_.answers = {scene_.other};
     App->OpenTextFile->trigger();
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(CurrentBook.FileName, scene_.other);
+    EXPECT_EQ(State().CurrentBook.FileName, scene_.other);
     EXPECT_EQ(TopLineText(), "Строка 0");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's four windows on the offscreen platform in a fresh home folder (the main
-// window as the core tests build it, plus the bookmarks dialog and the book shelf), and
+// The program's four windows on the offscreen platform in a fresh home folder (the whole
+// program as start-up builds it, the bookmarks dialog and the book shelf with it), and
 // databases written byte by byte, for the tests of the two dialogs.
 
 #include <QListWidget>
@@ -13,10 +13,6 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/window/BookOpening.h"
-#include "database/DatabaseState.h"
-#include "ui/BookShelfDialog.h"
-#include "ui/BookmarksDialog.h"
 
 namespace dialog_test {
 
@@ -73,15 +69,6 @@ inline QWidget* NextTabStop(QWidget* widget) {
 
 class DialogTest : public AppFixture {
 protected:
-    DialogTest() {
-        ManageBRMK = new TManageBRMK(App);
-        BookSh = new TBookSh(App);
-    }
-    ~DialogTest() override {  // the dialogs go with the main window
-        ManageBRMK = nullptr;
-        BookSh = nullptr;
-    }
-
     // A book of the lines "Строка 0" .. "Строка count-1".
     std::string WriteNumberedBook(const std::string& name, int lineCount) {
         return WriteBook(home_, name, NumberedLines(lineCount));

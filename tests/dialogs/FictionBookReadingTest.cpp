@@ -70,7 +70,7 @@ TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsThe
     ButtonOf(*App->FindDlg, QStringLiteral("Отмена"))->click();
 
     // The bookmarks dialog is modal: its buttons are pressed while it is shown.
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
         ManageBRMK->NewBMK->click();
         ManageBRMK->CloseMe->click();
     });
@@ -85,7 +85,7 @@ TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsThe
     ChooseBook(WriteNumberedBook("другая.txt", 5));
     EXPECT_EQ(TopLineText(), "Строка 0");
     ChooseBook(book);
-    EXPECT_EQ(CurrentBook.Line, found);
+    EXPECT_EQ(State().CurrentBook.Line, found);
     EXPECT_EQ(TopLineText(), kEmphasisedLine);
     EXPECT_TRUE(messages_.empty());
 }
@@ -100,7 +100,7 @@ TEST_F(FictionBookReadingTest, AnArchiveOfTwoBooksIsRefusedAndTheShownBookStays)
                              "можно только одну")
                   .arg(QString::fromStdString(archive)));
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
-    EXPECT_EQ(CurrentBook.FileName, home_.File("книга.txt"));
+    EXPECT_EQ(State().CurrentBook.FileName, home_.File("книга.txt"));
     EXPECT_EQ(TopLineText(), "Строка 0");
 }
 

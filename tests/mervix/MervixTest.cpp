@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <filesystem>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "EditorWindow.h"
@@ -114,6 +115,7 @@ public:
     int closeQuestions = 0;
     QStringList questions;  // asked before saving
     QStringList errors;
+    std::string fileNameFailure;  // the file dialog fails with this error
 
 protected:
     CloseAnswer AskBeforeClosing() override {
@@ -128,7 +130,10 @@ protected:
         questions << question;
         return saveReplaced;
     }
-    QString AskForFileName() override { return {}; }
+    QString AskForFileName() override {
+        if (!fileNameFailure.empty()) throw std::runtime_error(fileNameFailure);
+        return {};
+    }
     void ReportError(const QString& text) override { errors << text; }
 };
 
@@ -153,6 +158,25 @@ protected:
     std::string path_ = home_.File("книга.txt");
     AnsweredEditor editor_;
 };
+
+// The editor's commands run behind a boundary: «Сохранить как...» whose file dialog fails with
+// an error reports it, writes nothing and keeps the text, still to be saved.
+TEST_F(MervixEditorTest, ACommandThatFailsIsReportedAndLeavesTheFileAsItWas) {
+    const QByteArray book = "Строка\n";
+    Open(book);
+    Type(QString::fromUtf8("Слово"));
+    editor_.fileNameFailure = "Диалог выбора файла недоступен";
+    QAction* saveAs = nullptr;
+    for (QAction* action : editor_.findChildren<QAction*>())
+        if (action->text() == "Сохранить &как...") saveAs = action;
+    ASSERT_NE(saveAs, nullptr);
+
+    EXPECT_NO_THROW(saveAs->trigger());
+
+    EXPECT_EQ(editor_.errors, QStringList{QString::fromUtf8("Диалог выбора файла недоступен")});
+    EXPECT_EQ(FileBytes(path_), book);
+    EXPECT_TRUE(editor_.Editor()->document()->isModified());
+}
 
 TEST_F(MervixEditorTest, SavingKeepsTheCodePageLineEndsAndNoBreakSpaces) {
     Open("\xCF\xF0\xE8\xE2\xE5\xF2,\xA0\xEC\xE8\xF0\r\n");  // "Привет, мир" with a no-break space

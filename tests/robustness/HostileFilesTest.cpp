@@ -19,11 +19,11 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
-#include "core/window/BookOpening.h"
-#include "core/window/Navigation.h"
-#include "database/window/BookmarkOperations.h"
-#include "database/DatabaseState.h"
-#include "database/window/ViewHeaderOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Navigation.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/ReaderState.h"
+#include "logic/bookmarks/ViewHeaderOperations.h"
 #include "ui/CommandBoundary.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/PositionScrollBar.h"
@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         tale_ = WriteBook(home_, "tale.txt", NumberedLines(40));
         OpenBook(tale_);
-        ScrollViewerTo(5);
-        AddBookmark();
+        ScrollViewerTo(*App, 5);
+        AddBookmark(State(), *App);
         ASSERT_TRUE(messages_.empty());
         databaseBefore_ = ReadFileBytes(databasePath_);
     }
@@ -58,7 +58,7 @@ protected:
 
     // The book that was open stays as it was, and the database with it.
     void ExpectTheTaleStillOpen() {
-        EXPECT_EQ(CurrentBook.FileName, tale_);
+        EXPECT_EQ(State().CurrentBook.FileName, tale_);
         EXPECT_EQ(TopLineText(), "Строка 5");
         EXPECT_EQ(App->ScView->Position(), 5);
         EXPECT_EQ(ApplicationTitle(), QStringLiteral("tale"));
@@ -79,7 +79,7 @@ protected:
         const std::string next = WriteBook(home_, "next.txt", NumberedLines(3));
         ChooseBookThroughTheDialog(next);
         EXPECT_TRUE(messages_.empty());
-        EXPECT_EQ(CurrentBook.FileName, next);
+        EXPECT_EQ(State().CurrentBook.FileName, next);
         EXPECT_EQ(PanelText(1), "Строк: 3");
     }
 
@@ -142,8 +142,8 @@ TEST_F(HostileFilesTest, ABookGoneWhileANewDatabaseWaitsForItIsReportedAndTheDia
     App->NewDatabase->trigger();
     ExpectOneError(CannotOpen(gone, "Нет такого файла или каталога"));
     EXPECT_EQ(bookDialogs, 2);
-    EXPECT_EQ(DatabasePath, fresh);
-    EXPECT_EQ(CurrentBook.FileName, next);
+    EXPECT_EQ(State().DatabasePath, fresh);
+    EXPECT_EQ(State().CurrentBook.FileName, next);
     EXPECT_EQ(PanelText(1), "Строк: 3");
     EXPECT_TRUE(App->Viewer->isEnabled() && App->ScView->isEnabled());
     EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
@@ -154,7 +154,7 @@ TEST_F(HostileFilesTest, AnEmptyBookOpensWithNoLines) {
     WriteFileText(empty, "");
     ChooseBookThroughTheDialog(empty);
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(CurrentBook.FileName, empty);
+    EXPECT_EQ(State().CurrentBook.FileName, empty);
     EXPECT_EQ(PanelText(1), "Строк: 0");
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("empty"));
     EXPECT_TRUE(App->SBar->isEnabled() && App->MenuBar->isEnabled());
@@ -170,7 +170,7 @@ TEST_F(HostileFilesTest, ABinaryFileOpensAsText) {
     WriteFileBytes(path, binary);
     ChooseBookThroughTheDialog(path);
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(CurrentBook.FileName, path);
+    EXPECT_EQ(State().CurrentBook.FileName, path);
     EXPECT_GT(App->Viewer->LineCount(), 0);
     EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
 }
@@ -184,7 +184,7 @@ TEST_F(HostileFilesTest, ABookOf200MegabytesOpens) {
     }
     ChooseBookThroughTheDialog(path);
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(CurrentBook.FileName, path);
+    EXPECT_EQ(State().CurrentBook.FileName, path);
     EXPECT_GE(App->Viewer->LineCount(), 2000000);
     ExpectABookStillOpens();
 }
@@ -194,10 +194,10 @@ TEST_F(HostileFilesTest, NamesWithQuotesBlanksAndLineBreaksWorkThroughAndThrough
     ChooseBookThroughTheDialog(path);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(App->windowTitle(), QString::fromStdString("[" + path + "] - base"));
-    ScrollViewerTo(9);
-    AddBookmark();
+    ScrollViewerTo(*App, 9);
+    AddBookmark(State(), *App);
     std::vector<std::string> books;
-    ListBooks([&](const std::string& name, const std::string&) { books.push_back(name); });
+    ListBooks(State(), [&](const std::string& name, const std::string&) { books.push_back(name); });
     EXPECT_EQ(books, (std::vector<std::string>{tale_, path}));
     OpenBook(tale_);
     OpenBook(path);
@@ -212,25 +212,25 @@ TEST_F(HostileFilesTest, ANameThatIsNotUtf8OpensByItsBytes) {
     WriteFileText(path, "Жили-были\n");
     RunHandler([&] { OpenBook(path); });
     EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].text.toStdString());
-    EXPECT_EQ(CurrentBook.FileName, path);
+    EXPECT_EQ(State().CurrentBook.FileName, path);
     EXPECT_EQ(TopLineText(), "Жили-были");
 }
 
 TEST_F(HostileFilesTest, ADatabaseThatIsAFolderIsNeverChangedAndWritesSaySo) {
     const std::string folder = home_.File("folder.trdb");
     std::filesystem::create_directory(folder);
-    DatabasePath = folder;
+    State().DatabasePath = folder;
     ChooseBookThroughTheDialog(tale_);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(TopLineText(), "Строка 0");
-    AddBookmark();
+    AddBookmark(State(), *App);
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.empty() ? QString() : messages_[0].text, QStringLiteral("Сбой записи в файл данных"));
     int listed = 0;
-    ListBookmarks([&](int32_t, const std::string&, const std::string&) { ++listed; });
+    ListBookmarks(State(), [&](int32_t, const std::string&, const std::string&) { ++listed; });
     EXPECT_EQ(listed, 0);
-    SaveViewHeader();
-    LoadViewHeader();
+    SaveViewHeader(State(), *App);
+    LoadViewHeader(State(), *App);
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -238,7 +238,7 @@ TEST_F(HostileFilesTest, ADatabaseThatIsAFolderIsNeverChangedAndWritesSaySo) {
 
 // Runs steps in a child process that has no rights beyond a user's (root reads and writes
 // any file whatever its mode), and gives what steps returned.
-std::string AsAPlainUser(const std::function<std::string()>& steps) {
+std::string AsAPlainUser(QWidget& mainWindow, const std::function<std::string()>& steps) {
     int channel[2];
     if (pipe(channel) != 0) return "no pipe";
     pid_t child = fork();
@@ -246,7 +246,7 @@ std::string AsAPlainUser(const std::function<std::string()>& steps) {
         close(channel[0]);
         // The painter's helper threads stay behind in the parent: a hidden window paints
         // nothing, and the steps do not wait for them.
-        App->hide();
+        mainWindow.hide();
         alarm(20);
         const uid_t nobody = 65534;
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
@@ -282,16 +282,17 @@ TEST_F(HostileFilesTest, ADatabaseWithoutWriteOrReadPermissionKeepsItsBytesAndWr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(chmod(databasePath_.c_str(), c.mode), 0);
-        const std::string outcome = AsAPlainUser([this] {
+        const std::string outcome = AsAPlainUser(*App, [this] {
             ChooseBookThroughTheDialog(tale_);
             std::string result = TopLineText() + " | ";
-            AddBookmark();
-            SaveViewHeader();
-            LoadViewHeader();
+            AddBookmark(State(), *App);
+            SaveViewHeader(State(), *App);
+            LoadViewHeader(State(), *App);
             for (const RecordedMessage& m : messages_) result += m.text.toStdString() + ";";
             result += " | ";
-            ListBookmarks(
-                [&](int32_t line, const std::string&, const std::string&) { result += std::to_string(line) + ";"; });
+            ListBookmarks(State(), [&](int32_t line, const std::string&, const std::string&) {
+                result += std::to_string(line) + ";";
+            });
             return result;
         });
         EXPECT_EQ(outcome, c.expected);

@@ -13,11 +13,11 @@
 #include "AppFixture.h"
 #include "FaultSweep.h"
 #include "TrdbBytes.h"
-#include "core/window/BookOpening.h"
-#include "core/window/Navigation.h"
-#include "database/window/BookmarkOperations.h"
-#include "database/DatabaseState.h"
-#include "database/window/ViewHeaderOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/reading/Navigation.h"
+#include "logic/bookmarks/BookmarkOperations.h"
+#include "logic/ReaderState.h"
+#include "logic/bookmarks/ViewHeaderOperations.h"
 #include "ui/BookShelfDialog.h"
 #include "ui/BookmarksDialog.h"
 #include "ui/OpenFileDialog.h"
@@ -29,11 +29,20 @@ using platform::FileOperation;
 
 const HeaderFields kStoredLook{0, 30, 35, 610, 450, "DejaVu Serif", 13, 1, 0x000000FF, 0x00996633};
 
-// Where a scenario works: the open book and the database files.
+// Where a scenario works: the open book and the database files, in the program whose
+// windows and state it drives.
 struct Places {
     std::string book;
     std::string database;  // the database in use, and the one swept unless a command chooses another
     std::string chosen;    // the database that the selection commands choose
+    ReaderState* state = nullptr;
+    TApp* App = nullptr;
+    TManageBRMK* ManageBRMK = nullptr;
+    TBookSh* BookSh = nullptr;
+
+    ReaderState& State() const { return *state; }
+    std::string TopLineText() const { return App->Viewer->LineText(App->Viewer->TopLine()).toStdString(); }
+    std::string PanelText(int index) const { return App->Stat->PanelText(index).toStdString(); }
 };
 
 struct WindowScenario {
@@ -47,19 +56,19 @@ struct WindowScenario {
 
 void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-std::string ViewerFont() {
-    QFont font = App->Viewer->TextFont();
+std::string ViewerFont(const Places& places) {
+    QFont font = places.App->Viewer->TextFont();
     return font.family().toStdString() + " " + std::to_string(font.pointSize()) + (font.bold() ? " bold" : "");
 }
 
-// The open book at reading position 7, written as CurrentBook holds it.
+// The open book at reading position 7, written as the state's CurrentBook holds it.
 void AtLineSeven(const Places& places) {
-    CurrentBook = {places.book, 1, 0};
-    App->ScView->SetPosition(7);
+    places.State().CurrentBook = {places.book, 1, 0};
+    places.App->ScView->SetPosition(7);
 }
 
-Bytes WithLook(const Bytes& file) {
-    trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader());
+Bytes WithLook(const Places& places, const Bytes& file) {
+    trdb::HeaderBytes look = trdb::EncodeViewHeader(CurrentViewHeader(*places.App));
     Bytes saved = file;
     std::copy(look.begin(), look.end(), saved.begin());
     return saved;
@@ -76,17 +85,17 @@ Bytes HeaderAndRecords(const std::vector<Bytes>& records) {
 std::function<void(const Places&)> DialogWithRow(int row) {
     return [row](const Places& p) {
         AtLineSeven(p);
-        ManageBRMK->hide();
-        ManageBRMK->show();
-        if (row >= 0) ManageBRMK->Currents->setCurrentRow(row);
+        p.ManageBRMK->hide();
+        p.ManageBRMK->show();
+        if (row >= 0) p.ManageBRMK->Currents->setCurrentRow(row);
     };
 }
 
 // The lines of the dialog's list, "12;30;".
-std::string ListedLines() {
+std::string ListedLines(const Places& places) {
     std::string lines;
-    for (int i = 0; i < ManageBRMK->Currents->count(); ++i) {
-        const QString text = ManageBRMK->Currents->item(i)->text();
+    for (int i = 0; i < places.ManageBRMK->Currents->count(); ++i) {
+        const QString text = places.ManageBRMK->Currents->item(i)->text();
         const int open = text.indexOf('[');
         lines += text.mid(open + 1, text.indexOf(']') - open - 1).toStdString() + ";";
     }
@@ -94,9 +103,9 @@ std::string ListedLines() {
 }
 
 std::function<std::string(const Places&)> Click(QPushButton* TManageBRMK::*button) {
-    return [button](const Places&) {
-        (ManageBRMK->*button)->click();
-        return ListedLines();
+    return [button](const Places& p) {
+        (p.ManageBRMK->*button)->click();
+        return ListedLines(p);
     };
 }
 
@@ -149,9 +158,9 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) -> std::optional<Bytes> {
          return HeaderAndRecords({RecordByHand(p.book + ".old", 1, 3), RecordByHand(p.book, 1, 12)});
      },
-     [](const Places&) {
-         App->OpenTextFile->trigger();  // the dialog answers the book
-         return TopLineText() + " / " + std::to_string(CurrentBook.Line);
+     [](const Places& p) {
+         p.App->OpenTextFile->trigger();  // the dialog answers the book
+         return p.TopLineText() + " / " + std::to_string(p.State().CurrentBook.Line);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book + ".old", 1, 3), RecordByHand(p.book, 1, 12)});
@@ -161,9 +170,9 @@ const WindowScenario kScenarios[] = {
          return {{kReadFailureShown}, "Строка 0 / 0", file};
      }},
     {"OpenBookCreatesTheMissingDatabase", false, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
-     [](const Places&) {
-         App->OpenTextFile->trigger();
-         return TopLineText();
+     [](const Places& p) {
+         p.App->OpenTextFile->trigger();
+         return p.TopLineText();
      },
      [](const std::optional<Fault>& fault, const Places&) -> RunResult {
          if (Is(fault, FileOperation::Create)) return {{}, "Строка 0", std::nullopt};
@@ -183,8 +192,8 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) {
          AtLineSeven(p);
          CloseTheDialogOnceShown();
-         App->Bookmarks->trigger();
-         return ListedLines();
+         p.App->Bookmarks->trigger();
+         return ListedLines(p);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book, 1, 30)});
@@ -197,12 +206,12 @@ const WindowScenario kScenarios[] = {
      [](const Places& p) -> std::optional<Bytes> {
          return HeaderAndRecords({RecordByHand(p.book, 1, 12), RecordByHand(p.book + ".old", 1, 30)});
      },
-     [](const Places&) {
+     [](const Places& p) {
          CloseTheDialogOnceShown();
-         App->AllMyBooks->trigger();
+         p.App->AllMyBooks->trigger();
          std::string books;
-         for (int i = 0; i < BookSh->BooksAre->count(); ++i) {
-             const std::string name = BookSh->BooksAre->item(i)->text().toStdString();
+         for (int i = 0; i < p.BookSh->BooksAre->count(); ++i) {
+             const std::string name = p.BookSh->BooksAre->item(i)->text().toStdString();
              books += name.substr(name.rfind('/') + 1) + ";";
          }
          return books;
@@ -217,39 +226,39 @@ const WindowScenario kScenarios[] = {
     // Closing the main window writes the look over the header there.
     {"CloseTheWindow", false,
      [](const Places& p) -> std::optional<Bytes> { return HeaderAndRecords({RecordByHand(p.book, 1, 12)}); },
-     [](const Places&) {
-         App->close();
+     [](const Places& p) {
+         p.App->close();
          return "";
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          const Bytes file = HeaderAndRecords({RecordByHand(p.book, 1, 12)});
-         return {{}, "", fault ? file : WithLook(file)};
+         return {{}, "", fault ? file : WithLook(p, file)};
      },
-     [](const Places&) { App->show(); }},  // a window closed once sends no close event again
+     [](const Places& p) { p.App->show(); }},  // a window closed once sends no close event again
     {"LoadViewHeader", false, [](const Places&) -> std::optional<Bytes> { return HeaderAndRecords({}); },
-     [](const Places&) {
-         App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-         LoadViewHeader();
-         return ViewerFont();
+     [](const Places& p) {
+         p.App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+         LoadViewHeader(p.State(), *p.App);
+         return ViewerFont(p);
      },
      [](const std::optional<Fault>& fault, const Places&) -> RunResult {
          return {{}, fault ? "DejaVu Sans 10" : "DejaVu Serif 13 bold", HeaderAndRecords({})};
      }},
     {"OpenDatabase", true, [](const Places&) -> std::optional<Bytes> { return HeaderAndRecords({}); },
      [](const Places& p) {
-         DatabasePath = p.database;
-         App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-         App->OpenDatabase->trigger();
-         return ViewerFont() + " / " + PanelText(2);
+         p.State().DatabasePath = p.database;
+         p.App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+         p.App->OpenDatabase->trigger();
+         return ViewerFont(p) + " / " + p.PanelText(2);
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          return {{}, (fault ? "DejaVu Sans 10 / " : "DejaVu Serif 13 bold / ") + p.chosen, HeaderAndRecords({})};
      }},
     {"NewDatabase", true, [](const Places&) -> std::optional<Bytes> { return std::nullopt; },
      [](const Places& p) {
-         DatabasePath = p.database;
-         App->NewDatabase->trigger();
-         return TopLineText() + " / " + DatabasePath;
+         p.State().DatabasePath = p.database;
+         p.App->NewDatabase->trigger();
+         return p.TopLineText() + " / " + p.State().DatabasePath;
      },
      [](const std::optional<Fault>& fault, const Places& p) -> RunResult {
          // The book opens against the new database, which it creates empty.
@@ -261,15 +270,7 @@ const WindowScenario kScenarios[] = {
 
 class WindowFaultTest : public AppFixture, public testing::WithParamInterface<WindowScenario> {
 protected:
-    WindowFaultTest() {
-        ManageBRMK = new TManageBRMK(App);
-        BookSh = new TBookSh(App);
-    }
-    ~WindowFaultTest() override {
-        OpenFileDialog::SetAnswerer({});
-        ManageBRMK = nullptr;  // the dialogs go with the main window
-        BookSh = nullptr;
-    }
+    ~WindowFaultTest() override { OpenFileDialog::SetAnswerer({}); }
 
     std::vector<std::string> TakeMessages() {
         std::vector<std::string> texts;
@@ -283,8 +284,13 @@ protected:
 
 TEST_P(WindowFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
     const WindowScenario& scenario = GetParam();
-    const Places places{WriteBook(home_, "tale.txt", NumberedLines(40)), databasePath_,
-                        home_.Documents() + "/chosen.trdb"};
+    const Places places{WriteBook(home_, "tale.txt", NumberedLines(40)),
+                        databasePath_,
+                        home_.Documents() + "/chosen.trdb",
+                        &State(),
+                        App,
+                        ManageBRMK,
+                        BookSh};
     OpenFileDialog::SetAnswerer([&](const OpenFileDialog& dialog) -> std::optional<QString> {
         return QString::fromStdString(&dialog == App->OpenTXTDlg ? places.book : places.chosen);
     });

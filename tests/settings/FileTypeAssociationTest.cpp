@@ -13,8 +13,8 @@
 #include <map>
 
 #include "SettingsFixture.h"
-#include "settings/DesktopAssociation.h"
-#include "settings/FileTypeAssociation.h"
+#include "logic/settings/DesktopAssociation.h"
+#include "logic/settings/FileTypeAssociation.h"
 
 namespace {
 
@@ -105,10 +105,15 @@ protected:
                                          " %f\nMimeType=application/x-folivant-trdb;\n");
     }
 
+    // The options dialog's button, in the program started now unless it already runs.
     void ClickRestore() {
-        TOpt dialog;
-        dialog.findChild<QPushButton*>("ReAssoc")->click();
+        if (!program_) BuildProgram();
+        Opt->findChild<QPushButton*>("ReAssoc")->click();
     }
+
+    // The state that the check at the main window's creation runs on, where a test runs
+    // the check alone.
+    ReaderState checkState_;
 
     const std::string executable_ = platform::ExecutablePath();
     ScopedVariable dataDirs_{"XDG_DATA_DIRS", home_.File("system/share")};
@@ -116,13 +121,13 @@ protected:
 };
 
 TEST_F(FileTypeAssociationTest, AMissingTypeGetsTheFourKeysAndTheRootComesBack) {
-    RegisterFileTypeIfMissing();
+    RegisterFileTypeIfMissing(checkState_);
 
     EXPECT_EQ(ClassesValue(".trdb"), "LectorineDatafile");
     EXPECT_EQ(ClassesValue("LectorineDatafile"), "База данных Folivant");
     EXPECT_EQ(ClassesValue("LectorineDatafile\\DefaultIcon"), Quoted(executable_) + ",0");
     EXPECT_EQ(ClassesValue("LectorineDatafile\\shell\\open\\command"), Quoted(executable_) + " \"%1\"");
-    EXPECT_EQ(Miscella::RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(checkState_.RegRoot, platform::RegistryRoot::CurrentUser);
     EXPECT_FALSE(std::filesystem::exists(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser)));
     EXPECT_TRUE(messages_.empty());
 }
@@ -131,7 +136,7 @@ TEST_F(FileTypeAssociationTest, ThePresentExtensionKeyIsLeftAloneUntilTheButton)
     SetClassesValue(".trdb", "LectorineDatafile");
     const std::string before = ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::ClassesRoot));
 
-    RegisterFileTypeIfMissing();
+    RegisterFileTypeIfMissing(checkState_);
     EXPECT_EQ(ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::ClassesRoot)), before);
     EXPECT_FALSE(std::filesystem::exists(OwnEntryPath()));
 
@@ -139,7 +144,8 @@ TEST_F(FileTypeAssociationTest, ThePresentExtensionKeyIsLeftAloneUntilTheButton)
     EXPECT_EQ(ClassesValue("LectorineDatafile"), "База данных Folivant");
     EXPECT_EQ(ClassesValue("LectorineDatafile\\shell\\open\\command"), Quoted(executable_) + " \"%1\"");
     EXPECT_TRUE(std::filesystem::exists(OwnEntryPath()));
-    EXPECT_EQ(Miscella::RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(checkState_.RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(State().RegRoot, platform::RegistryRoot::CurrentUser);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Ассоциации с типами файлов восстановлены.");
     EXPECT_EQ(messages_[0].caption, "Операция завершена :");
@@ -147,12 +153,12 @@ TEST_F(FileTypeAssociationTest, ThePresentExtensionKeyIsLeftAloneUntilTheButton)
 }
 
 TEST_F(FileTypeAssociationTest, TheButtonRewritesTheCommandAfterTheProgramMoved) {
-    RegisterFileTypeIfMissing();
+    RegisterFileTypeIfMissing(checkState_);
     const std::string formerPlace = "/old place/folivant";
     SetClassesValue("LectorineDatafile\\DefaultIcon", Quoted(formerPlace) + ",0");
     SetClassesValue("LectorineDatafile\\shell\\open\\command", Quoted(formerPlace) + " \"%1\"");
 
-    RegisterFileTypeIfMissing();
+    RegisterFileTypeIfMissing(checkState_);
     EXPECT_EQ(ClassesValue("LectorineDatafile\\shell\\open\\command"), Quoted(formerPlace) + " \"%1\"");
 
     ClickRestore();
@@ -191,7 +197,7 @@ TEST_P(RestoreFailureTest, TheMessageSaysWhatWasNotWritten) {
               "Ассоциации с типами файлов не восстановлены.\n" + GetParam().failures(*this).join('\n'));
     EXPECT_EQ(messages_[0].caption, "Операция не завершена :");
     EXPECT_EQ(messages_[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(Miscella::RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(State().RegRoot, platform::RegistryRoot::CurrentUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RestoreFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
-    RegisterFileTypeIfMissing();
+    RegisterFileTypeIfMissing(checkState_);
 
     const std::string package = ReadFileText(DataHome() + "/mime/packages/folivant-trdb.xml");
     EXPECT_NE(package.find("<mime-type type=\"application/x-folivant-trdb\">"), std::string::npos) << package;
@@ -266,6 +272,8 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
 }
 
 TEST_F(FileTypeAssociationTest, TheDefaultApplicationEntryKeepsTheOtherAssociations) {
+    // The program runs before the user's list is written: the button alone meets it.
+    BuildProgram();
     WriteFileText(MimeAppsList(),
                   "[Default Applications]\n"
                   "text/plain=editor.desktop;\n"
@@ -324,7 +332,7 @@ TEST_P(DesktopWorldTest, OpensTrdbFilesWithTheRightProgram) {
     if (c.typeRegistered) SetClassesValue(".trdb", "LectorineDatafile");
     c.world(*this);
 
-    RegisterFileTypeIfMissing();
+    BuildProgram();  // the start
 
     EXPECT_EQ(DefaultEntry(), c.defaultEntry(*this));
     EXPECT_EQ(std::filesystem::exists(OwnEntryPath()), c.ownEntryWritten);

@@ -10,13 +10,13 @@
 #include <QToolBar>
 
 #include "SettingsFixture.h"
-#include "settings/OutsidePrograms.h"
+#include "logic/settings/OutsidePrograms.h"
 #include "ui/StatusPanels.h"
 
 class OptionsDialogTest : public SettingsFixture {
 protected:
     OptionsDialogTest() {
-        WriteFirstRunSettings();  // the menu bar starts hidden
+        WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);  // the menu bar starts hidden
         StartWindows();
     }
 };
@@ -84,7 +84,7 @@ TEST_F(OptionsDialogTest, IsAToolWindowOnTopWithItsPagesAndGroups) {
     EXPECT_EQ(groups, QStringList({"Панель инструментов : ", "Полоса меню :", "Предварительный просмотр закладок :",
                                    "Строка информации :"}));
     EXPECT_TRUE(Opt->HideSBar->parentWidget() == Opt->ShowCapts->parentWidget());
-    EXPECT_EQ(Opt->findChild<QLabel*>("ToCite")->text(), WebSiteAddress());
+    EXPECT_EQ(Opt->findChild<QLabel*>("ToCite")->text(), WebSiteAddress(State().RegRoot));
     EXPECT_FALSE(Opt->findChild<QLabel*>("Image1")->pixmap().isNull());
     EXPECT_FALSE(Opt->findChild<QPushButton*>("BitBtn1")->icon().isNull());
 }
@@ -96,6 +96,6 @@ TEST_F(OptionsDialogTest, RestoringTheFileTypeConfirmsAndLeavesTheCurrentUserRoo
     EXPECT_EQ(messages_[0].text, "Ассоциации с типами файлов восстановлены.");
     EXPECT_EQ(messages_[0].caption, "Операция завершена :");
     EXPECT_EQ(messages_[0].icon, MessageIcon::Information);
-    EXPECT_EQ(Miscella::RegRoot, platform::RegistryRoot::CurrentUser);
+    EXPECT_EQ(State().RegRoot, platform::RegistryRoot::CurrentUser);
     EXPECT_EQ(platform::RegistryReadValue(platform::RegistryRoot::ClassesRoot, ".trdb", ""), "LectorineDatafile");
 }

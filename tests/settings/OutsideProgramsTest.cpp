@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "SettingsFixture.h"
-#include "database/DatabaseState.h"
-#include "settings/OutsidePrograms.h"
+#include "logic/ReaderState.h"
+#include "logic/settings/OutsidePrograms.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class EditorArgumentTest : public OutsideProgramsTest, public ::testing::WithPar
 TEST_P(EditorArgumentTest, TheEditorStartsInTheProgramFolderWithTheBookAsOneArgument) {
     StartWindows();
     const std::string folder = InstallStandInEditor();
-    CurrentBook.FileName = GetParam().bookFileName;
+    State().CurrentBook.FileName = GetParam().bookFileName;
 
     App->OpEdittt->trigger();
 
@@ -123,10 +123,11 @@ TEST_F(OutsideProgramsTest, AnEditorAlongThePathIsNeverStarted) {
 }
 
 TEST_F(OutsideProgramsTest, TheReadMeFileBesideTheProgramIsHandedToTheDesktop) {
+    BuildProgram();
     platform::SetCommandLine({home_.File("my programs/folivant")});
     UrlRecorder desktop({"file"});
 
-    OpenReadMe();
+    OpenReadMe(*App);
 
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toLocalFile().toStdString(), home_.File("my programs/ReadMe.txt"));
@@ -135,7 +136,9 @@ TEST_F(OutsideProgramsTest, TheReadMeFileBesideTheProgramIsHandedToTheDesktop) {
 
 // The offscreen platform has no desktop to open files with.
 TEST_F(OutsideProgramsTest, WithoutAViewerForTheReadMeFileTheUserIsTold) {
-    OpenReadMe();
+    BuildProgram();
+
+    OpenReadMe(*App);
 
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Не могу найти Блокнот!!!");
@@ -154,15 +157,15 @@ void PrintTo(const SiteCase& c, std::ostream* out) { *out << c.name; }
 class SiteAddressTest : public OutsideProgramsTest, public ::testing::WithParamInterface<SiteCase> {};
 
 TEST_P(SiteAddressTest, OnlyAWebAddressIsOpened) {
-    const std::string builtIn = WebSiteAddress().toStdString();
+    const std::string builtIn = WebSiteAddress(platform::RegistryRoot::CurrentUser).toStdString();
     ASSERT_EQ(builtIn.rfind("https://", 0), 0u);
     if (GetParam().stored) StoreSettings({{"Сайт", *GetParam().stored}});
     UrlRecorder desktop({"http", "https", "file", "javascript", "ftp"});
 
-    OpenWebSite();
+    OpenWebSite(platform::RegistryRoot::CurrentUser);
 
     const std::string expected = GetParam().storedIsUsed ? *GetParam().stored : builtIn;
-    EXPECT_EQ(WebSiteAddress().toStdString(), expected);
+    EXPECT_EQ(WebSiteAddress(platform::RegistryRoot::CurrentUser).toStdString(), expected);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toString().toStdString(), expected);
 }

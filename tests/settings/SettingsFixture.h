@@ -14,14 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "ProgramWindows.h"
 #include "TestEnvironment.h"
 #include "core/Miscella.h"
+#include "logic/settings/SettingsStore.h"
 #include "platform/Desktop.h"
 #include "platform/Registry.h"
-#include "settings/SettingsStore.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "ui/OptionsDialog.h"
 
 struct RecordedMessage {
     QString text;
@@ -56,7 +55,7 @@ inline std::vector<std::string> WaitForRecord(const std::string& folder) {
     return record;
 }
 
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public ::testing::Test, protected ProgramWindows {
 protected:
     SettingsFixture() {
         platform::SetCommandLine({home_.File("program/folivant"), home_.File("base.trdb")});
@@ -66,17 +65,15 @@ protected:
     }
 
     ~SettingsFixture() override {
-        delete App;
-        App = nullptr;
-        Opt = nullptr;
+        DropProgram();
         SetMessageBoxHandler({});
-        Miscella::RegRoot = platform::RegistryRoot::CurrentUser;
     }
 
     // The settings key with exactly these values.
     static void StoreSettings(const RegistryValues& values) {
-        Miscella::CreateRegKey(SettingsKey);
-        for (const auto& [name, text] : values) Miscella::WriteRegText(SettingsKey, name, text);
+        Miscella::CreateRegKey(platform::RegistryRoot::CurrentUser, SettingsKey);
+        for (const auto& [name, text] : values)
+            Miscella::WriteRegText(platform::RegistryRoot::CurrentUser, SettingsKey, name, text);
     }
 
     static std::optional<std::string> StoredSetting(const std::string& name) {
@@ -86,8 +83,7 @@ protected:
     // The main window and the options dialog, shown as at start: the main window's first
     // showing loads the settings into the dialog.
     void StartWindows() {
-        App = new TApp;
-        Opt = new TOpt(App);
+        BuildProgram();
         App->show();
         QApplication::processEvents();
     }

@@ -17,21 +17,21 @@ namespace {
 const std::string kSettingsSection = "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrova\\Folivant\\1.0]\n";
 const std::string kStoreHead = "REGEDIT4\n\n" + kSettingsSection;
 
-// Shows the options dialog as the command does and closes it the given way.
-void ShowOptionsAndClose(const std::function<void()>& close) {
-    QTimer::singleShot(0, close);
-    App->ShowOptions->trigger();
+// Shows the options dialog as the main window's command does and closes it the given way.
+void ShowOptionsAndClose(TApp& app, TOpt& options, const std::function<void(TOpt&)>& close) {
+    QTimer::singleShot(0, [&options, close] { close(options); });
+    app.ShowOptions->trigger();
 }
 
-void PressClose() { Opt->findChild<QPushButton*>("BitBtn1")->click(); }
-void UseCloseBox() { Opt->close(); }
+void PressClose(TOpt& options) { options.findChild<QPushButton*>("BitBtn1")->click(); }
+void UseCloseBox(TOpt& options) { options.close(); }
 
 }  // namespace
 
 using SettingsStoreTest = SettingsFixture;
 
 TEST_F(SettingsStoreTest, FirstStartCreatesTheKeyWithTheFiveDefaultsInOrder) {
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
 
     const std::string store = ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser));
     const size_t section = store.find(kSettingsSection);
@@ -55,7 +55,7 @@ TEST_F(SettingsStoreTest, AnExistingKeyGainsNothingAtStart) {
     StoreSettings({{"Подписи", "1"}, {"Панель", "0"}});
     const std::string before = ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser));
 
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
     StartWindows();
 
     EXPECT_EQ(ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser)), before);
@@ -88,7 +88,7 @@ TEST_P(StoredOptionsTest, AreAppliedAtStartAndStoredBackOnClose) {
     EXPECT_EQ(App->ToolBarCaptionMode(), c.captionMode);
     EXPECT_EQ(Opt->HowLines->text(), c.howLines);
 
-    ShowOptionsAndClose(PressClose);
+    ShowOptionsAndClose(*App, *Opt, PressClose);
     for (const auto& [name, text] : c.storedOnClose) EXPECT_EQ(StoredSetting(name), text) << name;
 }
 
@@ -117,16 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StoredOptionsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TheCloseBoxStoresExactlyAsTheButton) {
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
     StartWindows();
     Opt->HideStat->setChecked(true);
     Opt->HideSBar->setChecked(true);
     Opt->HowLines->setText("7 строк");
 
-    ShowOptionsAndClose(PressClose);
+    ShowOptionsAndClose(*App, *Opt, PressClose);
     const std::string afterButton = ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser));
     StoreSettings({{"Подписи", "x"}, {"Панель", "x"}, {"Инфо", "x"}, {"Меню", "x"}, {"МаксЛинн", "x"}});
-    ShowOptionsAndClose(UseCloseBox);
+    ShowOptionsAndClose(*App, *Opt, UseCloseBox);
 
     EXPECT_EQ(ReadFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser)), afterButton);
     EXPECT_EQ(StoredSetting("Панель"), "1");
@@ -135,23 +135,24 @@ TEST_F(SettingsStoreTest, TheCloseBoxStoresExactlyAsTheButton) {
 }
 
 TEST_F(SettingsStoreTest, ALineCountBeyondTheValueLimitIsCutAtAWholeCharacter) {
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
     StartWindows();
     Opt->HowLines->setText(QString(1500, QChar(0x0436)));  // "ж", two bytes each
 
-    ShowOptionsAndClose(PressClose);
+    ShowOptionsAndClose(*App, *Opt, PressClose);
 
-    EXPECT_EQ(Miscella::ReadRegText(SettingsKey, "МаксЛинн"), QString(1001, QChar(0x0436)).toStdString());
+    EXPECT_EQ(Miscella::ReadRegText(platform::RegistryRoot::CurrentUser, SettingsKey, "МаксЛинн"),
+              QString(1001, QChar(0x0436)).toStdString());
 }
 
 TEST_F(SettingsStoreTest, AKeyRemovedWhileRunningIsNotCreatedAgainOnClose) {
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
     StartWindows();
     WriteFileText(platform::RegistryFilePath(platform::RegistryRoot::CurrentUser), "REGEDIT4\n");
 
-    ShowOptionsAndClose(PressClose);
+    ShowOptionsAndClose(*App, *Opt, PressClose);
 
-    EXPECT_FALSE(Miscella::RegKeyExists(SettingsKey));
+    EXPECT_FALSE(Miscella::RegKeyExists(platform::RegistryRoot::CurrentUser, SettingsKey));
 }
 
 // A store with a line that cannot be read, through a start, the options dialog's close and
@@ -175,7 +176,7 @@ TEST_P(DamagedStoreTest, TheOtherOptionsApplyAndTheLineSurvivesTheClose) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteFileText(path, c.damaged);
 
-    WriteFirstRunSettings();
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
     StartWindows();
     EXPECT_EQ(ReadFileText(path), c.damaged);
     EXPECT_TRUE(App->SBar->isVisible());
@@ -183,7 +184,7 @@ TEST_P(DamagedStoreTest, TheOtherOptionsApplyAndTheLineSurvivesTheClose) {
     EXPECT_EQ(App->Stat->isVisible(), c.statusBarVisible);
     EXPECT_EQ(Opt->HowLines->text(), c.howLines);
 
-    ShowOptionsAndClose(PressClose);
+    ShowOptionsAndClose(*App, *Opt, PressClose);
     App->close();
     EXPECT_EQ(ReadFileText(path), c.afterClose);
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindows.h"
 #include "TestEnvironment.h"
-#include "core/window/Startup.h"
 #include "platform/Desktop.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "ui/OptionsDialog.h"
+#include "logic/reading/BookOpening.h"
 #include "ui/StatusPanels.h"
 #include "viewer/widget/BookViewer.h"
 
@@ -28,7 +27,7 @@ struct RecordedMessage {
 };
 
 // Lays the window out at a width where none of the short test lines wraps.
-class AppFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test, protected ProgramWindows {
 protected:
     explicit AppFixture(std::vector<std::string> arguments = {}) : databasePath_(home_.File("base.trdb")) {
         if (arguments.empty()) arguments = {"/usr/bin/folivant", databasePath_};
@@ -38,22 +37,22 @@ protected:
         });
         InstallErrorBox();
         SetApplicationTitle(QStringLiteral("Просмотр"));
-        App = new TApp;
-        Opt = new TOpt(App);
+        BuildProgram();
         App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
         App->resize(900, 700);
-        App->show();
-        QApplication::setActiveWindow(App);
-        QApplication::processEvents();
+        ShowMainWindow();
     }
 
     ~AppFixture() override {
         platform::File::SetFaultHook({});
-        delete App;
-        App = nullptr;
-        Opt = nullptr;
+        DropProgram();
         SetMessageBoxHandler({});
     }
+
+    // The book at path opened as «Новая книга» opens it once the dialog is answered.
+    void OpenBook(const std::string& path) { ::OpenBook(State(), *App, path); }
+    std::string TopLineText() const { return App->Viewer->LineText(App->Viewer->TopLine()).toStdString(); }
+    std::string PanelText(int index) const { return App->Stat->PanelText(index).toStdString(); }
 
     TempHome home_;
     std::string databasePath_;
@@ -83,6 +82,3 @@ inline void CloseTheDialogOnceShown() {
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
 }
-
-inline std::string TopLineText() { return App->Viewer->LineText(App->Viewer->TopLine()).toStdString(); }
-inline std::string PanelText(int index) { return App->Stat->PanelText(index).toStdString(); }

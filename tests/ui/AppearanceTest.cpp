@@ -16,21 +16,21 @@
 namespace {
 const QString kBusyCaption = QStringLiteral("Меняю шрифт, не трогайте меня! ");
 
-int ViewerFontSize() { return App->Viewer->TextFont().pointSize(); }
+int ViewerFontSize(const TApp& app) { return app.Viewer->TextFont().pointSize(); }
 
 TEST_F(WindowTest, FontSizeStepsOfTwoPointsFromTheDesignFont) {
     OpenBookOf({"Строка"});  // the size steps are enabled with a book
-    ASSERT_EQ(ViewerFontSize(), 8);
+    ASSERT_EQ(ViewerFontSize(*App), 8);
     App->GrowFont->trigger();
-    EXPECT_EQ(ViewerFontSize(), 10);
+    EXPECT_EQ(ViewerFontSize(*App), 10);
     App->GrowFont->trigger();
-    EXPECT_EQ(ViewerFontSize(), 12);
+    EXPECT_EQ(ViewerFontSize(*App), 12);
 
     App->Viewer->SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     std::vector<int> sizes;
     for (int i = 0; i < 5; ++i) {
         App->ShrinkFont->trigger();
-        sizes.push_back(ViewerFontSize());
+        sizes.push_back(ViewerFontSize(*App));
     }
     // Never 0 or below: the smallest step stays.
     EXPECT_EQ(sizes, (std::vector<int>{6, 4, 2, 2, 2}));
@@ -51,8 +51,8 @@ TEST_F(WindowTest, SizeStepShowsTheBusyCaptionAndPutsTheOldOneBack) {
 struct ControlStates {
     bool viewer, scrollBar, toolBar, menuBar;
 };
-ControlStates States() {
-    return {App->Viewer->isEnabled(), App->ScView->isEnabled(), App->SBar->isEnabled(), App->MenuBar->isEnabled()};
+ControlStates States(const TApp& app) {
+    return {app.Viewer->isEnabled(), app.ScView->isEnabled(), app.SBar->isEnabled(), app.MenuBar->isEnabled()};
 }
 
 TEST_F(WindowTest, CancelledFontDialogChangesNothingAndReleasesTheControls) {
@@ -62,7 +62,7 @@ TEST_F(WindowTest, CancelledFontDialogChangesNothingAndReleasesTheControls) {
     ControlStates during{};
     int startSize = 0;
     FontDialog::SetAnswerer([&](const FontDialog& dialog) -> std::optional<FontChoice> {
-        during = States();
+        during = States(*App);
         startSize = dialog.Font.pointSize();
         return std::nullopt;
     });
@@ -73,7 +73,7 @@ TEST_F(WindowTest, CancelledFontDialogChangesNothingAndReleasesTheControls) {
     EXPECT_FALSE(during.scrollBar);
     EXPECT_FALSE(during.toolBar);
     EXPECT_TRUE(during.menuBar);
-    const ControlStates after = States();
+    const ControlStates after = States(*App);
     EXPECT_TRUE(after.viewer && after.scrollBar && after.toolBar);
     EXPECT_EQ(App->Viewer->TextFont(), before);
     EXPECT_EQ(App->windowTitle(), caption);
@@ -121,7 +121,7 @@ TEST_F(WindowTest, AFontChangeWithoutMemoryIsReportedAndPutsCaptionAndCursorsBac
     EXPECT_EQ(App->Viewer->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(App->ScView->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(App->SBar->cursor().shape(), Qt::ArrowCursor);
-    const ControlStates after = States();
+    const ControlStates after = States(*App);
     EXPECT_TRUE(after.viewer && after.scrollBar && after.toolBar);
 }
 
@@ -199,6 +199,6 @@ TEST_F(WindowTest, FontChangeKeepsTheReadingPlace) {
     EXPECT_EQ(App->ScView->Position(), App->Viewer->TopLine());
     EXPECT_EQ(App->ScView->maximum(), count - 1);
     EXPECT_EQ(App->Stat->PanelText(1), QStringLiteral("Строк: %1").arg(count));
-    EXPECT_EQ(App->Stat->PanelText(0), QString::fromStdString(PositionPercent(App->ScView->Position())));
+    EXPECT_EQ(App->Stat->PanelText(0), QString::fromStdString(PositionPercent(*App, App->ScView->Position())));
 }
 }  // namespace

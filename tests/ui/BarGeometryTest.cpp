@@ -13,7 +13,7 @@
 
 namespace {
 
-QLabel* Panel(int index) { return App->Stat->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index)); }
+QLabel* Panel(const TApp& app, int index) { return app.Stat->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index)); }
 
 // Whether the column of the status bar's picture holds the divider: darker than the bar's
 // face in its middle rows.
@@ -55,9 +55,9 @@ TEST_F(BarGeometryTest, ThePanelsEndAt40And160AndAreDividedByLines) {
         App->resize(width, 360);
         QApplication::processEvents();
         SCOPED_TRACE(width);
-        EXPECT_EQ(Panel(0)->geometry(), QRect(0, 0, 40, 19));
-        EXPECT_EQ(Panel(1)->geometry(), QRect(40, 0, 120, 19));
-        EXPECT_EQ(Panel(2)->geometry(), QRect(160, 0, App->Stat->width() - 160, 19));
+        EXPECT_EQ(Panel(*App, 0)->geometry(), QRect(0, 0, 40, 19));
+        EXPECT_EQ(Panel(*App, 1)->geometry(), QRect(40, 0, 120, 19));
+        EXPECT_EQ(Panel(*App, 2)->geometry(), QRect(160, 0, App->Stat->width() - 160, 19));
 
         const QImage bar = App->Stat->grab().toImage();
         EXPECT_TRUE(DividerAt(bar, 40));

@@ -130,35 +130,35 @@ TEST_F(WindowTest, F1OpensTheOptionsDialog) {
     EXPECT_EQ(shown, Opt);
 }
 
-QStringList ToolBarItems() {
+QStringList ToolBarItems(const TApp& app) {
     QStringList items;
-    for (QAction* action : App->SBar->actions())
+    for (QAction* action : app.SBar->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return items;
 }
 
-QStringList CaptionedButtons() {
+QStringList CaptionedButtons(const TApp& app) {
     QStringList captions;
-    for (QAction* action : App->SBar->actions()) {
-        auto* button = qobject_cast<QToolButton*>(App->SBar->widgetForAction(action));
+    for (QAction* action : app.SBar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(app.SBar->widgetForAction(action));
         if (button && button->toolButtonStyle() != Qt::ToolButtonIconOnly) captions << button->text();
     }
     return captions;
 }
 
 TEST_F(WindowTest, ToolBarItemsInOrderAndBothCaptionModes) {
-    EXPECT_EQ(ToolBarItems(), (QStringList{"NewDatabase", "OpenDatabase", "-", "OpenTextFile", "Bookmarks",
-                                           "AllMyBooks", "-", "FindWords", "-", "OpEdittt", "GrowFont", "ShrinkFont",
-                                           "FontOptions", "NewBkColor", "-", "ShowOptions"}));
+    EXPECT_EQ(ToolBarItems(*App), (QStringList{"NewDatabase", "OpenDatabase", "-", "OpenTextFile", "Bookmarks",
+                                               "AllMyBooks", "-", "FindWords", "-", "OpEdittt", "GrowFont",
+                                               "ShrinkFont", "FontOptions", "NewBkColor", "-", "ShowOptions"}));
     const QStringList selective{"Новая книга", "Закладки", "Шрифт", "Фон", "Опции"};
     App->SetToolBarCaptionMode(CaptionMode::Selective);
-    EXPECT_EQ(CaptionedButtons(), selective);
+    EXPECT_EQ(CaptionedButtons(*App), selective);
     App->SetToolBarCaptionMode(CaptionMode::None);
     EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::None);
-    EXPECT_EQ(CaptionedButtons(), QStringList());
+    EXPECT_EQ(CaptionedButtons(*App), QStringList());
     App->SetToolBarCaptionMode(CaptionMode::Selective);
     EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::Selective);
-    EXPECT_EQ(CaptionedButtons(), selective);
+    EXPECT_EQ(CaptionedButtons(*App), selective);
 }
 
 // The commands carry no hint text, so no toolbar button shows a tooltip: neither at start

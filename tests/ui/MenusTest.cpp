@@ -8,8 +8,8 @@
 #include "ui/FindDialog.h"
 
 namespace {
-CommandMenu* Menu(const QString& title) {
-    for (QAction* action : App->MenuBar->actions()) {
+CommandMenu* Menu(const TApp& app, const QString& title) {
+    for (QAction* action : app.MenuBar->actions()) {
         auto* menu = qobject_cast<CommandMenu*>(action->menu());
         if (menu && QString(menu->title()).remove('&') == title) return menu;
     }
@@ -34,8 +34,8 @@ QStringList Shown(CommandMenu* menu) {
     return shown;
 }
 
-QStringList ShownWhenOpened(const QString& title) {
-    CommandMenu* menu = Menu(title);
+QStringList ShownWhenOpened(const TApp& app, const QString& title) {
+    CommandMenu* menu = Menu(app, title);
     if (!menu) return {QStringLiteral("no menu ") + title};
     menu->popup(QPoint(0, 0));
     QApplication::processEvents();
@@ -51,31 +51,32 @@ TEST_F(WindowTest, FreshRunOpensOnlyTheTextMenuCollapsed) {
     for (QAction* action : App->MenuBar->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Закладки", "&Текст", "&?"}));
 
-    EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
-    EXPECT_EQ(ShownWhenOpened("Закладки"), (QStringList{"Закладки", "Книжный шкаф"}));
-    EXPECT_EQ(ShownWhenOpened("?"), (QStringList{"Опции"}));
-    EXPECT_EQ(ShownWhenOpened("Текст"), (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Закладки"), (QStringList{"Закладки", "Книжный шкаф"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "?"), (QStringList{"Опции"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Текст"),
+              (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
 
-    CommandMenu* text = Menu("Текст");
+    CommandMenu* text = Menu(*App, "Текст");
     const QAction* editorEntry = text->EntryOf(App->OpEdittt);
     ASSERT_NE(editorEntry, nullptr);
     EXPECT_EQ(editorEntry->icon().cacheKey(), App->OpEdittt->icon().cacheKey());
 }
 
 TEST_F(WindowTest, EntriesCarryAccessKeysAndShortcutTexts) {
-    CommandMenu* file = Menu("Файл");
+    CommandMenu* file = Menu(*App, "Файл");
     EXPECT_EQ(file->EntryOf(App->OpenTextFile)->text(), QStringLiteral("&Новая книга\tF2"));
     EXPECT_EQ(file->EntryOf(App->NewDatabase)->text(), QStringLiteral("Н&овая БД закладок\tF3"));
     EXPECT_EQ(file->EntryOf(App->OpenDatabase)->text(), QStringLiteral("О&ткрыть БД закладок\tF4"));
     // Disabled with its command, and enabled with it.
-    CommandMenu* text = Menu("Текст");
+    CommandMenu* text = Menu(*App, "Текст");
     EXPECT_FALSE(text->EntryOf(App->FindWords)->isEnabled());
     App->FindWords->setEnabled(true);
     EXPECT_TRUE(text->EntryOf(App->FindWords)->isEnabled());
 }
 
 TEST_F(WindowTest, ExpandButtonShowsEveryEntryAndMarksTheOldOnes) {
-    CommandMenu* text = Menu("Текст");
+    CommandMenu* text = Menu(*App, "Текст");
     text->popup(QPoint(0, 0));
     QApplication::processEvents();
     text->Expand();
@@ -84,27 +85,29 @@ TEST_F(WindowTest, ExpandButtonShowsEveryEntryAndMarksTheOldOnes) {
     EXPECT_FALSE(text->ShowsAsNotRecent(text->EntryOf(App->GrowFont)));
     text->hide();
     // The next opening is collapsed again.
-    EXPECT_EQ(ShownWhenOpened("Текст"), (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Текст"),
+              (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
 }
 
 TEST_F(WindowTest, EntryChosenFromAMenuIsShownAtOnceForTheRestOfTheRun) {
     OpenBookOf({"Глава первая", "Текст книги"});
-    Menu("Текст")->EntryOf(App->FindWords)->trigger();
+    Menu(*App, "Текст")->EntryOf(App->FindWords)->trigger();
     EXPECT_TRUE(App->FindDlg->isVisible()) << "the command ran";
     App->FindDlg->hide();
-    EXPECT_EQ(ShownWhenOpened("Текст"),
+    EXPECT_EQ(ShownWhenOpened(*App, "Текст"),
               (QStringList{"Поиск", "Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
-    EXPECT_EQ(Menu("Текст")->OwnUsage().lastSession, 7);
+    EXPECT_EQ(Menu(*App, "Текст")->OwnUsage().lastSession, 7);
 
     // A list that had nothing recent opens collapsed once one of its entries was chosen.
-    Menu("Файл")->EntryOf(App->OpenTextFile)->trigger();
-    EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "[expand]"}));
+    Menu(*App, "Файл")->EntryOf(App->OpenTextFile)->trigger();
+    EXPECT_EQ(ShownWhenOpened(*App, "Файл"), (QStringList{"Новая книга", "[expand]"}));
 
     // Usage is not saved: the next run starts from the stored values.
     DropWindows();
     BuildWindows();
-    EXPECT_EQ(ShownWhenOpened("Текст"), (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
-    EXPECT_EQ(ShownWhenOpened("Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Текст"),
+              (QStringList{"Увеличить шрифт", "Уменьшить шрифт", "-", "[icon]", "[expand]"}));
+    EXPECT_EQ(ShownWhenOpened(*App, "Файл"), (QStringList{"Новая книга", "Новая БД закладок", "Открыть БД закладок"}));
 }
 
 }  // namespace

@@ -9,25 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindows.h"
 #include "TestEnvironment.h"
-#include "core/window/BookOpening.h"
+#include "logic/reading/BookOpening.h"
+#include "logic/settings/SettingsStore.h"
 #include "platform/Desktop.h"
-#include "settings/SettingsStore.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ColorDialog.h"
 #include "ui/FontDialog.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenFileDialog.h"
-#include "ui/OptionsDialog.h"
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, protected ProgramWindows {
 protected:
     WindowTest() {
         platform::SetCommandLine({"/usr/bin/folivant", home_.File("base.trdb")});
         SetMessageBoxHandler([this](const QString& text, const QString&, MessageIcon) { messages_ << text; });
         OpenFileDialog::SetAnswerer([](const OpenFileDialog&) { return std::nullopt; });
-        WriteFirstRunSettings();
+        WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
         SetApplicationTitle(QStringLiteral("Просмотр"));
         BuildWindows();
     }
@@ -42,18 +41,11 @@ protected:
 
     // A new run: the windows built afresh, as at start-up.
     void BuildWindows() {
-        App = new TApp;
-        Opt = new TOpt(App);
-        App->show();
-        QApplication::setActiveWindow(App);
-        QApplication::processEvents();
+        BuildProgram();
+        ShowMainWindow();
     }
 
-    void DropWindows() {
-        delete App;
-        App = nullptr;
-        Opt = nullptr;
-    }
+    void DropWindows() { DropProgram(); }
 
     // A plain-text book of the given paragraphs, opened in the window.
     void OpenBookOf(const std::vector<std::string>& paragraphs) {
@@ -61,7 +53,7 @@ protected:
         for (const std::string& paragraph : paragraphs) text += paragraph + "\n";
         const std::string path = home_.Documents() + "/book.txt";
         WriteFileText(path, text);
-        OpenBook(path);
+        OpenBook(State(), *App, path);
     }
 
     TempHome home_;

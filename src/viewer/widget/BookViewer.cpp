@@ -1,5 +1,6 @@
 #include "viewer/widget/BookViewer.h"
 
+#include "text/HandlerBoundary.h"
 #include "viewer/layout/BookDocument.h"
 #include "viewer/formats/BookFile.h"
 
@@ -40,7 +41,9 @@ BookViewer::BookViewer(QWidget* parent) : QWidget(parent), font_(font()) {
     settledWidth_.setSingleShot(true);
     settledWidth_.setInterval(kSettleMilliseconds);
     connect(&settledWidth_, &QTimer::timeout, this, [this] {
-        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
+        RunInEventBoundary([this] {
+            if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
+        });
     });
 }
 
@@ -164,7 +167,7 @@ void BookViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width) return;
     if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
-        Relayout();
+        RunInEventBoundary([this] { Relayout(); });
     else
         settledWidth_.start();
 }

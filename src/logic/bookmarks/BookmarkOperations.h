@@ -1,17 +1,22 @@
 #pragma once
 // The bookmark operations of the open book on the database in use: they take the open
-// book (CurrentBook), the reading position (App->ScView) and the look (for a new file's
-// header) and hand them to the record operations.
+// book (CurrentBook), the reading position (the position bar) and the look (for a new
+// file's header) and hand them to the record operations.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-void AddBookmark();
-void RewriteBookmark(uint32_t ordinal, uint8_t inUse);
+#include "logic/ReaderState.h"
+#include "logic/ReaderWindow.h"
+
+void AddBookmark(ReaderState& state, ReaderWindow& window);
+void RewriteBookmark(ReaderState& state, ReaderWindow& window, uint32_t ordinal, uint8_t inUse);
 // Yields (Line, FileName) of each bookmark of the open book, in file order, the name as it
 // reads (UTF-8) and beside it the path of its file, as bytes to open.
 void ListBookmarks(
+    const ReaderState& state,
     const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield);
 // Yields each book that has bookmarks, once: its name as it reads and the path of its file.
-void ListBooks(const std::function<void(const std::string& fileName, const std::string& path)>& yield);
+void ListBooks(const ReaderState& state,
+               const std::function<void(const std::string& fileName, const std::string& path)>& yield);

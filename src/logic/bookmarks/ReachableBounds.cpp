@@ -1,4 +1,4 @@
-#include "database/window/ReachableBounds.h"
+#include "logic/bookmarks/ReachableBounds.h"
 
 #include <algorithm>
 

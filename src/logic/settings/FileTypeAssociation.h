@@ -3,13 +3,16 @@
 
 #include <QStringList>
 
-// Registers the type; RegRoot must be HKEY_CLASSES_ROOT (the callers switch it). What could
+#include "logic/ReaderState.h"
+#include "logic/ReaderWindow.h"
+
+// Registers the type under root (HKEY_CLASSES_ROOT: the callers switch to it). What could
 // not be written, one Russian sentence each; empty when everything was.
-QStringList RegisterFileType();
+QStringList RegisterFileType(platform::RegistryRoot root);
 // The check at the main window's creation: registers when ".trdb" is missing, else only
 // mends the desktop's association (see UpdateDesktopAssociation). Nothing is shown.
-void RegisterFileTypeIfMissing();
+void RegisterFileTypeIfMissing(ReaderState& state);
 // The options dialog's button: registers the type whether or not it is registered, then
 // confirms, or says what could not be written.
-// Both callers leave RegRoot at HKEY_CURRENT_USER, whatever happens in between.
-void RestoreFileTypeAssociation();
+// Both leave RegRoot at HKEY_CURRENT_USER, whatever happens in between.
+void RestoreFileTypeAssociation(ReaderState& state, ReaderWindow& window);

@@ -1,4 +1,4 @@
-#include "settings/DesktopAssociation.h"
+#include "logic/settings/DesktopAssociation.h"
 
 #include <QDir>
 #include <QFile>

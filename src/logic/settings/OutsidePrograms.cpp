@@ -1,4 +1,4 @@
-#include "settings/OutsidePrograms.h"
+#include "logic/settings/OutsidePrograms.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -6,10 +6,7 @@
 #include <QUrl>
 
 #include "core/Miscella.h"
-#include "database/DatabaseState.h"
-#include "settings/SettingsStore.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageBox.h"
+#include "logic/settings/SettingsStore.h"
 #include "text/PathText.h"
 
 namespace {
@@ -25,34 +22,34 @@ bool IsWebAddress(const QUrl& url) {
 
 }  // namespace
 
-void OpenReadMe() {
+void OpenReadMe(ReaderWindow& window) {
     const QUrl readMe = QUrl::fromLocalFile(PathText(Miscella::ProgramDir() + kReadMeFileName));
     if (!QDesktopServices::openUrl(readMe)) {
-        ShowMessage("Не могу найти Блокнот!!!", "Ошибка запуска :", MessageIcon::Warning);
+        window.ShowMessage("Не могу найти Блокнот!!!", "Ошибка запуска :", MessageIcon::Warning);
     }
 }
 
-QString WebSiteAddress() {
-    const QString stored = QString::fromStdString(Miscella::ReadRegText(SettingsKey, kSiteValue)).trimmed();
+QString WebSiteAddress(platform::RegistryRoot root) {
+    const QString stored = QString::fromStdString(Miscella::ReadRegText(root, SettingsKey, kSiteValue)).trimmed();
     const QUrl url(stored, QUrl::StrictMode);
     return IsWebAddress(url) ? url.toString() : QString(kBuiltInSite);
 }
 
-void OpenWebSite() {
-    const QUrl url(WebSiteAddress());
+void OpenWebSite(platform::RegistryRoot root) {
+    const QUrl url(WebSiteAddress(root));
     if (IsWebAddress(url)) QDesktopServices::openUrl(url);
 }
 
 // The book path goes to the editor as one argument of a list (no shell), so blanks and
 // quotes in it arrive whole; an empty book name gives no argument. The editor is only ever
 // the one beside this program, never one found along PATH.
-void TApp::OpEditttExecute() {
+void OpenInEditor(const ReaderState& state, ReaderWindow& window) {
     const std::string programDir = Miscella::ProgramDir();
     QStringList arguments;
-    if (!CurrentBook.FileName.empty()) arguments << PathText(CurrentBook.FileName);
+    if (!state.CurrentBook.FileName.empty()) arguments << PathText(state.CurrentBook.FileName);
     if (programDir.empty() ||
         !QProcess::startDetached(PathText(programDir + kEditorFileName), arguments, PathText(programDir))) {
-        ShowMessage("Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.",
-                    "Ошибка редактирования текста:", MessageIcon::Warning);
+        window.ShowMessage("Почему-то не могу запустить Scrivalt [MERVIX.EXE]. Проверьте файл.",
+                           "Ошибка редактирования текста:", MessageIcon::Warning);
     }
 }

@@ -1,0 +1,23 @@
+#pragma once
+// What the running program keeps besides its windows: the database in use, the open book
+// and the registry root that the registry routines work under. One instance lives in the
+// program's state object (ui/Program.h); the window logic takes it by reference.
+
+#include <cstddef>
+#include <string>
+
+#include "database/TrdbLayout.h"
+#include "platform/Registry.h"
+
+// The database path keeps this many characters (it is never stored in a record, so a
+// Cyrillic path keeps them all).
+constexpr size_t kDatabasePathLength = 222;
+
+struct ReaderState {
+    // The path of the database in use, at most kDatabasePathLength characters.
+    std::string DatabasePath;
+    // The open book: "noname.txt" at line 0 until a book is opened.
+    trdb::BookRecord CurrentBook{"noname.txt", 0, 0};
+    // HKEY_CURRENT_USER, switched to HKEY_CLASSES_ROOT only inside the file-type registration.
+    platform::RegistryRoot RegRoot = platform::RegistryRoot::CurrentUser;
+};

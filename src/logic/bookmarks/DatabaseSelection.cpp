@@ -1,0 +1,73 @@
+#include "logic/bookmarks/DatabaseSelection.h"
+
+#include <optional>
+#include <string>
+
+#include "core/Miscella.h"
+#include "database/DatabaseFile.h"
+#include "database/window/NotADatabase.h"
+#include "logic/bookmarks/ViewHeaderOperations.h"
+#include "logic/reading/BookOpening.h"
+#include "text/PathText.h"
+#include "viewer/widget/BookViewer.h"
+
+namespace {
+
+// Shows the dialog in the documents folder; the chosen path cut to the database path's
+// limit, or nothing when the user cancelled.
+std::optional<std::string> ChooseDatabase(ReaderWindow& window, FileChoice choice) {
+    std::optional<std::string> chosen = window.ChooseFile(choice, Miscella::DocumentsDir());
+    if (!chosen) return std::nullopt;
+    return Miscella::CutToCharacters(*chosen, kDatabasePathLength);
+}
+
+// ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
+std::string WithDatabaseExtension(const std::string& path) {
+    if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
+    return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
+}
+
+void EnableReading(ReaderWindow& window, bool enabled) {
+    window.SetControlEnabled(WindowControl::Viewer, enabled);
+    window.SetControlEnabled(WindowControl::PositionBar, enabled);
+}
+
+}  // namespace
+
+void ChooseNewDatabase(ReaderState& state, ReaderWindow& window) {
+    // A name whose file is there and is not a database (".trdb" inside the name keeps the
+    // extension off) is refused, and the dialog comes again.
+    std::string path;
+    do {
+        std::optional<std::string> chosen = ChooseDatabase(window, FileChoice::NewDatabase);
+        if (!chosen) return;
+        path = WithDatabaseExtension(*chosen);
+    } while (TellWhenNotANewDatabase(path));
+    SaveViewHeader(state, window);
+    state.DatabasePath = path;
+    window.TextViewer().Clear();
+    EnableReading(window, false);
+    window.SetPanelText(0, QString());
+    window.SetPanelText(1, QString());
+    ShowDatabaseInStatusBar(state, window);
+    window.SetCaption(QStringLiteral("Теперь откройте книгу для чтения..."));
+    state.CurrentBook.FileName.clear();
+    // The command ends only once a book is open against the new database. A book that
+    // fails to open is reported as any failed command is, and the book dialog comes again.
+    while (state.CurrentBook.FileName.empty()) window.RunGuarded([&] { ChooseBook(state, window); });
+    EnableReading(window, true);
+}
+
+void ShowDatabaseInStatusBar(const ReaderState& state, ReaderWindow& window) {
+    window.SetPanelText(2, QStringLiteral("База данных [") + PathText(state.DatabasePath) + QStringLiteral("]"));
+}
+
+void ChooseExistingDatabase(ReaderState& state, ReaderWindow& window) {
+    std::optional<std::string> chosen = ChooseDatabase(window, FileChoice::ExistingDatabase);
+    if (!chosen) return;
+    SaveViewHeader(state, window);
+    state.DatabasePath = *chosen;
+    window.SetPanelText(2, PathText(state.DatabasePath));
+    LoadViewHeader(state, window);
+    TellWhenNotADatabase(state.DatabasePath);
+}

@@ -1,0 +1,54 @@
+#include "logic/settings/SettingsStore.h"
+
+#include "core/Miscella.h"
+
+const std::string SettingsKey = "SOFTWARE\\Kestrova\\Folivant\\1.0";
+
+namespace {
+
+// The five values of the settings key, in the order they are written.
+const char* const kShowCaptionsValue = "Подписи";
+const char* const kHideToolBarValue = "Панель";
+const char* const kHideStatusBarValue = "Инфо";
+const char* const kHideMenuBarValue = "Меню";
+const char* const kPreviewLinesValue = "МаксЛинн";
+
+}  // namespace
+
+void WriteFirstRunSettings(platform::RegistryRoot root) {
+    if (Miscella::RegKeyExists(root, SettingsKey)) return;
+    Miscella::CreateRegKey(root, SettingsKey);
+    Miscella::WriteRegText(root, SettingsKey, kShowCaptionsValue, "1");
+    Miscella::WriteRegText(root, SettingsKey, kHideToolBarValue, "0");
+    Miscella::WriteRegText(root, SettingsKey, kHideStatusBarValue, "0");
+    Miscella::WriteRegText(root, SettingsKey, kHideMenuBarValue, "1");
+    Miscella::WriteRegText(root, SettingsKey, kPreviewLinesValue, "10");
+}
+
+// The five values come from one reading of the store. Each box whose state changes runs
+// its handler, which applies the option to the main window; the order matters (the menu
+// bar, loaded last, wins over the toolbar).
+void LoadSettings(const ReaderState& state, OptionBoxes& boxes) {
+    const std::vector<std::string> texts = Miscella::ReadRegTexts(
+        state.RegRoot, SettingsKey,
+        {kShowCaptionsValue, kHideToolBarValue, kHideStatusBarValue, kHideMenuBarValue, kPreviewLinesValue});
+    InterfaceOptions options;
+    options.ShowCaptions = Miscella::TextToFlag(texts[0]);
+    options.HideToolBar = Miscella::TextToFlag(texts[1]);
+    options.HideStatusBar = Miscella::TextToFlag(texts[2]);
+    options.HideMenuBar = Miscella::TextToFlag(texts[3]);
+    options.PreviewLines = texts[4];
+    boxes.SetOptions(options);
+}
+
+void SaveSettings(const ReaderState& state, const OptionBoxes& boxes) {
+    const InterfaceOptions options = boxes.Options();
+    const auto writeFlag = [&](const char* valueName, bool flag) {
+        Miscella::WriteRegText(state.RegRoot, SettingsKey, valueName, Miscella::FlagToText(flag));
+    };
+    writeFlag(kShowCaptionsValue, options.ShowCaptions);
+    writeFlag(kHideToolBarValue, options.HideToolBar);
+    writeFlag(kHideStatusBarValue, options.HideStatusBar);
+    writeFlag(kHideMenuBarValue, options.HideMenuBar);
+    Miscella::WriteRegText(state.RegRoot, SettingsKey, kPreviewLinesValue, options.PreviewLines);
+}
