@@ -4,7 +4,9 @@
 // on (a book opens through «Новая книга» afterwards).
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -47,13 +49,15 @@ public:
     void BookmarksDialogShown() {
         OpenLinesBook(3);
         EveryFileOperationThrows();  // its showing lists the bookmarks
-        CloseTheDialogOnceShown();
+        ExpectShownOnAndClose(ManageBRMK);
         App->Bookmarks->trigger();
+        EXPECT_TRUE(shownModal_);
     }
     void BookShelfShown() {
         EveryFileOperationThrows();  // its showing lists the books
-        CloseTheDialogOnceShown();
+        ExpectShownOnAndClose(BookSh);
         App->AllMyBooks->trigger();
+        EXPECT_TRUE(shownModal_);
     }
     void StartupTimerFired() {
         // The database named is a book: the start-up timer says so once the window shows, and
@@ -126,6 +130,16 @@ protected:
         EXPECT_TRUE(messages_.empty());
         EXPECT_EQ(TopLineText(), "Дальше читается");
     }
+
+    // The failure stays inside the dialog's show event: the dialog's own loop runs on, with
+    // the dialog up and modal, until it is closed here.
+    void ExpectShownOnAndClose(QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [this, dialog] {
+            shownModal_ = QApplication::activeModalWidget() == dialog;
+            dialog->close();
+        });
+    }
+    bool shownModal_ = false;
 
     // A book of lines "Стр".
     void OpenLinesBook(int lines) { OpenBook(WriteBook(home_, "строки.txt", std::vector<std::string>(lines, "Стр"))); }
