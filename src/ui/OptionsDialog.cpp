@@ -17,6 +17,7 @@
 #include "settings/FileTypeAssociation.h"
 #include "settings/OutsidePrograms.h"
 #include "settings/SettingsStore.h"
+#include "ProgramVersion.h"
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
@@ -30,7 +31,7 @@ namespace {
 const char* const kProgramPicture = ":/options/program.svg";
 const char* const kGearIcon = ":/options/gear.svg";
 const char* const kDoorPicture = ":/options/door.svg";
-const char* const kVersionText = "Версия 1.0\n© Folivant\nПрограмма для чтения книг";
+const char* const kVersionText = "Версия %1\n© Folivant\nПрограмма для чтения книг";
 
 // Centres the dialog on the screen whenever it is shown, and turns a left click on the
 // site label into ToCiteClick.
@@ -110,7 +111,7 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent) {
     const QString productTitle = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kProductFullName), kProductName);
     QLabel* title = MakeLabel(about, "Label2", productTitle, QRect(86, 38, 180, 60), 12, true);
     title->setWordWrap(true);
-    MakeLabel(about, "Label1", kVersionText, QRect(50, 112, 207, 48), 10);
+    MakeLabel(about, "Label1", QString::fromUtf8(kVersionText).arg(kProgramVersion), QRect(50, 112, 207, 48), 10);
     WidenToFit(MakeLabel(about, "Label3", "Сайт программы:", QRect(25, 170, 111, 16), 10));
     QLabel* site = MakeLabel(about, "ToCite", WebSiteAddress(), QRect(25, 185, 259, 16), 10, true);
     QPalette sitePalette = site->palette();
