@@ -41,6 +41,7 @@ root="$work/root"
 DESTDIR="$root" cmake --install "$build_dir" >/dev/null
 # Stripped as Debian's own packages are: no symbols, no compiler notes.
 strip --remove-section=.comment --remove-section=.note "$root/usr/lib/folivant/folivant" "$root/usr/lib/folivant/mervix"
+find "$root/usr/share/man" -name '*.1' -exec gzip -9n {} +
 
 doc="$root/usr/share/doc/folivant"
 install -d -m 0755 "$doc"
@@ -52,16 +53,14 @@ sed -e "s/@VERSION@/$version/g" -e "s/@MAINTAINER@/$maintainer/" -e "s/@DATE@/$d
     "$source_dir/packaging/changelog.in" | gzip -9n >"$doc/changelog.gz"
 chmod 0644 "$doc/changelog.gz"
 
-# dpkg-shlibdeps works inside a source package: a control file that names the package is
-# all it reads of it.
-mkdir -p "$work/debian"
+# dpkg-shlibdeps finds the package's root by its DEBIAN folder, and reads no more of the
+# source package than a control file that names the package.
+install -d -m 0755 "$root/DEBIAN" "$work/debian"
 printf 'Source: folivant\n\nPackage: folivant\nArchitecture: any\n' >"$work/debian/control"
 depends=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/lib/folivant/folivant" -e"$root/usr/lib/folivant/mervix" |
           sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dpkg-shlibdeps не нашёл зависимостей программы." >&2; exit 1; }
-rm -rf "$work/debian"
 
-install -d -m 0755 "$root/DEBIAN"
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: folivant
 Version: $version
