@@ -14,10 +14,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "ProgramVersion.h"
 #include "settings/FileTypeAssociation.h"
 #include "settings/OutsidePrograms.h"
 #include "settings/SettingsStore.h"
-#include "ProgramVersion.h"
 #include "ui/CommandBoundary.h"
 #include "ui/DialogParts.h"
 #include "ui/MainWindow.h"
