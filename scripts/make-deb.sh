@@ -18,7 +18,7 @@ maintainer="Folivant <folivant@folivant.example>"
 
 for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags; do
     command -v "$tool" >/dev/null || {
-        echo "Не найдена программа $tool: установите пакет dpkg-dev (scripts/install-deps.sh test)." >&2
+        echo "Не найдена программа $tool: установите пакет dpkg-dev (scripts/install-deps.sh run)." >&2
         exit 1
     }
 done
