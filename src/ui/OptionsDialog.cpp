@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "ProgramVersion.h"
 #include "logic/settings/FileTypeAssociation.h"
 #include "logic/settings/OutsidePrograms.h"
 #include "ui/CommandBoundary.h"
@@ -28,7 +29,7 @@ namespace {
 const char* const kProgramPicture = ":/options/program.svg";
 const char* const kGearIcon = ":/options/gear.svg";
 const char* const kDoorPicture = ":/options/door.svg";
-const char* const kVersionText = "Версия 1.0\n© Folivant\nПрограмма для чтения книг";
+const char* const kVersionText = "Версия %1\n© Folivant\nПрограмма для чтения книг";
 
 // Centres the dialog on the screen whenever it is shown, and turns a left click on the
 // site label into ToCiteClick.
@@ -104,7 +105,7 @@ TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
     const QString productTitle = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kProductFullName), kProductName);
     QLabel* title = MakeLabel(about, "Label2", productTitle, QRect(86, 38, 180, 60), 12, true);
     title->setWordWrap(true);
-    MakeLabel(about, "Label1", kVersionText, QRect(50, 112, 207, 48), 10);
+    MakeLabel(about, "Label1", QString::fromUtf8(kVersionText).arg(kProgramVersion), QRect(50, 112, 207, 48), 10);
     WidenToFit(MakeLabel(about, "Label3", "Сайт программы:", QRect(25, 170, 111, 16), 10));
     QLabel* site =
         MakeLabel(about, "ToCite", WebSiteAddress(program_.State.RegRoot), QRect(25, 185, 259, 16), 10, true);

@@ -2,9 +2,11 @@
 # The program installed with cmake --install, as a packager stages it (DESTDIR) and as a
 # user installs it (a prefix, here with a blank in it): one program folder with folivant,
 # mervix and ReadMe.txt, bin/folivant a link to it, the icon, the desktop entry for .trdb
-# files only, the MIME package. The installed program, started through the link, finds
-# its companions beside itself: the editor opens the book, the guide opens in the
-# desktop's text viewer. The build tree that ./run.sh starts from has the same neighbours.
+# files only, the MIME package, the software centre's metadata. The installed program,
+# started through the link, finds its companions beside itself: the editor opens the book,
+# the guide opens in the desktop's text viewer. The build tree that ./run.sh starts from
+# has the same neighbours. With INSTALLED_PREFIX set (the package walk sets /usr), the walk
+# is of the copy installed there instead, and installs nothing itself.
 source "$E2E_SUPPORT/session.bash"
 source "$E2E_SUPPORT/reader.bash"
 source "$E2E_SUPPORT/install.bash"
@@ -32,25 +34,32 @@ expect_layout() {
     type_name=$(xmllint --xpath 'string(//*[local-name()="comment"][not(@xml:lang)])' \
         "$root/share/mime/packages/folivant-trdb.xml")
     [ "$type_name" = "База данных Folivant" ] || fail "the MIME package names the type «$type_name»"
+    appstreamcli validate --no-net "$root/share/metainfo/example.folivant.Folivant.metainfo.xml" ||
+        fail "the software centre's metadata is not valid"
 }
 
-# Run from the build tree (./run.sh), the program has its companions beside it as well.
-for companion in mervix ReadMe.txt; do
-    [ -f "$(dirname "$FOLIVANT")/$companion" ] || fail "the build tree has no $companion beside the program"
-done
+if [ -n "${INSTALLED_PREFIX:-}" ]; then
+    prefix=$INSTALLED_PREFIX
+else
+    # Run from the build tree (./run.sh), the program has its companions beside it as well.
+    for companion in mervix ReadMe.txt; do
+        [ -f "$(dirname "$FOLIVANT")/$companion" ] || fail "the build tree has no $companion beside the program"
+    done
 
-# Staged for a package: the same layout, and nothing of this system's databases touched.
-stage="$E2E_WORK/stage"
-DESTDIR="$stage" install_into /usr
-expect_layout "$stage/usr"
-[ ! -e "$stage/usr/share/mime/mime.cache" ] || fail "a staged install refreshed the MIME database"
+    # Staged for a package: the same layout, and nothing of this system's databases touched.
+    stage="$E2E_WORK/stage"
+    DESTDIR="$stage" install_into /usr
+    expect_layout "$stage/usr"
+    [ ! -e "$stage/usr/share/mime/mime.cache" ] || fail "a staged install refreshed the MIME database"
 
-# Installed by a user into a prefix of their own: the MIME database knows .trdb files and
-# that this entry opens them, and that it does not open plain or rich text.
-prefix="$E2E_WORK/мой каталог/prefix"
-install_into "$prefix"
+    # Installed by a user into a prefix of their own.
+    prefix="$E2E_WORK/мой каталог/prefix"
+    install_into "$prefix"
+fi
 expect_layout "$prefix"
 
+# The MIME database knows .trdb files and that this entry opens them, and that it does not
+# open plain or rich text.
 start_display
 fresh_home
 unset DESKTOP_SESSION XDG_SESSION_DESKTOP
