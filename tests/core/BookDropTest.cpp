@@ -70,8 +70,7 @@ TEST_F(BookDropTest, ADroppedFileThatCannotBeOpenedIsReportedAndTheBookStays) {
     Drop(*data);
 
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text,
-              "Не удалось открыть файл «" + PathText(gone) + "»: Нет такого файла или каталога");
+    EXPECT_EQ(messages_[0].text, "Не удалось открыть файл «" + PathText(gone) + "»: Нет такого файла или каталога");
     EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
     EXPECT_EQ(TopLineText(), "Первая книга");
 }

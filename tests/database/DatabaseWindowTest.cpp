@@ -14,7 +14,7 @@
 #include "database/ViewHeaderFile.h"
 #include "logic/ReaderState.h"
 #include "logic/bookmarks/BookmarkOperations.h"
-#include "logic/bookmarks/ReachableBounds.h"
+#include "logic/bookmarks/ScreenFit.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 #include "logic/reading/BookOpening.h"
 #include "logic/reading/Navigation.h"
@@ -219,21 +219,16 @@ TEST_F(DatabaseWindowTest, NoSizeOfZeroOrBelowAndNoEmptyFontNameIsApplied) {
     ExpectLook({60, 65, 640, 450}, expected, QColor(0, 0xFF, 0), QColor(0, 0, 0));
 }
 
-TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtTheNextSave) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreFittedIntoTheScreenAndStoredSoAtTheNextSave) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int32_t kFar = 2000000000;
-    const int visible = 50;  // what stays on the screen of a window placed beyond its edge
     const struct {
         int32_t left, top, width, height;
         QRect expected;
     } cases[] = {
-        {kFar,
-         kFar,
-         kFar,
-         kFar,
-         {screen.right() + 1 - visible, screen.bottom() + 1 - visible, screen.width(), screen.height()}},
-        {-kFar, -kFar, 640, 480, {screen.left() - 640 + visible, screen.top(), 640, 480}},
-        {30, 35, 610, kFar, {30, 35, 610, screen.height()}},
+        {kFar, kFar, kFar, kFar, screen},
+        {-kFar, -kFar, 640, 480, {screen.left(), screen.top(), 640, 480}},
+        {30, 35, 610, kFar, {30, screen.top(), 610, screen.height()}},
     };
     for (const auto& c : cases) {
         WriteFileBytes(databasePath_,
@@ -248,26 +243,36 @@ TEST_F(DatabaseWindowTest, HugeOrFarBoundsAreKeptWithinTheScreenAndStoredSoAtThe
 }
 
 // Two screens side by side, the second lower than the first, and their top edges level.
-TEST(ReachableBounds, AWindowWhoseTitleBarIsOnAScreenStaysElseItMovesOntoTheNearest) {
+TEST(ScreenFit, AWindowLandsWhollyOnTheScreenThatHoldsMostOfItOrElseTheNearest) {
     const QRect left(0, 0, 1920, 1080), right(1920, 0, 1280, 1024);
     const struct {
         const char* what;
         QRect asked, placed;
     } cases[] = {
         {"on the first screen", {100, 100, 700, 500}, {100, 100, 700, 500}},
-        {"across both", {1500, 100, 1000, 500}, {1500, 100, 1000, 500}},
         {"on the second screen", {2000, 50, 700, 500}, {2000, 50, 700, 500}},
-        {"50 pixels of the title bar on the first", {1870, 600, 400, 300}, {1870, 600, 400, 300}},
-        {"49 pixels of the title bar on the first", {-351, 600, 400, 300}, {-350, 600, 400, 300}},
-        {"title bar below the lower screen", {2500, 1040, 600, 400}, {2500, 974, 600, 400}},
-        {"far to the left", {-5000, 300, 640, 480}, {-590, 300, 640, 480}},
+        {"filling the first screen", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"across both, more on the second", {1500, 100, 1000, 500}, {1920, 100, 1000, 500}},
+        {"50 pixels on the first, the rest on the second", {1870, 600, 400, 300}, {1920, 600, 400, 300}},
+        {"49 pixels on the first", {-351, 600, 400, 300}, {0, 600, 400, 300}},
+        {"below the lower screen", {2500, 1040, 600, 400}, {2500, 624, 600, 400}},
+        {"far to the left", {-5000, 300, 640, 480}, {0, 300, 640, 480}},
         {"above the screens", {300, -200, 640, 480}, {300, 0, 640, 480}},
         {"a narrow window right of everything", {3300, 100, 30, 200}, {3170, 100, 30, 200}},
-        {"bigger than both screens", {0, 0, 5000, 3000}, {0, 0, 3200, 1080}},
+        {"bigger than both screens", {0, 0, 5000, 3000}, {0, 0, 1920, 1080}},
+        {"bigger than the second, on it", {2000, 10, 1500, 1200}, {1920, 0, 1280, 1024}},
+        {"at the far ends of the coordinates", {2147483000, 2147483000, 600, 400}, {2600, 624, 600, 400}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReachableBounds(c.asked.left(), c.asked.top(), c.asked.size(), {left, right}), c.placed) << c.what;
+        EXPECT_EQ(FitIntoScreen(c.asked.left(), c.asked.top(), c.asked.size(), {left, right}), c.placed) << c.what;
     }
+}
+
+// A header written at scale 1 on a large monitor, read on a screen of 640 × 512 (1280 × 1024
+// at scale 2).
+TEST(ScreenFit, AHeaderFromALargerScreenComesBackWhole) {
+    EXPECT_EQ(FitIntoScreen(157, 104, QSize(950, 760), {QRect(0, 0, 640, 512)}), QRect(0, 0, 640, 512));
+    EXPECT_EQ(FitIntoScreen(157, 104, QSize(600, 400), {QRect(0, 0, 640, 512)}), QRect(40, 104, 600, 400));
 }
 
 TEST_F(DatabaseWindowTest, AFileWithoutHeaderAppliesNothingAndGetsOneAtTheNextSave) {

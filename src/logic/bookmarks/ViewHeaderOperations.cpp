@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "database/ViewHeaderFile.h"
-#include "logic/bookmarks/ReachableBounds.h"
+#include "logic/bookmarks/ScreenFit.h"
 #include "logic/reading/Appearance.h"
 #include "viewer/widget/BookViewer.h"
 #include "viewer/widget/WindowsColor.h"
@@ -20,8 +20,9 @@ bool IsZeroHeader(const trdb::ViewHeader& header) {
 }
 
 // Places the main window's outer bounds; a width or height of 0 or below is not applied.
-// A damaged header must not make the window bigger than the screens (its memory grows with
-// its size) nor put it out of reach.
+// Fitted into the screen it lands on: a header written on a bigger screen, at another scale,
+// or damaged never puts a part of the window out of sight (nor makes it bigger than the
+// screen: its memory grows with its size).
 void PlaceWindow(ReaderWindow& window, const trdb::ViewHeader& header) {
     QSize outer = window.OuterBounds().size();
     if (header.Width > 0) outer.setWidth(header.Width);
@@ -29,7 +30,7 @@ void PlaceWindow(ReaderWindow& window, const trdb::ViewHeader& header) {
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
     if (screens.isEmpty()) return;  // no screen to place the window on
-    window.PlaceNormal(ReachableBounds(header.Left, header.Top, outer, screens));
+    window.PlaceNormal(FitIntoScreen(header.Left, header.Top, outer, screens));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # first), for one QT_SCALE_FACTOR: from a missing, a normal and a maximized header, rounds
 # of starting and closing the program with nothing changed leave the header byte for byte
 # as it was and the window's frame where it was; a maximized window comes up maximized and,
-# restored, has its normal bounds; a header that points beyond the screen gives a window
-# whose title bar is on the screen.
+# restored, has its normal bounds; a header that points beyond the screen, or is larger than
+# it, gives a window wholly on the screen.
 # The header holds Qt's device-independent pixels, the frame is measured in the screen's:
 # at scale factor 1 they are the same, and the frame must be what the header says.
 
@@ -51,6 +51,15 @@ expect_title_bar_on_screen() {
     read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w, h }')
     [ "$y" -ge 0 ] && [ "$y" -le $((screen_h - 50)) ] && [ $((x + w)) -ge 50 ] && [ "$x" -le $((screen_w - 50)) ] ||
         fail "$2: the title bar is off the ${screen_w}x${screen_h} screen, frame $1"
+}
+
+# Fails unless the whole frame lies on the screen.
+expect_frame_on_screen() {
+    local x y w h screen_w screen_h
+    read -r x y w h <<<"$1"
+    read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w, h }')
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_w" ] && [ $((y + h)) -le "$screen_h" ] ||
+        fail "$2: the frame $1 is not wholly on the ${screen_w}x${screen_h} screen"
 }
 
 # Double-clicks the frame's title bar, which maximizes or restores the window in openbox.
@@ -150,13 +159,16 @@ walk_placement() {
             fail "restored from maximized: the frame $frame is not the header's $(header_fields "$database")"
     fi
 
-    # Headers that point beyond the screen: far away, and (at scale factor 2) wider than
-    # the screen and with only a strip of it on the screen.
+    # Headers that point beyond the screen: far away, larger than the screen (written on a
+    # large monitor), and (at scale factor 2) wider than the screen and with only a strip of
+    # it on the screen. The window comes back whole on the screen.
     local bounds
-    for bounds in "20000 -15000 700 500" "-9000 30000 400 300" "600 400 700 500"; do
+    for bounds in "20000 -15000 700 500" "-9000 30000 400 300" "600 400 700 500" "157 104 950 760" \
+        "-100 -80 1600 1300"; do
         # shellcheck disable=SC2086  # the four numbers as four arguments
         header_bytes 0 $bounds "DejaVu Sans" 10 0 -16777208 -16777201 >"$database"
         start_and_close "a header at $bounds"
+        expect_frame_on_screen "$frame" "a header at $bounds"
         echo "a header at $bounds: frame $frame, header $(header_fields "$database")"
         if [ "$QT_SCALE_FACTOR" = 1 ]; then
             [ "$(header_fields "$database" | cut -d' ' -f2-)" = "$frame" ] ||
