@@ -42,9 +42,12 @@ BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
 }
 
 void BookDocument::LayOut(const LayoutSettings& settings) {
+    // Built aside: when memory runs out on the way, the book keeps its lines and settings.
+    std::vector<QTextCharFormat> formats = CharFormatsOf(text_, settings.font);
+    DisplayLines lines(text_, formats, settings);
     settings_ = settings;
-    formats_ = CharFormatsOf(text_, settings_.font);
-    lines_ = DisplayLines(text_, formats_, settings_);
+    formats_ = std::move(formats);
+    lines_ = std::move(lines);
     paintLayouts_.clear();
     paintImages_.clear();
 }

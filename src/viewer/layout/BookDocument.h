@@ -27,7 +27,8 @@ public:
     int LineCount() const { return lines_.Count(text_); }
     QString LineText(int line) const { return lines_.LineText(text_, line); }
 
-    // Breaks the whole text into display lines anew.
+    // Breaks the whole text into display lines anew. When that fails (out of memory) the
+    // lines and settings stay as they were.
     void LayOut(const LayoutSettings& settings);
     const LayoutSettings& Settings() const { return settings_; }
 

@@ -40,7 +40,7 @@ BookViewer::BookViewer(QWidget* parent) : QWidget(parent), font_(font()) {
     settledWidth_.setSingleShot(true);
     settledWidth_.setInterval(kSettleMilliseconds);
     connect(&settledWidth_, &QTimer::timeout, this, [this] {
-        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
+        if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout(font_);
     });
 }
 
@@ -115,8 +115,7 @@ QFont BookViewer::TextFont() const { return font_; }
 
 void BookViewer::SetTextFont(const QFont& font) {
     if (font == font_) return;
-    font_ = font;
-    Relayout();
+    Relayout(font);
 }
 
 QColor BookViewer::TextColor() const { return textColor_; }
@@ -137,14 +136,16 @@ void BookViewer::SetBackgroundColor(const QColor& color) {
     update();
 }
 
-void BookViewer::Relayout() {
+void BookViewer::Relayout(const QFont& font) {
     if (!document_) {
+        font_ = font;
         update();
         return;
     }
     settledWidth_.stop();
     const int32_t firstShown = topLine_ < document_->Lines().TotalCount() ? document_->Lines().LineStart(topLine_) : 0;
-    document_->LayOut(LayoutSettingsOf(*this, font_));
+    document_->LayOut(LayoutSettingsOf(*this, font));  // throws, changing nothing, without memory
+    font_ = font;
     topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
     update();
     emit Relaid();
@@ -164,7 +165,7 @@ void BookViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width) return;
     if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
-        Relayout();
+        Relayout(font_);
     else
         settledWidth_.start();
 }
