@@ -2,6 +2,7 @@
 
 #include "viewer/layout/BookDocument.h"
 #include "viewer/formats/BookFile.h"
+#include "viewer/widget/ReadableTextColor.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -136,6 +137,13 @@ void BookViewer::SetBackgroundColor(const QColor& color) {
     update();
 }
 
+QColor BookViewer::ShownTextColor() const {
+    if (textColor_.isValid()) return textColor_;
+    const QColor system = palette().color(QPalette::WindowText);
+    // A background kept from another theme may not suit this palette's text colour.
+    return BackgroundIsDesigned() ? system : ReadableTextColor(system, backgroundColor_);
+}
+
 void BookViewer::Relayout(const QFont& font) {
     if (!document_) {
         font_ = font;
@@ -155,7 +163,7 @@ void BookViewer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), BackgroundColor());
     if (blank_ || !document_) return;
-    painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
+    painter.setPen(ShownTextColor());
     // The line above the top one is laid out with it and would reach into the strip.
     painter.setClipRect(TextArea());
     document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);

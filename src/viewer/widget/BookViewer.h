@@ -88,6 +88,10 @@ private:
     // keeping the line that holds the first character shown on top, and emits Relaid.
     // Without memory for the new lines it throws std::bad_alloc and the viewer stays as it was.
     void Relayout(const QFont& font);
+    // The colour of text without a colour of its own: the text colour, or for the automatic
+    // one on a fixed background the palette's window text when it reads well there, else
+    // black or white.
+    QColor ShownTextColor() const;
     // Where the lines are painted: below a blank strip at the top.
     QRect TextArea() const;
 
