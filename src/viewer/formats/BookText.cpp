@@ -11,7 +11,7 @@ bool TextFormat::operator==(const TextFormat& other) const {
 bool ParagraphFormat::operator==(const ParagraphFormat& other) const {
     return alignment == other.alignment && leftIndent == other.leftIndent && rightIndent == other.rightIndent &&
            firstLineIndent == other.firstLineIndent && spaceBefore == other.spaceBefore &&
-           spaceAfter == other.spaceAfter;
+           spaceAfter == other.spaceAfter && nestedIndents == other.nestedIndents;
 }
 
 size_t TextFormatHash::operator()(const TextFormat& format) const {
@@ -22,7 +22,7 @@ size_t TextFormatHash::operator()(const TextFormat& format) const {
 
 size_t ParagraphFormatHash::operator()(const ParagraphFormat& format) const {
     return qHashMulti(0, static_cast<int>(format.alignment), format.leftIndent, format.rightIndent,
-                      format.firstLineIndent, format.spaceBefore, format.spaceAfter);
+                      format.firstLineIndent, format.spaceBefore, format.spaceAfter, format.nestedIndents);
 }
 
 BookText PlainBookText(QString text) {

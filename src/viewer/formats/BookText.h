@@ -40,6 +40,9 @@ struct ParagraphFormat {
     double firstLineIndent = 0;  // relative to leftIndent, negative for a hanging indent
     double spaceBefore = 0;
     double spaceAfter = 0;
+    // The indents add up with the nesting of blocks (citations in citations): laid out, they
+    // take at most a share of the line width.
+    bool nestedIndents = false;
 
     bool operator==(const ParagraphFormat& other) const;
 };

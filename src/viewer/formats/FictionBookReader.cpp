@@ -480,6 +480,7 @@ private:
         TextFormat& text = style.text;
         paragraph.leftIndent = context.leftIndent;
         paragraph.rightIndent = context.rightIndent;
+        paragraph.nestedIndents = true;
         text.italic = context.epigraph;
         switch (element) {
             case Element::Paragraph:

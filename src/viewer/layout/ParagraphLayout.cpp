@@ -140,18 +140,42 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     }
 }
 
-qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+namespace {
+
+// Nested blocks' indents on both sides of a line together take at most this share of the
+// width; beyond it both are scaled down alike.
+constexpr qreal kMaxNestedIndentShare = 0.5;
+
+struct LineIndents {
+    qreal left;
+    qreal right;
+};
+
+LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutSettings& settings) {
     const ParagraphFormat& format =
         book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
-    return std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
-                           0);
+    LineIndents indents{
+        std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
+                        0),
+        Pixels(format.rightIndent, settings)};
+    const qreal most = settings.width * kMaxNestedIndentShare;
+    const qreal both = indents.left + indents.right;
+    if (format.nestedIndents && both > most) {
+        indents.left *= most / both;
+        indents.right *= most / both;
+    }
+    return indents;
+}
+
+}  // namespace
+
+qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    return IndentsOf(book, index, first, settings).left;
 }
 
 qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    const ParagraphFormat& format =
-        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
-    const qreal x = LineLeft(book, index, first, settings);
-    return std::max(settings.width - x - Pixels(format.rightIndent, settings), kMinimumLineWidth);
+    const LineIndents indents = IndentsOf(book, index, first, settings);
+    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
 }
 
 qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
