@@ -1,8 +1,13 @@
 #include "ui/CommandIcons.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSvgRenderer>
+
+#include "viewer/widget/ReadableTextColor.h"
 
 namespace {
 // The pictures of the image list, in the order of its indices.
@@ -21,19 +26,45 @@ constexpr const char* kCommandPictures[kCommandIconCount] = {
     "open-in-editor",  // 11 a sheet of text
 };
 
+// Whether the bars, in the palette's button face, are dark: white contrasts more with them
+// than black.
+bool BarsAreDark() {
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    return ContrastRatio(Qt::white, face) > ContrastRatio(Qt::black, face);
+}
+
+// The picture with a light outline one pixel wide (two at twice the size) around all it
+// draws, so that its dark strokes stand out of a dark bar.
+QImage WithLightOutline(const QImage& picture) {
+    QImage silhouette = picture;
+    QPainter tint(&silhouette);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(silhouette.rect(), Qt::white);
+    tint.end();
+    QImage outlined(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    outlined.fill(Qt::transparent);
+    QPainter painter(&outlined);
+    const int width = picture.width() / kCommandIconSize;
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx) painter.drawImage(dx, dy, silhouette);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return outlined;
+}
+
 // Rendered here rather than through the SVG icon plugin, so the icons need no plugin at
 // run time; 16 pixels for the bars, 32 for screens scaled by two.
-QIcon IconFromPicture(const QString& name) {
+QIcon IconFromPicture(const QString& name, bool outlined = false) {
     QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
     if (!renderer.isValid()) return QIcon();
     QIcon icon;
     for (int size : {kCommandIconSize, 2 * kCommandIconSize}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
-        icon.addPixmap(pixmap);
+        icon.addPixmap(QPixmap::fromImage(outlined ? WithLightOutline(image) : image));
     }
     return icon;
 }
@@ -41,7 +72,7 @@ QIcon IconFromPicture(const QString& name) {
 
 QIcon CommandIcon(int index) {
     if (index < 0 || index >= kCommandIconCount) return QIcon();
-    return IconFromPicture(QString::fromLatin1(kCommandPictures[index]));
+    return IconFromPicture(QString::fromLatin1(kCommandPictures[index]), BarsAreDark());
 }
 
 QIcon ProgramIcon() { return IconFromPicture(QStringLiteral("folivant")); }

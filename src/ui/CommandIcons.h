@@ -7,7 +7,8 @@
 constexpr int kCommandIconCount = 12;
 constexpr int kCommandIconSize = 16;
 
-// index 0 .. kCommandIconCount - 1; a null icon for any other index.
+// index 0 .. kCommandIconCount - 1; a null icon for any other index. When the palette's
+// bars are dark, each icon has a light outline.
 QIcon CommandIcon(int index);
 QIcon ProgramIcon();
 QIcon ExpandButtonIcon();

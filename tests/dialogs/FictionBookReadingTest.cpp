@@ -59,7 +59,7 @@ TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsThe
     ChooseBook(book);
     ASSERT_TRUE(messages_.empty());
     EXPECT_EQ(TopLineText(), "Ефим Павлович Строкин, Аня");
-    EXPECT_EQ(PanelText(1), "Строк: 35");
+    EXPECT_EQ(PanelText(1), "Строк: 33");
 
     App->FindWords->trigger();
     App->FindDlg->SetFindText(QStringLiteral("медленно"));

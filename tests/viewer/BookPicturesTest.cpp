@@ -1,6 +1,7 @@
-// Pictures in books: the PNG and JPEG pictures of rich text read as paragraphs of their
-// own, and every picture shown as one display line of its height, scaled down to the
-// viewer's width when wider (never up) with its aspect kept.
+// Pictures in books: the PNG and JPEG pictures of rich text read as paragraphs of their own
+// when they stand alone in one, else as characters of their text; a picture's paragraph
+// shown as one display line of its height, scaled down to the viewer's width when wider
+// (never up) with its aspect kept.
 //
 // pictures.rtf was written for these tests as a word processor writes pictures: a PNG in
 // a \pict of its own, a JPEG in \shppict with a metafile stand-in in \nonshppict, and a
@@ -19,16 +20,20 @@
 
 namespace {
 
-TEST(RtfPictures, PngAndJpegAreParagraphsOfTheirOwn) {
+TEST(RtfPictures, APictureAloneIsAParagraphAndOneAmongTextStaysInItsParagraph) {
     const BookText book = ReadRtf(Fixture("pictures.rtf"));
-    EXPECT_EQ(Paragraphs(book), QStringList({"Перед синей картинкой.", PictureText(), "Между картинками ",
-                                             PictureText(), " и после зелёной.", "", "Конец.", ""}));
+    EXPECT_EQ(Paragraphs(book),
+              QStringList({"Перед синей картинкой.", PictureText(),
+                           "Между картинками " + PictureText() + " и после зелёной.", "", "Конец.", ""}));
     ASSERT_EQ(book.pictures.size(), 2u);
     EXPECT_EQ(book.pictures[0].size, QSize(64, 32));
     EXPECT_EQ(book.pictures[1].size, QSize(48, 48));
     EXPECT_EQ(book.paragraphs[1].picture, 0);
-    EXPECT_EQ(book.paragraphs[3].picture, 1);
     EXPECT_EQ(book.paragraphs[2].picture, -1);
+    ASSERT_EQ(book.inlinePictures.size(), 1u);
+    EXPECT_EQ(book.inlinePictures[0].picture, 1);
+    EXPECT_EQ(book.text[book.inlinePictures[0].position], QChar(kPictureCharacter));
+    EXPECT_EQ(book.inlinePictures[0].position, book.paragraphs[2].start + 17);
 }
 
 struct RtfCase {
@@ -53,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {PictureText(), ""}},
                     RtfCase{"Binary",
                             "{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(kPng.size()) + " " + kPng + "}b}",
-                            {PictureText(), "b"}},
+                            {PictureText() + "b"}},
                     RtfCase{"ShapePictureOnce",
                             "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + kPngHex + "}}{\\nonshppict{\\pict\\pngblip " +
                                 kPngHex + "}}b\\par}",
-                            {"a", PictureText(), "b", ""}},
+                            {"a" + PictureText() + "b", ""}},
                     RtfCase{
                         "InASkippedDestination", "{\\rtf1 a{\\*\\shpinst{\\pict\\pngblip " + kPngHex + "}}b}", {"ab"}},
                     RtfCase{"MetafileIsSkipped", "{\\rtf1 a{\\pict\\wmetafile8 " + kPngHex + "}b}", {"ab"}},
@@ -66,21 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RtfCase{"TwoParagraphEndsAfterIt",
                             "{\\rtf1 {\\pict\\pngblip " + kPngHex + "}\\par\\par c}",
                             {PictureText(), "", "c"}}));
-
-// Where the colour is painted in the picture: the smallest rectangle that holds every
-// pixel close to it.
-QRect PaintedRect(const QImage& image, const QColor& color) {
-    QRect rect;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
-                    std::abs(pixel.blue() - color.blue()) <
-                60)
-                rect |= QRect(x, y, 1, 1);
-        }
-    return rect;
-}
 
 constexpr int kPictureSpacePoints = 6;
 constexpr int kPointsPerInch = 72;

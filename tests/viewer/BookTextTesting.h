@@ -49,7 +49,7 @@ inline TextFormat FormatOf(const BookText& book, const QString& text) {
 inline QString PictureText() { return QString(QChar(kPictureCharacter)); }
 
 // The paragraphs of the fixture every-element*.fb2: the title block, the body, the notes
-// after a separator.
+// after a separator. The second picture stands within its paragraph's text.
 inline QStringList EveryElementParagraphs() {
     return {
         "Ефим Павлович Строкин, Аня",
@@ -80,9 +80,7 @@ inline QStringList EveryElementParagraphs() {
         "Строка\tДата",
         "112\t5 октября",
         "Глава вторая. Закат",
-        "Аня смотрела на закат:",
-        PictureText(),
-        "и записывала ёмкие строки.",
+        "Аня смотрела на закат: " + PictureText() + " и записывала ёмкие строки.",
         "* * *",
         "Примечания",
         "1",

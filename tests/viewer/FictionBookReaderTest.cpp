@@ -44,8 +44,10 @@ TEST_P(FictionBookSample, ShowsEveryElementInOrderWithTheNotesLast) {
     for (const Paragraph& p : book.paragraphs) pictures.push_back(p.picture);
     std::vector<int> expected(EveryElementParagraphs().size(), -1);
     expected[13] = 0;
-    expected[29] = 1;
     EXPECT_EQ(pictures, expected);
+    ASSERT_EQ(book.inlinePictures.size(), 1u);
+    EXPECT_EQ(book.inlinePictures[0].picture, 1);
+    EXPECT_EQ(book.inlinePictures[0].position, book.text.indexOf(u"закат: ") + 7);
 }
 
 TEST_P(FictionBookSample, HeadingsAreBiggerForOuterSections) {

@@ -1,5 +1,6 @@
-// A book too big for the memory left: the load is refused with a message in Russian and the
-// book shown before stays.
+// Without memory: a book too big for the memory left is refused with a message in Russian
+// and the book shown before stays; a font change that cannot lay the book out again leaves
+// the viewer as it was.
 
 #include "viewer/widget/BookViewer.h"
 
@@ -59,6 +60,56 @@ TEST_P(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays
     // With the memory back, the same book loads.
     viewer.LoadFromFile(big);
     EXPECT_EQ(viewer.LineCount(), kBigBookLines);
+}
+
+// Laid out again, a book of this many lines needs blocks of over kRefusedFromSize.
+constexpr int kFontChangeBookLines = 400000;
+
+TEST(OutOfMemoryFontChangeTest, AFontChangeWithoutMemoryKeepsTheFontAndTheLinesAndSucceedsWhenAskedAgain) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    // The first paragraph wraps differently at the two sizes.
+    const QByteArray opening =
+        QByteArray("Мороз и солнце; день чудесный! Ещё ты дремлешь, друг прелестный. ").repeated(4);
+    const QString path = WriteFileIn(directory, "длинная книга.txt",
+                                     opening + "\n" + QByteArray("строка\n").repeated(kFontChangeBookLines));
+    BookViewer viewer;
+    const QFont before = TestFont(10);
+    const QFont after = TestFont(16);
+    viewer.SetTextFont(before);
+    viewer.resize(600, 400);
+    viewer.LoadFromFile(path);
+    viewer.ScrollLines(3);
+    const int lineCount = viewer.LineCount();
+    const QString firstLine = viewer.LineText(0);
+    const QString topLine = viewer.LineText(viewer.TopLine());
+    int relaid = 0;
+    QObject::connect(&viewer, &BookViewer::Relaid, [&] { ++relaid; });
+
+    RefuseBlocksFrom(kRefusedFromSize);
+    bool refused = false;
+    try {
+        viewer.SetTextFont(after);
+    } catch (const std::bad_alloc&) {
+        refused = true;
+    }
+    RefuseBlocksFrom(0);
+
+    ASSERT_TRUE(refused) << "the failure reaches the caller";
+    EXPECT_EQ(viewer.TextFont(), before) << viewer.TextFont().toString().toStdString();
+    EXPECT_EQ(viewer.LineCount(), lineCount);
+    EXPECT_EQ(viewer.LineText(0), firstLine);
+    EXPECT_EQ(viewer.TopLine(), 3);
+    EXPECT_EQ(viewer.LineText(3), topLine);
+    EXPECT_EQ(relaid, 0);
+
+    // With the memory back, the same request is carried out.
+    viewer.SetTextFont(after);
+    EXPECT_EQ(viewer.TextFont(), after);
+    EXPECT_EQ(relaid, 1);
+    EXPECT_GT(viewer.LineCount(), lineCount) << "the bigger font wraps the first paragraph into more lines";
+    EXPECT_TRUE(firstLine.startsWith(viewer.LineText(0)));
+    EXPECT_LT(viewer.LineText(0).size(), firstLine.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

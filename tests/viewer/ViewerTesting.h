@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the tests that open books in a viewer: the font the tests lay out with,
-// writing a book file, the viewer's display lines, and pictures for books.
+// writing a book file, the viewer's display lines, pictures for books and where a colour
+// is painted.
 
 #include "viewer/widget/BookViewer.h"
 
@@ -10,8 +11,10 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 inline QFont TestFont(int pointSize = 12) {
@@ -48,4 +51,19 @@ inline QByteArray Encoded(const QImage& image, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// Where the colour is painted in the picture: the smallest rectangle that holds every pixel
+// close to it, in the rows fromRow .. toRow - 1 (toRow -1: down to the bottom).
+inline QRect PaintedRect(const QImage& image, const QColor& color, int fromRow = 0, int toRow = -1) {
+    QRect rect;
+    for (int y = fromRow; y < (toRow < 0 ? image.height() : toRow); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <
+                60)
+                rect |= QRect(x, y, 1, 1);
+        }
+    return rect;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class TextPosition { Normal, Superscript, Subscript };
@@ -40,6 +41,9 @@ struct ParagraphFormat {
     double firstLineIndent = 0;  // relative to leftIndent, negative for a hanging indent
     double spaceBefore = 0;
     double spaceAfter = 0;
+    // The indents add up with the nesting of blocks (citations in citations): laid out, they
+    // take at most a share of the line width.
+    bool nestedIndents = false;
 
     bool operator==(const ParagraphFormat& other) const;
 };
@@ -63,14 +67,22 @@ struct Paragraph {
 };
 
 // A picture in a book: its encoded bytes (PNG or JPEG) and its size in pixels. It is shown
-// as one display line of its own.
+// as one display line of its own, or on its text line as one wide character.
 struct Picture {
     QByteArray data;
     QSize size;
 };
 
-// The text of a picture's paragraph.
+// The text of a picture's paragraph, and the character that stands for a picture within
+// a text paragraph.
 constexpr char16_t kPictureCharacter = u'\uFFFC';
+
+// A picture within a text paragraph: the offset of its kPictureCharacter in BookText::text
+// and its index into BookText::pictures.
+struct InlinePicture {
+    int32_t position;
+    int32_t picture;
+};
 
 struct BookText {
     QString text;  // the paragraphs, each but the last followed by one '\n'
@@ -79,7 +91,11 @@ struct BookText {
     std::vector<TextFormat> textFormats{TextFormat()};
     std::vector<FormatRun> runs;  // in text order, covering the text of rich paragraphs
     std::vector<Picture> pictures;
+    std::vector<InlinePicture> inlinePictures;  // by position
 };
+
+// The inline pictures whose characters stand at offsets from .. to - 1.
+std::pair<const InlinePicture*, const InlinePicture*> InlinePicturesIn(const BookText& book, int32_t from, int32_t to);
 
 struct TextFormatHash {
     size_t operator()(const TextFormat& format) const;

@@ -130,7 +130,8 @@ void SetUp(QXmlStreamReader& xml) {
 }
 
 // One part of the book being read (the title block, a body): its paragraphs, each followed
-// by '\n'. A picture's paragraph refers to its picture by the index of the reference.
+// by '\n'. A picture's paragraph, and a picture within a paragraph's text, refer to their
+// picture by the index of the reference.
 class Part {
 public:
     explicit Part(bool notes = false) : notes_(notes) {}
@@ -180,6 +181,26 @@ public:
         EndParagraph(format);
         paragraphs_.back().picture = reference;
     }
+    // A picture within the text of the paragraph being written.
+    void AppendPicture(int32_t reference, int32_t format) {
+        const qsizetype before = text_.size();
+        text_.append(QChar(kPictureCharacter));
+        AddRun(before, format);
+        inlinePictures_.push_back({static_cast<int32_t>(before), reference});
+    }
+    // Whether the paragraph being written holds one picture and nothing else.
+    bool HoldsOnlyAPicture() const {
+        return text_.size() == paragraphStart_ + 1 && !inlinePictures_.empty() &&
+               inlinePictures_.back().position == paragraphStart_;
+    }
+    // Ends the paragraph that HoldsOnlyAPicture as that picture's paragraph.
+    void EndAsPicture(int32_t format) {
+        const int32_t reference = inlinePictures_.back().picture;
+        inlinePictures_.pop_back();
+        text_.chop(1);
+        runs_.resize(paragraphFirstRun_);
+        AddPicture(reference, format);
+    }
 
     // Ends a paragraph that has begun and was not ended (the document ended in it, or another
     // body began in it).
@@ -199,6 +220,8 @@ public:
         book.text = std::move(text_);
         book.paragraphs = std::move(paragraphs_);
         book.runs = std::move(runs_);
+        AppendInlinePictures(inlinePictures_.data(), inlinePictures_.data() + inlinePictures_.size(), 0, book,
+                             pictureOfReference);
         return true;
     }
 
@@ -221,10 +244,28 @@ public:
                 book.runs.push_back(run);
             }
             book.paragraphs.push_back(copy);
+            const auto within = [](const InlinePicture& picture, int32_t offset) { return picture.position < offset; };
+            const InlinePicture* const all = inlinePictures_.data();
+            const InlinePicture* const first =
+                std::lower_bound(all, all + inlinePictures_.size(), paragraph.start, within);
+            AppendInlinePictures(
+                first,
+                std::lower_bound(first, all + inlinePictures_.size(), paragraph.start + paragraph.length, within),
+                copy.start - paragraph.start, book, pictureOfReference);
         }
     }
 
 private:
+    // Appends the inline pictures first .. end - 1, moved by shift, to book's; the character
+    // of one that has no picture stays in the text and shows nothing.
+    static void AppendInlinePictures(const InlinePicture* first, const InlinePicture* end, int32_t shift,
+                                     BookText& book, const std::vector<int32_t>& pictureOfReference) {
+        for (const InlinePicture* picture = first; picture != end; ++picture) {
+            const int32_t index = pictureOfReference[static_cast<size_t>(picture->picture)];
+            if (index >= 0) book.inlinePictures.push_back({picture->position + shift, index});
+        }
+    }
+
     void AddRun(qsizetype from, int32_t format) {
         const int32_t length = static_cast<int32_t>(text_.size() - from);
         if (length == 0) return;
@@ -243,6 +284,7 @@ private:
     QString text_;
     std::vector<Paragraph> paragraphs_;
     std::vector<FormatRun> runs_;
+    std::vector<InlinePicture> inlinePictures_;  // their picture the index of the reference
     int32_t paragraphStart_ = 0;
     size_t paragraphFirstRun_ = 0;
 };
@@ -400,10 +442,13 @@ private:
             case Element::Image: {
                 const QStringView reference = AttributeValue(xml_.attributes(), u"href");
                 if (!reference.startsWith(u'#')) break;
-                EndOpenParagraph();
                 pictureReferences_.push_back(reference.sliced(1).toString());
-                part.AddPicture(static_cast<int32_t>(pictureReferences_.size()) - 1,
-                                paragraphFormats_.Intern(StyleOf(Element::Image).paragraph));
+                const int32_t index = static_cast<int32_t>(pictureReferences_.size()) - 1;
+                // Within a paragraph a picture stands on its text line.
+                if (ParagraphElement() >= 0)
+                    part.AppendPicture(index, textFormat_);
+                else
+                    part.AddPicture(index, paragraphFormats_.Intern(StyleOf(Element::Image).paragraph));
                 break;
             }
             case Element::HeaderCell:
@@ -433,9 +478,11 @@ private:
         open_.pop_back();
         if (InBody() && open.paragraphFormat >= 0) {
             Part& part = CurrentPart();
-            // An empty paragraph element is an empty paragraph; one that held only a
+            // An empty paragraph element is an empty paragraph; one that holds only a
             // picture is that picture.
-            if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
+            if (part.HoldsOnlyAPicture())
+                part.EndAsPicture(paragraphFormats_.Intern(StyleOf(Element::Image).paragraph));
+            else if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
                 part.EndParagraph(open.paragraphFormat);
         }
         if (open.element == Element::Body) currentPart_ = open.enclosingPart;
@@ -480,6 +527,7 @@ private:
         TextFormat& text = style.text;
         paragraph.leftIndent = context.leftIndent;
         paragraph.rightIndent = context.rightIndent;
+        paragraph.nestedIndents = true;
         text.italic = context.epigraph;
         switch (element) {
             case Element::Paragraph:

@@ -553,10 +553,10 @@ private:
             case Keyword::Blue: color_.blue = std::clamp(parameter, 0, 255); break;
             case Keyword::Paragraph:
             case Keyword::Page:
-                if (state.destination == Destination::Text && !EndsPictureParagraph()) EndParagraph(paragraph);
+                if (state.destination == Destination::Text) EndParagraph(paragraph);
                 break;
             case Keyword::Row:
-                if (state.destination == Destination::Text && !EndsPictureParagraph()) {
+                if (state.destination == Destination::Text) {
                     pendingCellTab_ = false;
                     EndParagraph(paragraph);
                 }
@@ -648,28 +648,20 @@ private:
         }
     }
 
-    // The \pict group closed: a PNG or JPEG picture that can be read becomes a paragraph
-    // of its own; text before it in its paragraph stays a paragraph, and the paragraph
-    // end that follows it right away ends the picture's paragraph.
+    // The \pict group closed: a PNG or JPEG picture that can be read stands in the text as
+    // one character, on its text line; one that is all its paragraph holds becomes a
+    // picture's paragraph when the paragraph ends.
     void EndPicture() {
         std::optional<Picture> picture =
             pictureKind_ == PictureKind::Other ? std::nullopt : ReadPicture(std::move(picture_));
         picture_.clear();
         if (!picture) return;
-        const ParagraphFormat& format = State().paragraph;
-        if (text_.Size() > paragraphStart_) EndParagraph(format);
+        const auto before = text_.Size();
+        Emit(QChar(kPictureCharacter));
+        if (text_.Size() == before) return;  // hidden text
         book_.pictures.push_back(std::move(*picture));
-        text_.Append(QChar(kPictureCharacter));
-        EndParagraph(format);
-        book_.paragraphs.back().picture = static_cast<int32_t>(book_.pictures.size()) - 1;
-        pictureBefore_ = true;
-    }
-
-    // Whether the paragraph end just read is the one of the picture before it.
-    bool EndsPictureParagraph() {
-        const bool ends = pictureBefore_ && text_.Size() == paragraphStart_;
-        pictureBefore_ = false;
-        return ends;
+        book_.inlinePictures.push_back(
+            {static_cast<int32_t>(text_.Size()) - 1, static_cast<int32_t>(book_.pictures.size()) - 1});
     }
 
     // A special character given by a control symbol.
@@ -746,6 +738,14 @@ private:
         paragraph.format = paragraphFormats_.Intern(format);
         paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
         paragraph.runCount = static_cast<int32_t>(book_.runs.size() - paragraphFirstRun_);
+        if (paragraph.length == 1 && !book_.inlinePictures.empty() &&
+            book_.inlinePictures.back().position == paragraph.start) {
+            // The paragraph is the picture alone: one line of its own, in no run.
+            paragraph.picture = book_.inlinePictures.back().picture;
+            book_.inlinePictures.pop_back();
+            book_.runs.resize(paragraphFirstRun_);
+            paragraph.firstRun = paragraph.runCount = 0;
+        }
         book_.paragraphs.push_back(paragraph);
     }
 
@@ -777,7 +777,6 @@ private:
     QByteArray picture_;  // the bytes of the \pict being read
     PictureKind pictureKind_ = PictureKind::Other;
     int pictureHighNibble_ = -1;  // the first digit of a byte in hex, when the second is still to come
-    bool pictureBefore_ = false;  // a picture ended the last paragraph, and no paragraph end came since
 
     BookText book_ = BookWithoutFormats();
     TextBuffer text_;  // becomes book_.text

@@ -42,9 +42,12 @@ BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
 }
 
 void BookDocument::LayOut(const LayoutSettings& settings) {
+    // Built aside: when memory runs out on the way, the book keeps its lines and settings.
+    std::vector<QTextCharFormat> formats = CharFormatsOf(text_, settings.font);
+    DisplayLines lines(text_, formats, settings);
     settings_ = settings;
-    formats_ = CharFormatsOf(text_, settings_.font);
-    lines_ = DisplayLines(text_, formats_, settings_);
+    formats_ = std::move(formats);
+    lines_ = std::move(lines);
     paintLayouts_.clear();
     paintImages_.clear();
 }
@@ -64,6 +67,7 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
     Layouts used;
     struct Shown {
         int paragraph;
+        int firstLine;
         const QTextLayout* layout;  // nullptr for a picture
         qreal y;                    // the piece's top
     };
@@ -76,7 +80,8 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
             Piece piece = PieceOf(topLine);
             qreal y = area.top() - LineTopIn(piece, topLine, used);
             for (;;) {
-                shown.push_back({piece.paragraph, IsPicture(piece.paragraph) ? nullptr : &PieceLayout(piece, used), y});
+                const QTextLayout* layout = IsPicture(piece.paragraph) ? nullptr : &PieceLayout(piece, used);
+                shown.push_back({piece.paragraph, piece.firstLine, layout, y});
                 y += PieceHeight(piece, used);
                 const int next = piece.firstLine + piece.lineCount;
                 if (next >= lines_.TotalCount() || y >= area.bottom() + 1) break;
@@ -87,10 +92,16 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
     const QRectF drawn(area & clip);
     Images images;
     for (const Shown& piece : shown) {
-        if (piece.layout)
-            piece.layout->draw(&painter, QPointF(left, piece.y), {}, drawn);
-        else
-            DrawPicture(painter, piece.paragraph, QPointF(left, piece.y), drawn, images);
+        const QPointF origin(left, piece.y);
+        if (!piece.layout) {
+            const Paragraph& paragraph = text_.paragraphs[static_cast<size_t>(piece.paragraph)];
+            DrawPicture(painter, paragraph.start, paragraph.picture, PictureRect(piece.paragraph).translated(origin),
+                        drawn, images);
+            continue;
+        }
+        piece.layout->draw(&painter, origin, {}, drawn);
+        DrawInlinePictures(painter, piece.paragraph, lines_.LineStart(piece.firstLine), *piece.layout, origin, drawn,
+                           images);
     }
     paintLayouts_ = std::move(used);
     paintImages_ = std::move(images);
@@ -109,24 +120,34 @@ QRectF BookDocument::PictureRect(int paragraph) const {
     return QRectF(QPointF(std::floor(x), Pixels(format.spaceBefore, settings_)), shown);
 }
 
-void BookDocument::DrawPicture(QPainter& painter, int paragraph, const QPointF& origin, const QRectF& clip,
-                               Images& used) {
-    const QRectF rect = PictureRect(paragraph).translated(origin);
+void BookDocument::DrawInlinePictures(QPainter& painter, int paragraph, int32_t from, const QTextLayout& layout,
+                                      const QPointF& origin, const QRectF& clip, Images& used) {
+    if (layout.lineCount() == 0) return;
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const auto [first, end] = InlinePicturesIn(text_, from, from + last.textStart() + last.textLength());
+    for (const InlinePicture* picture = first; picture != end; ++picture) {
+        const QTextLine line = layout.lineForTextPosition(picture->position - from);
+        const QSize size = InlinePictureSize(text_, paragraph, *picture, settings_);
+        // Its bottom on the line's baseline.
+        const QPointF topLeft(line.cursorToX(picture->position - from), line.y() + line.ascent() - size.height());
+        DrawPicture(painter, picture->position, picture->picture, QRectF(topLeft + origin, size), clip, used);
+    }
+}
+
+void BookDocument::DrawPicture(QPainter& painter, int32_t position, int32_t picture, const QRectF& rect,
+                               const QRectF& clip, Images& used) {
     const QSize size = rect.size().toSize();
     const bool drawn = rect.intersects(clip);
     // A picture on the page keeps its decoded image also through a paint that leaves it out
     // (a line step repaints only a strip), so that it is not decoded again for the next.
-    const auto painted = paintImages_.find(paragraph);
+    const auto painted = paintImages_.find(position);
     const bool decoded = painted != paintImages_.end() && painted->second.size == size;
     if (!decoded && !drawn) return;
-    ShownImage& shown = used[paragraph];
+    ShownImage& shown = used[position];
     if (decoded)
         shown = std::move(painted->second);
     else
-        shown = {
-            size,
-            DecodePicture(text_.pictures[static_cast<size_t>(text_.paragraphs[static_cast<size_t>(paragraph)].picture)],
-                          size)};
+        shown = {size, DecodePicture(text_.pictures[static_cast<size_t>(picture)], size)};
     if (drawn && !shown.image.isNull()) painter.drawImage(rect.topLeft(), shown.image);
 }
 
@@ -186,7 +207,8 @@ qreal BookDocument::LineTop(int line) {
 qreal BookDocument::LineTopIn(Piece& piece, int line, Layouts& used) {
     if (IsPicture(piece.paragraph)) return PictureRect(piece.paragraph).top();
     const QTextLayout& layout = PieceLayout(piece, used);
-    return layout.lineAt(line - piece.firstLine).y();
+    return ::LineTop(layout, line - piece.firstLine, text_, piece.paragraph,
+                     piece.firstLine == lines_.FirstLineOf(piece.paragraph), settings_);
 }
 
 qreal BookDocument::Distance(int from, int to) {

@@ -3,7 +3,8 @@
 // the current width and font, and the layouts of the pieces last painted. A piece is a
 // whole paragraph, or a run of lines of a long left-aligned one, so that painting a
 // line of a huge paragraph lays out only the lines around it. A picture is a paragraph of
-// one display line as high as the picture is shown, decoded when it is painted.
+// one display line as high as the picture is shown, or stands on its text line; either way
+// it is decoded when it is painted.
 
 #include "viewer/formats/BookText.h"
 #include "viewer/layout/DisplayLines.h"
@@ -27,7 +28,8 @@ public:
     int LineCount() const { return lines_.Count(text_); }
     QString LineText(int line) const { return lines_.LineText(text_, line); }
 
-    // Breaks the whole text into display lines anew.
+    // Breaks the whole text into display lines anew. When that fails (out of memory) the
+    // lines and settings stay as they were.
     void LayOut(const LayoutSettings& settings);
     const LayoutSettings& Settings() const { return settings_; }
 
@@ -50,7 +52,7 @@ private:
         QSize size;
         QImage image;  // null when the picture cannot be decoded
     };
-    using Images = std::map<int, ShownImage>;  // decoded pictures, by paragraph
+    using Images = std::map<int32_t, ShownImage>;  // decoded pictures, by their character's offset
 
     Piece PieceOf(int line) const;
     // The piece's layout, from the last paint or made now. When lines laid out apart do
@@ -68,7 +70,13 @@ private:
     bool IsPicture(int paragraph) const { return text_.paragraphs[static_cast<size_t>(paragraph)].picture >= 0; }
     // Where the picture of a paragraph stands within its piece, and its size as shown.
     QRectF PictureRect(int paragraph) const;
-    void DrawPicture(QPainter& painter, int paragraph, const QPointF& origin, const QRectF& clip, Images& used);
+    // Draws pictures[picture], whose character stands at position, into rect.
+    void DrawPicture(QPainter& painter, int32_t position, int32_t picture, const QRectF& rect, const QRectF& clip,
+                     Images& used);
+    // Draws the inline pictures on the lines of a piece of paragraph whose text starts at
+    // offset from, laid out at origin.
+    void DrawInlinePictures(QPainter& painter, int paragraph, int32_t from, const QTextLayout& layout,
+                            const QPointF& origin, const QRectF& clip, Images& used);
 
     BookText text_;
     std::vector<QTextCharFormat> formats_;

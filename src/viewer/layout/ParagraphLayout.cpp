@@ -1,6 +1,9 @@
 #include "viewer/layout/ParagraphLayout.h"
 
+#include "viewer/formats/BookPicture.h"
+
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <algorithm>
 
 namespace {
@@ -13,6 +16,10 @@ constexpr qreal kMinimumLineWidth = 1;
 constexpr int32_t kLineReach = 512;
 // Raised and lowered text is this much smaller than the text around it.
 constexpr qreal kScriptScale = 2.0 / 3;
+// What QTextLayout is given in place of an inline picture's character: a character that
+// breaks like a letter and moves nothing in bidirectional text, widened to the picture's
+// width and drawn in no colour (the picture is drawn over it).
+constexpr char16_t kPictureStandIn = u'\u2022';
 
 Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
     switch (alignment) {
@@ -56,12 +63,39 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& fo
 
 namespace {
 
+// The format of an inline picture's stand-in: the font of the run it stands in (so that its
+// advance is known) spaced out to the picture's width, in no colour, neither underlined nor
+// struck out.
+QTextCharFormat PictureFormat(const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                              const InlinePicture& picture, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    QFont font = settings.font;
+    for (int32_t i = 0; i < paragraph.runCount; ++i) {
+        const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
+        if (run.start <= picture.position && picture.position < run.start + run.length)
+            font = formats[static_cast<size_t>(run.format)].font().resolve(settings.font);
+    }
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(InlinePictureSize(book, index, picture, settings).width() -
+                                QFontMetricsF(font).horizontalAdvance(QChar(kPictureStandIn)));
+    format.setForeground(Qt::transparent);
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    return format;
+}
+
 // Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats.
 void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
                int32_t from, int32_t to, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
-    layout.setText(book.text.mid(from, to - from));
+    QString text = book.text.mid(from, to - from);
+    const auto [firstPicture, endPicture] = InlinePicturesIn(book, from, to);
+    for (const InlinePicture* picture = firstPicture; picture != endPicture; ++picture)
+        text[picture->position - from] = QChar(kPictureStandIn);
+    layout.setText(text);
     layout.setFont(settings.font);
     QTextOption option(AlignmentOf(format.alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -74,10 +108,24 @@ void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTex
         const int32_t end = std::min(run.start + run.length, to);
         if (start <= end) ranges.push_back({start - from, end - start, formats[static_cast<size_t>(run.format)]});
     }
-    if (paragraph.runCount > 0)
+    for (const InlinePicture* picture = firstPicture; picture != endPicture; ++picture)
+        ranges.push_back({picture->position - from, 1, PictureFormat(book, formats, index, *picture, settings)});
+    if (!ranges.isEmpty())
         layout.setFormats(ranges);
     else
         layout.clearFormats();
+}
+
+// How far a line is moved down from its top so that the tallest picture on it stands on
+// its baseline.
+qreal PictureRise(const QTextLine& line, const BookText& book, int index, int32_t from,
+                  const LayoutSettings& settings) {
+    const int32_t start = from + line.textStart();
+    const auto [first, end] = InlinePicturesIn(book, start, start + line.textLength());
+    qreal tallest = 0;
+    for (const InlinePicture* picture = first; picture != end; ++picture)
+        tallest = std::max<qreal>(tallest, InlinePictureSize(book, index, *picture, settings).height());
+    return std::max<qreal>(tallest - line.ascent(), 0);
 }
 
 }  // namespace
@@ -93,8 +141,9 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(LineWidth(book, index, first, settings));
-        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
-        y += line.height();
+        const qreal rise = PictureRise(line, book, index, paragraph.start, settings);
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y + rise));
+        y += rise + line.height();
     }
     layout.endLayout();
 }
@@ -114,8 +163,9 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
         QTextLine line = layout.createLine();
         if (!line.isValid()) return layout.endLayout(), false;
         line.setLineWidth(LineWidth(book, index, first, settings));
-        line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
-        y += line.height();
+        const qreal rise = PictureRise(line, book, index, from, settings);
+        line.setPosition(QPointF(LineLeft(book, index, first, settings), y + rise));
+        y += rise + line.height();
         same = same && line.textStart() == bounds[i] - from && line.textLength() == bounds[i + 1] - bounds[i];
     }
     layout.endLayout();
@@ -140,18 +190,58 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     }
 }
 
-qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+namespace {
+
+// Nested blocks' indents on both sides of a line together take at most this share of the
+// width; beyond it both are scaled down alike.
+constexpr qreal kMaxNestedIndentShare = 0.5;
+
+struct LineIndents {
+    qreal left;
+    qreal right;
+};
+
+LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutSettings& settings) {
     const ParagraphFormat& format =
         book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
-    return std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
-                           0);
+    LineIndents indents{
+        std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
+                        0),
+        Pixels(format.rightIndent, settings)};
+    const qreal most = settings.width * kMaxNestedIndentShare;
+    const qreal both = indents.left + indents.right;
+    if (format.nestedIndents && both > most) {
+        indents.left *= most / both;
+        indents.right *= most / both;
+    }
+    return indents;
+}
+
+}  // namespace
+
+qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    return IndentsOf(book, index, first, settings).left;
 }
 
 qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
+    const LineIndents indents = IndentsOf(book, index, first, settings);
+    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
+}
+
+QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& picture, const LayoutSettings& settings) {
+    const qreal width = std::min(LineWidth(book, index, true, settings), LineWidth(book, index, false, settings));
+    return ShownPictureSize(book.pictures[static_cast<size_t>(picture.picture)].size, width);
+}
+
+qreal LineTop(const QTextLayout& layout, int line, const BookText& book, int index, bool firstOfParagraph,
+              const LayoutSettings& settings) {
+    if (line > 0) {
+        const QTextLine above = layout.lineAt(line - 1);
+        return above.y() + above.height();
+    }
     const ParagraphFormat& format =
         book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
-    const qreal x = LineLeft(book, index, first, settings);
-    return std::max(settings.width - x - Pixels(format.rightIndent, settings), kMinimumLineWidth);
+    return firstOfParagraph ? Pixels(format.spaceBefore, settings) : 0;
 }
 
 qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,

@@ -1,8 +1,9 @@
 #pragma once
 // How one paragraph of a book is laid out: QTextLayout with word wrap (words too long for
 // the width are broken anywhere), the paragraph's indents and alignment, tab stops every
-// half inch. Line breaking and painting both go through here, so that the lines painted
-// are the lines counted. Paragraphs are laid out independently of each other.
+// half inch, inline pictures as wide characters on lines as tall as the tallest of them.
+// Line breaking and painting both go through here, so that the lines painted are the lines
+// counted. Paragraphs are laid out independently of each other.
 
 #include "viewer/formats/BookText.h"
 
@@ -38,6 +39,14 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
 // laying out only that line.
 int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
                    int32_t from, const LayoutSettings& settings);
+// The size an inline picture of paragraph index is shown at: its own, or scaled down to
+// fit the paragraph's narrowest line.
+QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& picture, const LayoutSettings& settings);
+// The top of a laid-out line of paragraph index: above a picture on it that reaches higher
+// than the text (the line itself is moved down to stand the picture on its baseline).
+// firstOfParagraph: the layout's first line is the paragraph's.
+qreal LineTop(const QTextLayout& layout, int line, const BookText& book, int index, bool firstOfParagraph,
+              const LayoutSettings& settings);
 // The height of the lines laid out, with the paragraph's space after when they end it.
 qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bool endsParagraph,
                   const LayoutSettings& settings);

@@ -65,7 +65,10 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
         return;
     }
     const size_t first = starts.size();
-    const bool spans = FindFontSpans(paragraph);
+    // Inline pictures are measured by QTextLayout alone.
+    const auto [firstPicture, endPicture] =
+        InlinePicturesIn(book_, paragraph.start, paragraph.start + paragraph.length);
+    const bool spans = firstPicture == endPicture && FindFontSpans(paragraph);
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
     const qreal firstWidth = LineWidth(book_, index, true, settings_);
     const qreal otherWidth = LineWidth(book_, index, false, settings_);

@@ -3,6 +3,7 @@
 #include "text/HandlerBoundary.h"
 #include "viewer/layout/BookDocument.h"
 #include "viewer/formats/BookFile.h"
+#include "viewer/widget/ReadableTextColor.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -42,7 +43,7 @@ BookViewer::BookViewer(QWidget* parent) : QWidget(parent), font_(font()) {
     settledWidth_.setInterval(kSettleMilliseconds);
     connect(&settledWidth_, &QTimer::timeout, this, [this] {
         RunInEventBoundary([this] {
-            if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout();
+            if (document_ && LayoutSettingsOf(*this, font_).width != document_->Settings().width) Relayout(font_);
         });
     });
 }
@@ -118,8 +119,7 @@ QFont BookViewer::TextFont() const { return font_; }
 
 void BookViewer::SetTextFont(const QFont& font) {
     if (font == font_) return;
-    font_ = font;
-    Relayout();
+    Relayout(font);
 }
 
 QColor BookViewer::TextColor() const { return textColor_; }
@@ -140,14 +140,23 @@ void BookViewer::SetBackgroundColor(const QColor& color) {
     update();
 }
 
-void BookViewer::Relayout() {
+QColor BookViewer::ShownTextColor() const {
+    if (textColor_.isValid()) return textColor_;
+    const QColor system = palette().color(QPalette::WindowText);
+    // A background kept from another theme may not suit this palette's text colour.
+    return BackgroundIsDesigned() ? system : ReadableTextColor(system, backgroundColor_);
+}
+
+void BookViewer::Relayout(const QFont& font) {
     if (!document_) {
+        font_ = font;
         update();
         return;
     }
     settledWidth_.stop();
     const int32_t firstShown = topLine_ < document_->Lines().TotalCount() ? document_->Lines().LineStart(topLine_) : 0;
-    document_->LayOut(LayoutSettingsOf(*this, font_));
+    document_->LayOut(LayoutSettingsOf(*this, font));  // throws, changing nothing, without memory
+    font_ = font;
     topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
     update();
     emit Relaid();
@@ -157,7 +166,7 @@ void BookViewer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), BackgroundColor());
     if (blank_ || !document_) return;
-    painter.setPen(textColor_.isValid() ? textColor_ : palette().color(QPalette::WindowText));
+    painter.setPen(ShownTextColor());
     // The line above the top one is laid out with it and would reach into the strip.
     painter.setClipRect(TextArea());
     document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
@@ -167,7 +176,7 @@ void BookViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!document_ || LayoutSettingsOf(*this, font_).width == document_->Settings().width) return;
     if (document_->Text().text.size() <= kImmediateRelayoutCharacters)
-        RunInEventBoundary([this] { Relayout(); });
+        RunInEventBoundary([this] { Relayout(font_); });
     else
         settledWidth_.start();
 }

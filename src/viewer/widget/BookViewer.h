@@ -53,6 +53,8 @@ public:
 
     // The font of text without formatting of its own (the default character format).
     QFont TextFont() const;
+    // Lays the book out in font; throws std::bad_alloc, keeping the font and lines it had,
+    // when there is no memory for the new lines.
     void SetTextFont(const QFont& font);
     // The default text colour; an invalid QColor is the automatic (window-text) colour.
     QColor TextColor() const;
@@ -82,9 +84,14 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // Lays the text out again at the current width and font, keeping the line that holds
-    // the first character shown on top, and emits Relaid.
-    void Relayout();
+    // Lays the text out again at the current width in font, which becomes the viewer's,
+    // keeping the line that holds the first character shown on top, and emits Relaid.
+    // Without memory for the new lines it throws std::bad_alloc and the viewer stays as it was.
+    void Relayout(const QFont& font);
+    // The colour of text without a colour of its own: the text colour, or for the automatic
+    // one on a fixed background the palette's window text when it reads well there, else
+    // black or white.
+    QColor ShownTextColor() const;
     // Where the lines are painted: below a blank strip at the top.
     QRect TextArea() const;
 
