@@ -16,11 +16,12 @@ void ScrollViewerBy(ReaderWindow& window, int64_t lines) {
     window.TextViewer().ScrollLines(static_cast<int>(std::clamp<int64_t>(lines, INT_MIN, INT_MAX)));
 }
 
-// The first line after (down) or before (up) the top line whose text holds text, or -1.
-int FindLine(ReaderWindow& window, const QString& text, bool down) {
+// The offset of the first match of text that begins after (down) or before (up) the top
+// line, or -1.
+int32_t FindText(ReaderWindow& window, const QString& text, bool down) {
     const int64_t first = int64_t{window.Position()} + (down ? 1 : -1);
     if (first < 0 || first >= window.TextViewer().LineCount()) return -1;
-    return window.TextViewer().FindLine(text, static_cast<int>(first), down);
+    return window.TextViewer().FindText(text, static_cast<int>(first), down);
 }
 
 }  // namespace
@@ -51,13 +52,15 @@ void FollowRelayout(ReaderWindow& window) {
 }
 
 void FindNextLine(ReaderWindow& window, const QString& text, bool down) {
-    const int found = FindLine(window, text, down);
-    if (found < 0) {
+    const int32_t match = FindText(window, text, down);
+    if (match < 0) {
         window.CloseFindDialog();
         window.ShowMessage(QStringLiteral("Вхождений такой строки более не зафиксировано"),
                            QStringLiteral("Поиск завершён:"), MessageIcon::Information);
         return;
     }
+    const int found = window.TextViewer().LineOfOffset(match);
     ScrollViewerBy(window, int64_t{found} - window.Position());
     SetReadingRange(window, found);
+    window.TextViewer().MarkText(match, static_cast<int32_t>(text.size()));
 }

@@ -21,6 +21,7 @@ void SetReadingRange(ReaderWindow& window, int32_t position);
 // Status panel 1 shows the viewer's line count, then panel 0 the position of the bar.
 void ShowLineCountAndPosition(ReaderWindow& window);
 
-// The find dialog's "find next": the first line after (down) or before (up) the top line
-// that holds text goes to the top; none found, the dialog closes and a box says so.
+// The find dialog's "find next": the line where the first match after (down) or before
+// (up) the top line begins goes to the top, the match marked; a match may run over the
+// wrap. None found, the dialog closes and a box says so.
 void FindNextLine(ReaderWindow& window, const QString& text, bool down);

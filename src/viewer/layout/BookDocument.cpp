@@ -30,6 +30,21 @@ bool MayHoldRightToLeft(QStringView text) {
     return false;
 }
 
+// The part of the marked text that a piece laid out from offset from holds, in the piece's
+// own positions.
+QList<QTextLayout::FormatRange> MarkedIn(const TextMarking& marking, int32_t from, const QTextLayout& layout) {
+    const int32_t start = std::max(marking.range.start, from);
+    const int32_t end =
+        std::min(marking.range.start + marking.range.length, from + static_cast<int32_t>(layout.text().size()));
+    if (marking.range.IsEmpty() || start >= end) return {};
+    QTextLayout::FormatRange range;
+    range.start = start - from;
+    range.length = end - start;
+    range.format.setBackground(marking.background);
+    range.format.setForeground(marking.foreground);
+    return {range};
+}
+
 }  // namespace
 
 BookDocument::BookDocument(BookText text) : text_(std::move(text)) {
@@ -63,7 +78,8 @@ BookDocument::Piece BookDocument::PieceOf(int line) const {
     return {paragraph, pieceFirst, count, pieceFirst + count == end};
 }
 
-void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left) {
+void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left,
+                         const TextMarking& marking) {
     Layouts used;
     struct Shown {
         int paragraph;
@@ -99,9 +115,9 @@ void BookDocument::Paint(QPainter& painter, int topLine, const QRect& area, cons
                         drawn, images);
             continue;
         }
-        piece.layout->draw(&painter, origin, {}, drawn);
-        DrawInlinePictures(painter, piece.paragraph, lines_.LineStart(piece.firstLine), *piece.layout, origin, drawn,
-                           images);
+        const int32_t from = lines_.LineStart(piece.firstLine);
+        piece.layout->draw(&painter, origin, MarkedIn(marking, from, *piece.layout), drawn);
+        DrawInlinePictures(painter, piece.paragraph, from, *piece.layout, origin, drawn, images);
     }
     paintLayouts_ = std::move(used);
     paintImages_ = std::move(images);

@@ -9,6 +9,7 @@
 #include "viewer/formats/BookText.h"
 #include "viewer/layout/DisplayLines.h"
 #include "viewer/layout/ParagraphLayout.h"
+#include "viewer/layout/TextRange.h"
 
 #include <QColor>
 #include <QImage>
@@ -34,8 +35,10 @@ public:
     const LayoutSettings& Settings() const { return settings_; }
 
     // Paints the lines from topLine down into area, the text's left edge at left; text
-    // without a colour of its own in the painter's pen. Only lines that cross clip are drawn.
-    void Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left);
+    // without a colour of its own in the painter's pen, the marked text in its colours.
+    // Only lines that cross clip are drawn.
+    void Paint(QPainter& painter, int topLine, const QRect& area, const QRect& clip, qreal left,
+               const TextMarking& marking = {});
     // How far down line to stands from line from when painted, in pixels (negative when
     // it stands above); lines within pieces that were painted last are measured.
     qreal Distance(int from, int to);

@@ -40,18 +40,13 @@ QString DisplayLines::LineText(const BookText& book, int line) const {
     return book.text.mid(start, TextEnd(book, line) - start);
 }
 
-int DisplayLines::FindLine(const BookText& book, const QString& text, int first, bool down) const {
+int32_t DisplayLines::FindText(const BookText& book, const QString& text, int first, bool down) const {
     if (text.isEmpty() || first < 0 || first >= Count(book)) return -1;
-    const qsizetype length = text.size();
-    qsizetype from = down ? LineStart(first) : TextEnd(book, first) - length;
-    while (from >= 0) {
-        const qsizetype match = down ? book.text.indexOf(text, from) : book.text.lastIndexOf(text, from);
-        if (match < 0) return -1;
-        const int line = LineOf(static_cast<int32_t>(match));
-        if (match + length <= TextEnd(book, line)) return line;
-        from = down ? match + 1 : match - 1;  // the match runs across a line's end
-    }
-    return -1;
+    if (text.contains(QChar('\n')) || text.contains(QChar::LineSeparator)) return -1;
+    // Down: from the line's start; up: from the last character that begins on the line.
+    const qsizetype from = down ? LineStart(first) : TextEnd(book, first) - 1;
+    if (from < 0) return -1;
+    return static_cast<int32_t>(down ? book.text.indexOf(text, from) : book.text.lastIndexOf(text, from));
 }
 
 int DisplayLines::LineOf(int32_t offset) const {

@@ -27,10 +27,10 @@ public:
     // The line that holds the character at offset (a separator belongs to the line before).
     int LineOf(int32_t offset) const;
     int ParagraphOf(int line) const;
-    // The first line from line first on, towards the end (down) or the start, whose text
-    // holds text (case-sensitive), or -1. The whole text is searched and each match that
-    // lies within one line's text stands for that line.
-    int FindLine(const BookText& book, const QString& text, int first, bool down) const;
+    // The offset of the first match of text (case-sensitive) that begins on line first or
+    // beyond, towards the end (down) or the start, or -1. A match may run over the wrap onto
+    // the next lines; it never crosses a paragraph's end or a forced line break.
+    int32_t FindText(const BookText& book, const QString& text, int first, bool down) const;
     int FirstLineOf(int paragraph) const { return paragraphFirstLine_[static_cast<size_t>(paragraph)]; }
 
 private:

@@ -54,6 +54,7 @@ void BookViewer::Clear() {
     settledWidth_.stop();
     document_.reset();
     topLine_ = 0;
+    marked_ = {};
     update();
 }
 
@@ -80,6 +81,7 @@ void BookViewer::LoadFromFile(const std::string& pathBytes) {
     settledWidth_.stop();
     document_ = std::move(document);
     topLine_ = 0;
+    marked_ = {};
     update();
 }
 
@@ -87,11 +89,51 @@ int BookViewer::LineCount() const { return document_ ? document_->LineCount() : 
 
 QString BookViewer::LineText(int index) const { return document_ ? document_->LineText(index) : QString(); }
 
-int BookViewer::FindLine(const QString& text, int first, bool down) const {
-    return document_ ? document_->Lines().FindLine(document_->Text(), text, first, down) : -1;
+int32_t BookViewer::FindText(const QString& text, int first, bool down) const {
+    return document_ ? document_->Lines().FindText(document_->Text(), text, first, down) : -1;
 }
 
 int BookViewer::TopLine() const { return topLine_; }
+
+void BookViewer::MarkText(int32_t offset, int32_t length) {
+    marked_ = {offset, length};
+    update();
+}
+
+int32_t BookViewer::LineStartOffset(int line) const {
+    if (!document_ || line < 0 || line >= LineCount()) return -1;
+    return document_->Lines().LineStart(line);
+}
+
+int BookViewer::LineOfOffset(int32_t offset) const {
+    if (!document_) return 0;
+    return std::clamp(document_->Lines().LineOf(offset), 0, std::max(LineCount() - 1, 0));
+}
+
+QString BookViewer::TextAt(int32_t offset, int32_t length) const {
+    if (!document_ || offset < 0) return {};
+    return document_->Text().text.mid(offset, length);
+}
+
+int32_t BookViewer::FindNear(const QString& text, int32_t offset) const {
+    if (!document_ || text.isEmpty()) return -1;
+    const BookText& book = document_->Text();
+    const DisplayLines& lines = document_->Lines();
+    const int paragraph = lines.ParagraphOf(lines.LineOf(offset));
+    const Paragraph& own = book.paragraphs[static_cast<size_t>(paragraph)];
+    const qsizetype inParagraph = book.text.indexOf(text, own.start);
+    if (inParagraph >= 0 && inParagraph + text.size() <= own.start + own.length)
+        return static_cast<int32_t>(inParagraph);
+    const qsizetype after = book.text.indexOf(text, offset);
+    const qsizetype before = book.text.lastIndexOf(text, offset);
+    if (after < 0) return static_cast<int32_t>(before);
+    if (before < 0 || after - offset < offset - before) return static_cast<int32_t>(after);
+    return static_cast<int32_t>(before);
+}
+
+int BookViewer::LaidOutWidth() const { return document_ ? qRound(document_->Settings().width) : 0; }
+
+int BookViewer::LaidOutDotsPerInch() const { return document_ ? qRound(document_->Settings().dotsPerInch) : 0; }
 
 void BookViewer::ScrollLines(int lines) {
     const int64_t last = std::max(LineCount() - 1, 0);
@@ -99,6 +141,11 @@ void BookViewer::ScrollLines(int lines) {
     if (top == topLine_) return;
     const int before = topLine_;
     topLine_ = top;
+    if (!marked_.IsEmpty()) {
+        marked_ = {};
+        update();
+        return;
+    }
     const QRect area = TextArea();
     if (blank_ || !isVisible() || std::abs(top - before) > kMaxMovedLines) {
         update();
@@ -158,6 +205,7 @@ void BookViewer::Relayout(const QFont& font) {
     document_->LayOut(LayoutSettingsOf(*this, font));  // throws, changing nothing, without memory
     font_ = font;
     topLine_ = std::clamp(document_->Lines().LineOf(firstShown), 0, std::max(LineCount() - 1, 0));
+    marked_ = {};
     update();
     emit Relaid();
 }
@@ -169,7 +217,9 @@ void BookViewer::paintEvent(QPaintEvent* event) {
     painter.setPen(ShownTextColor());
     // The line above the top one is laid out with it and would reach into the strip.
     painter.setClipRect(TextArea());
-    document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin);
+    const TextMarking marking{marked_, palette().color(QPalette::Highlight),
+                              palette().color(QPalette::HighlightedText)};
+    document_->Paint(painter, topLine_, TextArea(), event->rect(), BookViewer::kSideMargin, marking);
 }
 
 void BookViewer::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "text/BookLoadError.h"
+#include "viewer/layout/TextRange.h"
 
 class BookDocument;  // the loaded text with its formatting and its display lines
 
@@ -44,12 +45,31 @@ public:
     int LineCount() const;
     // The text of display line index without its line break; empty beyond the end.
     QString LineText(int index) const;
-    // The first line from line first on, towards the end (down) or the start, whose text
-    // holds text (case-sensitive); -1 when there is none.
-    int FindLine(const QString& text, int first, bool down) const;
+    // The offset in the book's text of the first match of text (case-sensitive) that begins
+    // on line first or beyond, towards the end (down) or the start; -1 when there is none.
+    // A match may run over the wrap onto the next line.
+    int32_t FindText(const QString& text, int first, bool down) const;
     int TopLine() const;
     // Moves the top line by lines (positive: towards the end), clamped to 0 .. count - 1.
+    // A move of the top line ends the marking of found text.
     void ScrollLines(int lines);
+    // Shows length characters from offset in the selection colours until the top line
+    // moves or the text is laid out again.
+    void MarkText(int32_t offset, int32_t length);
+
+    // Character positions and lines, at the current layout. LineStartOffset is -1 outside
+    // the lines; LineOfOffset clamps to the lines that count.
+    int32_t LineStartOffset(int line) const;
+    int LineOfOffset(int32_t offset) const;
+    // Up to length characters of the book's text from offset; empty outside it.
+    QString TextAt(int32_t offset, int32_t length) const;
+    // The offset of the occurrence of text nearest to offset: within offset's paragraph
+    // when there is one there, else anywhere in the book; -1 when the book has none.
+    int32_t FindNear(const QString& text, int32_t offset) const;
+    // The width the lines are broken at, in whole pixels (0 without a book), and the
+    // resolution that indents are measured in.
+    int LaidOutWidth() const;
+    int LaidOutDotsPerInch() const;
 
     // The font of text without formatting of its own (the default character format).
     QFont TextFont() const;
@@ -98,6 +118,7 @@ private:
     std::unique_ptr<BookDocument> document_;
     QTimer settledWidth_;  // lays a big book out again when it runs out
     int topLine_ = 0;
+    TextRange marked_;  // found text shown in the selection colours
     bool blank_ = false;
     QFont font_;
     QColor textColor_;
