@@ -50,13 +50,20 @@ void ReportWrite(trdb::WriteOutcome outcome) {
 
 // Writes the record where the scan ended (the record it stopped at, or the end of the file),
 // with the messages of a failed read or write.
+void WriteAt(platform::File& database, int64_t offset, const trdb::BookRecord& record,
+             const trdb::ViewHeader& currentView, const RecordWritten& written) {
+    const trdb::WriteOutcome outcome = trdb::WriteRecord(database, offset, record, currentView);
+    ReportWrite(outcome);
+    if (outcome == trdb::WriteOutcome::Written && written) written(database, offset);
+}
+
 void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan, const trdb::BookRecord& record,
-                         const trdb::ViewHeader& currentView) {
+                         const trdb::ViewHeader& currentView, const RecordWritten& written) {
     if (scan.end == trdb::ScanEnd::ReadFailed) {
         Miscella::ShowError(kReadFailure);
         return;
     }
-    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
+    WriteAt(database, scan.offset, record, currentView, written);
 }
 
 }  // namespace
@@ -67,9 +74,9 @@ std::string BookPathOf(std::string_view storedName) {
     return platform::Windows1251ToUtf8(stored);
 }
 
-void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
+void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook, int64_t* recordOffset) {
     const std::vector<std::string> bookNames = StoredNamesOf(currentBook.FileName);
-    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& bytes, int64_t) {
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& bytes, int64_t offset) {
         if (trdb::RecordInUse(bytes) == 0) return false;
         const std::string_view stored = trdb::RecordFileName(bytes);
         if (std::none_of(bookNames.begin(), bookNames.end(),
@@ -78,13 +85,14 @@ void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
         const trdb::BookRecord record = trdb::DecodeBookRecord(bytes);
         currentBook.InUse = record.InUse;
         currentBook.Line = record.Line;
+        if (recordOffset) *recordOffset = offset;
         return true;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
 }
 
 void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, int32_t readingPosition,
-                       const trdb::ViewHeader& currentView) {
+                       const trdb::ViewHeader& currentView, const RecordWritten& written) {
     if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
     platform::File database;
     bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
@@ -93,17 +101,18 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
     if (opened) {
         trdb::ScanResult scan = trdb::ScanRecordBytes(
             database, [](const trdb::RecordBytes& record, int64_t) { return trdb::RecordInUse(record) == 0; });
-        WriteWhereScanEnded(database, scan, currentBook, currentView);
+        WriteWhereScanEnded(database, scan, currentBook, currentView, written);
     } else if (database.CreateNew(databasePath)) {
         // The new file gets the header, then the record behind it.
-        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
+        WriteAt(database, trdb::kRecordsOffset, currentBook, currentView, written);
     } else {
         Miscella::ShowError(kWriteFailure);
     }
 }
 
 void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
-                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView) {
+                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView,
+                           const RecordWritten& written) {
     if (currentBook.FileName.empty()) return;
     platform::File database;
     if (!trdb::OpenOrCreate(database, databasePath)) {
@@ -120,24 +129,32 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
         ++counter;
         return false;
     });
-    WriteWhereScanEnded(database, scan, currentBook, currentView);
+    WriteWhereScanEnded(database, scan, currentBook, currentView, written);
 }
 
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
+    ListBookmarkRecordsAt(
+        databasePath, bookName,
+        [&](const trdb::BookRecord& record, const std::string& path, int64_t) { yield(record, path); });
+}
+
+void ListBookmarkRecordsAt(
+    const std::string& databasePath, const std::string& bookName,
+    const std::function<void(const trdb::BookRecord& record, const std::string& path, int64_t offset)>& yield) {
     platform::File database;
     if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
     const std::vector<std::string> upperBookNames = UpperCaseNamesOf(bookName);
     // The records of a book are mostly stored alike: the path of the last stored name is kept.
     std::optional<std::string> lastStored;
     std::string lastPath;
-    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t offset) {
         if (!IsBookmarkOf(record, upperBookNames)) return false;
         if (!lastStored || trdb::RecordFileName(record) != *lastStored) {
             lastStored = std::string(trdb::RecordFileName(record));
             lastPath = BookPathOf(*lastStored);
         }
-        yield(trdb::DecodeBookRecord(record), lastPath);
+        yield(trdb::DecodeBookRecord(record), lastPath, offset);
         return false;
     });
     if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);

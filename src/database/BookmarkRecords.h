@@ -19,22 +19,32 @@
 
 // The resume line of a book, on a handle opened by the caller: the first complete live
 // record whose name reads as exactly currentBook.FileName (letter case included) gives
-// currentBook its InUse and Line. The book keeps its FileName, the path it was opened by.
-void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook);
+// currentBook its InUse and Line, and recordOffset, when given, its offset. The book keeps
+// its FileName, the path it was opened by.
+void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook, int64_t* recordOffset = nullptr);
+
+// Called after a record operation wrote a record at offset, while the database is still
+// held exclusively: the place to update what is kept beside the record.
+using RecordWritten = std::function<void(platform::File& database, int64_t offset)>;
 
 // Stores currentBook (InUse 1, Line readingPosition) into the first free slot or appends
 // it. A file shorter than a header gets currentView at offset 0 first. Both writers do
-// nothing at all while currentBook has no FileName.
+// nothing at all while currentBook has no FileName. Both call written after a write that
+// landed.
 void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, int32_t readingPosition,
-                       const trdb::ViewHeader& currentView);
+                       const trdb::ViewHeader& currentView, const RecordWritten& written = {});
 // Writes currentBook (InUse inUse, Line readingPosition) over the book's live bookmark
 // number ordinal (names compared ignoring case), or appends it when there is none.
 void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
-                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView);
+                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView,
+                           const RecordWritten& written = {});
 // Yields the live records of a book (names compared ignoring case), in file order, each
-// with the path of its file (BookPathOf).
+// with the path of its file (BookPathOf); the second form with the record's offset too.
 void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
                          const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield);
+void ListBookmarkRecordsAt(
+    const std::string& databasePath, const std::string& bookName,
+    const std::function<void(const trdb::BookRecord& record, const std::string& path, int64_t offset)>& yield);
 // Yields each book that has a live record once: the name of its first live record, as it
 // reads, and the path of that record's file (BookPathOf).
 void ListBookRecords(const std::string& databasePath,

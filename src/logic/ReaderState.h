@@ -4,8 +4,10 @@
 // program's state object (ui/Program.h); the window logic takes it by reference.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "database/AnchorFile.h"
 #include "database/TrdbLayout.h"
 #include "platform/Registry.h"
 
@@ -18,6 +20,9 @@ struct ReaderState {
     std::string DatabasePath;
     // The open book: "noname.txt" at line 0 until a book is opened.
     trdb::BookRecord CurrentBook{"noname.txt", 0, 0};
+    // The open book's file as its bookmarks' anchors know it; none until a book is opened
+    // or when its file could not be read for it.
+    std::optional<anchors::BookIdentity> CurrentBookIdentity;
     // HKEY_CURRENT_USER, switched to HKEY_CLASSES_ROOT only inside the file-type registration.
     platform::RegistryRoot RegRoot = platform::RegistryRoot::CurrentUser;
 };

@@ -97,9 +97,10 @@ void TManageBRMK::CurrentsSelectionChanged() {
 void TManageBRMK::RefreshBookmarkList() {
     NewBMK->setEnabled(true);
     Currents->clear();
-    ListBookmarks(program_.State, [this](int32_t line, const std::string& fileName, const std::string& path) {
-        AddListItem(*Currents, BookmarkItemText(line, fileName), path);
-    });
+    ListBookmarks(program_.State, *program_.App->Viewer,
+                  [this](int32_t line, const std::string& fileName, const std::string& path) {
+                      AddListItem(*Currents, BookmarkItemText(line, fileName), path);
+                  });
     ForgetSelection(*Currents);
     UpdateSelectionButtons();
 }

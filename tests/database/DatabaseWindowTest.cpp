@@ -295,7 +295,7 @@ protected:
     }
     std::vector<std::pair<int32_t, std::string>> Bookmarks() {
         std::vector<std::pair<int32_t, std::string>> found;
-        ListBookmarks(State(), [&](int32_t line, const std::string& name, const std::string&) {
+        ListBookmarks(State(), *App->Viewer, [&](int32_t line, const std::string& name, const std::string&) {
             found.emplace_back(line, name);
         });
         return found;

@@ -227,7 +227,7 @@ TEST_F(HostileFilesTest, ADatabaseThatIsAFolderIsNeverChangedAndWritesSaySo) {
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.empty() ? QString() : messages_[0].text, QStringLiteral("Сбой записи в файл данных"));
     int listed = 0;
-    ListBookmarks(State(), [&](int32_t, const std::string&, const std::string&) { ++listed; });
+    ListBookmarks(State(), *App->Viewer, [&](int32_t, const std::string&, const std::string&) { ++listed; });
     EXPECT_EQ(listed, 0);
     SaveViewHeader(State(), *App);
     LoadViewHeader(State(), *App);
@@ -290,7 +290,7 @@ TEST_F(HostileFilesTest, ADatabaseWithoutWriteOrReadPermissionKeepsItsBytesAndWr
             LoadViewHeader(State(), *App);
             for (const RecordedMessage& m : messages_) result += m.text.toStdString() + ";";
             result += " | ";
-            ListBookmarks(State(), [&](int32_t line, const std::string&, const std::string&) {
+            ListBookmarks(State(), *App->Viewer, [&](int32_t line, const std::string&, const std::string&) {
                 result += std::to_string(line) + ";";
             });
             return result;

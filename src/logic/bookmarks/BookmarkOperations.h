@@ -10,12 +10,15 @@
 #include "logic/ReaderState.h"
 #include "logic/ReaderWindow.h"
 
+class BookViewer;
+
 void AddBookmark(ReaderState& state, ReaderWindow& window);
 void RewriteBookmark(ReaderState& state, ReaderWindow& window, uint32_t ordinal, uint8_t inUse);
-// Yields (Line, FileName) of each bookmark of the open book, in file order, the name as it
-// reads (UTF-8) and beside it the path of its file, as bytes to open.
+// Yields (line, FileName) of each bookmark of the open book, in file order, the name as it
+// reads (UTF-8) and beside it the path of its file, as bytes to open. The line is the one
+// that holds the bookmark's text in the viewer's layout now (BookmarkAnchors.h).
 void ListBookmarks(
-    const ReaderState& state,
+    const ReaderState& state, const BookViewer& viewer,
     const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield);
 // Yields each book that has bookmarks, once: its name as it reads and the path of its file.
 void ListBooks(const ReaderState& state,

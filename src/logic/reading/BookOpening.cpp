@@ -3,8 +3,10 @@
 #include <array>
 
 #include "core/Miscella.h"
+#include "database/BookIdentity.h"
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseFile.h"
+#include "logic/bookmarks/BookmarkAnchors.h"
 #include "logic/reading/Navigation.h"
 #include "platform/File.h"
 #include "text/PathText.h"
@@ -60,7 +62,11 @@ void OpenBook(ReaderState& state, ReaderWindow& window, const std::string& path)
     book.FileName = trdb::CutToTextField(path, trdb::kFileNameCapacity);
     book.Line = 0;
     book.InUse = 1;
-    if (databaseExisted) LookUpResumeLine(database, book);
+    state.CurrentBookIdentity = anchors::BookIdentityOf(path);
+    int64_t resumeOffset = -1;
+    if (databaseExisted) LookUpResumeLine(database, book, &resumeOffset);
+    // The line that holds the resume record's text in this layout.
+    if (resumeOffset >= 0) book.Line = AnchoredLines(state, window.TextViewer()).LineOf(book, resumeOffset);
 
     SetReadingRange(window, book.Line);
     // By the stored line, not the clamped one; the viewer stops at its own limits.
