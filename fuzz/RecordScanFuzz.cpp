@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::File database;
         FUZZ_REQUIRE(database.OpenExisting(path, platform::FileAccess::ReadWrite));
         trdb::BookRecord book{bookName, 1, 0};
-        LookUpResumeLine(database, book);
+        FUZZ_REQUIRE(LookUpResumeLine(database, book) == RecordOutcome::Done);
         trdb::BookRecord expected{bookName, 1, 0};
         for (const StoredRecord& stored : records)
             if (stored.record.InUse != 0 &&
@@ -196,14 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const StoredRecord& stored : records)
         if (IsBookmarkOf(stored, bookNames)) bookmarks.push_back(&stored);
     size_t listed = 0;
-    ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record, const std::string& bookPath) {
-        FUZZ_REQUIRE(listed < bookmarks.size());
-        const StoredRecord& expected = *bookmarks[listed];
-        FUZZ_REQUIRE(SameRecord(record, expected.record));
-        FUZZ_REQUIRE(bookPath == expected.storedName ||
-                     (bookPath == record.FileName && !platform::IsValidUtf8(expected.storedName)));
-        ++listed;
-    });
+    const RecordOutcome listedBookmarks =
+        ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record, const std::string& bookPath) {
+            FUZZ_REQUIRE(listed < bookmarks.size());
+            const StoredRecord& expected = *bookmarks[listed];
+            FUZZ_REQUIRE(SameRecord(record, expected.record));
+            FUZZ_REQUIRE(bookPath == expected.storedName ||
+                         (bookPath == record.FileName && !platform::IsValidUtf8(expected.storedName)));
+            ++listed;
+        });
+    FUZZ_REQUIRE(listedBookmarks == RecordOutcome::Done);
     FUZZ_REQUIRE(listed == bookmarks.size());
 
     // The books: each live name once, as its first live record reads, in the order of first
@@ -217,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             seen = seen || Upper(earlier) == Upper(stored.record.FileName);
         if (!seen) firstSpellings.push_back(stored.record.FileName);
     }
-    ListBookRecords(path, [&](const std::string& name, const std::string&) { books.push_back(name); });
+    FUZZ_REQUIRE(ListBookRecords(path, [&](const std::string& name, const std::string&) { books.push_back(name); }) ==
+                 RecordOutcome::Done);
     FUZZ_REQUIRE(books == firstSpellings);
     FUZZ_REQUIRE(ReadWholeFile(path) == before);
 
@@ -233,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     const int32_t position = size > 0 ? static_cast<int32_t>(data[size - 1]) * 7 - 300 : 0;
     trdb::BookRecord book{bookName, 0, 0};
-    AddBookmarkRecord(path, book, position, view);
+    FUZZ_REQUIRE(AddBookmarkRecord(path, book, position, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, 1, position}));
     const std::string afterAdd = ReadWholeFile(path);
     FUZZ_REQUIRE(afterAdd == ExpectedAfterWrite(before, addOffset, book, view));
@@ -247,15 +250,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
     const uint8_t inUse = size > 1 ? data[1] % 2 : 0;
     const size_t rewriteOffset = ordinal < offsetsNow.size() ? offsetsNow[ordinal] : AppendOffset(recordsNow);
-    RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view);
+    FUZZ_REQUIRE(RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, inUse, position + 1}));
     FUZZ_REQUIRE(ReadWholeFile(path) == ExpectedAfterWrite(afterAdd, rewriteOffset, book, view));
 
     // With no book open (no name) neither writer touches the file.
     const std::string afterRewrite = ReadWholeFile(path);
     trdb::BookRecord nameless{"", 0, 0};
-    AddBookmarkRecord(path, nameless, position, view);
-    RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view);
+    FUZZ_REQUIRE(AddBookmarkRecord(path, nameless, position, view) == RecordOutcome::Done);
+    FUZZ_REQUIRE(RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(nameless, trdb::BookRecord{"", 0, 0}));
     FUZZ_REQUIRE(ReadWholeFile(path) == afterRewrite);
 

@@ -14,11 +14,6 @@
 
 namespace {
 
-const char kReadFailure[] = "Сбой чтения файла данных";
-const char kWriteFailure[] = "Сбой записи в файл данных";
-const char kWriteNotTakenBack[] =
-    "Сбой записи в файл данных\nПрежнее содержимое файла вернуть не удалось: закладки в нём могут быть повреждены.";
-
 // The names, as they read, that the records of a book are stored under: its own, and for a
 // name of more UTF-8 bytes than a field holds also the start of it that earlier versions
 // stored, cut at that many bytes of UTF-8.
@@ -43,20 +38,25 @@ bool IsBookmarkOf(const trdb::RecordBytes& record, const std::vector<std::string
     return false;
 }
 
-void ReportWrite(trdb::WriteOutcome outcome) {
-    if (outcome == trdb::WriteOutcome::Failed) Miscella::ShowError(kWriteFailure);
-    if (outcome == trdb::WriteOutcome::NotRestored) Miscella::ShowError(kWriteNotTakenBack);
+RecordOutcome OutcomeOf(trdb::WriteOutcome written) {
+    switch (written) {
+        case trdb::WriteOutcome::Written: return RecordOutcome::Done;
+        case trdb::WriteOutcome::Failed: return RecordOutcome::WriteFailed;
+        case trdb::WriteOutcome::NotRestored: return RecordOutcome::NotRestored;
+    }
+    return RecordOutcome::WriteFailed;
 }
 
-// Writes the record where the scan ended (the record it stopped at, or the end of the file),
-// with the messages of a failed read or write.
-void WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan, const trdb::BookRecord& record,
-                         const trdb::ViewHeader& currentView) {
-    if (scan.end == trdb::ScanEnd::ReadFailed) {
-        Miscella::ShowError(kReadFailure);
-        return;
-    }
-    ReportWrite(trdb::WriteRecord(database, scan.offset, record, currentView));
+RecordOutcome OutcomeOf(const trdb::ScanResult& scan) {
+    return scan.end == trdb::ScanEnd::ReadFailed ? RecordOutcome::ReadFailed : RecordOutcome::Done;
+}
+
+// Writes the record where the scan ended (the record it stopped at, or the end of the file);
+// nothing after a failed read.
+RecordOutcome WriteWhereScanEnded(platform::File& database, const trdb::ScanResult& scan,
+                                  const trdb::BookRecord& record, const trdb::ViewHeader& currentView) {
+    if (scan.end == trdb::ScanEnd::ReadFailed) return RecordOutcome::ReadFailed;
+    return OutcomeOf(trdb::WriteRecord(database, scan.offset, record, currentView));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ std::string BookPathOf(std::string_view storedName) {
     return platform::Windows1251ToUtf8(stored);
 }
 
-void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
+RecordOutcome LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
     const std::vector<std::string> bookNames = StoredNamesOf(currentBook.FileName);
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& bytes, int64_t) {
         if (trdb::RecordInUse(bytes) == 0) return false;
@@ -80,12 +80,13 @@ void LookUpResumeLine(platform::File& database, trdb::BookRecord& currentBook) {
         currentBook.Line = record.Line;
         return true;
     });
-    if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
+    return OutcomeOf(scan);
 }
 
-void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, int32_t readingPosition,
-                       const trdb::ViewHeader& currentView) {
-    if (currentBook.FileName.empty()) return;  // no book open: a record without a name belongs to none
+RecordOutcome AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, int32_t readingPosition,
+                                const trdb::ViewHeader& currentView) {
+    // No book open: a record without a name belongs to none.
+    if (currentBook.FileName.empty()) return RecordOutcome::Done;
     platform::File database;
     bool opened = trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadWrite);
     currentBook.InUse = 1;
@@ -93,23 +94,18 @@ void AddBookmarkRecord(const std::string& databasePath, trdb::BookRecord& curren
     if (opened) {
         trdb::ScanResult scan = trdb::ScanRecordBytes(
             database, [](const trdb::RecordBytes& record, int64_t) { return trdb::RecordInUse(record) == 0; });
-        WriteWhereScanEnded(database, scan, currentBook, currentView);
-    } else if (database.CreateNew(databasePath)) {
-        // The new file gets the header, then the record behind it.
-        ReportWrite(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
-    } else {
-        Miscella::ShowError(kWriteFailure);
+        return WriteWhereScanEnded(database, scan, currentBook, currentView);
     }
+    if (!database.CreateNew(databasePath)) return RecordOutcome::WriteFailed;
+    // The new file gets the header, then the record behind it.
+    return OutcomeOf(trdb::WriteRecord(database, trdb::kRecordsOffset, currentBook, currentView));
 }
 
-void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
-                           uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView) {
-    if (currentBook.FileName.empty()) return;
+RecordOutcome RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& currentBook, uint32_t ordinal,
+                                    uint8_t inUse, int32_t readingPosition, const trdb::ViewHeader& currentView) {
+    if (currentBook.FileName.empty()) return RecordOutcome::Done;
     platform::File database;
-    if (!trdb::OpenOrCreate(database, databasePath)) {
-        Miscella::ShowError(kWriteFailure);
-        return;
-    }
+    if (!trdb::OpenOrCreate(database, databasePath)) return RecordOutcome::WriteFailed;
     currentBook.InUse = inUse;
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
@@ -120,13 +116,14 @@ void RewriteBookmarkRecord(const std::string& databasePath, trdb::BookRecord& cu
         ++counter;
         return false;
     });
-    WriteWhereScanEnded(database, scan, currentBook, currentView);
+    return WriteWhereScanEnded(database, scan, currentBook, currentView);
 }
 
-void ListBookmarkRecords(const std::string& databasePath, const std::string& bookName,
-                         const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
+RecordOutcome ListBookmarkRecords(
+    const std::string& databasePath, const std::string& bookName,
+    const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
     platform::File database;
-    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return RecordOutcome::Done;
     const std::vector<std::string> upperBookNames = UpperCaseNamesOf(bookName);
     // The records of a book are mostly stored alike: the path of the last stored name is kept.
     std::optional<std::string> lastStored;
@@ -140,13 +137,13 @@ void ListBookmarkRecords(const std::string& databasePath, const std::string& boo
         yield(trdb::DecodeBookRecord(record), lastPath);
         return false;
     });
-    if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
+    return OutcomeOf(scan);
 }
 
-void ListBookRecords(const std::string& databasePath,
-                     const std::function<void(const std::string& name, const std::string& path)>& yield) {
+RecordOutcome ListBookRecords(const std::string& databasePath,
+                              const std::function<void(const std::string& name, const std::string& path)>& yield) {
     platform::File database;
-    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return;
+    if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return RecordOutcome::Done;
     std::vector<std::string> yieldedUpper;
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (trdb::RecordInUse(record) == 0) return false;
@@ -158,5 +155,5 @@ void ListBookRecords(const std::string& databasePath,
         yield(name, BookPathOf(stored));
         return false;
     });
-    if (scan.end == trdb::ScanEnd::ReadFailed) Miscella::ShowError(kReadFailure);
+    return OutcomeOf(scan);
 }

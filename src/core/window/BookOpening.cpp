@@ -10,6 +10,7 @@
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
+#include "database/window/RecordMessages.h"
 #include "platform/File.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/MainWindow.h"
@@ -64,7 +65,10 @@ void OpenBook(const std::string& path) {
     CurrentBook.FileName = trdb::CutToTextField(path, trdb::kFileNameCapacity);
     CurrentBook.Line = 0;
     CurrentBook.InUse = 1;
-    if (databaseExisted) LookUpResumeLine(database, CurrentBook);
+    if (databaseExisted) {
+        const std::string failure = RecordFailureMessage(LookUpResumeLine(database, CurrentBook));
+        if (!failure.empty()) Miscella::ShowError(failure);
+    }
 
     SetReadingRange(CurrentBook.Line);
     // By the stored line, not the clamped one; the viewer stops at its own limits.

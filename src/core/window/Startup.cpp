@@ -5,7 +5,7 @@
 
 #include "core/Miscella.h"
 #include "database/DatabaseState.h"
-#include "database/window/NotADatabase.h"
+#include "database/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "platform/Desktop.h"
 #include "settings/FileTypeAssociation.h"
@@ -79,7 +79,10 @@ void TApp::FormShow() {
     LoadSettings();
     LoadViewHeader();
     // Once the window is on the screen, so that the box stands in front of it.
-    QTimer::singleShot(0, this, [database = DatabasePath] { TellWhenNotADatabase(database); });
+    QTimer::singleShot(0, this, [database = DatabasePath] {
+        if (std::optional<std::string> message = NotADatabaseMessage(database, DatabaseRole::InUse))
+            Miscella::ShowError(*message);
+    });
 }
 
 void TApp::FormClose() { SaveViewHeader(); }

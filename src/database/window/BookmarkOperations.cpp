@@ -1,7 +1,9 @@
 #include "database/window/BookmarkOperations.h"
 
+#include "core/Miscella.h"
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseState.h"
+#include "database/window/RecordMessages.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "ui/MainWindow.h"
 
@@ -9,21 +11,26 @@ namespace {
 
 int32_t ReadingPosition() { return App->ScView->Position(); }
 
+void Report(RecordOutcome outcome) {
+    const std::string message = RecordFailureMessage(outcome);
+    if (!message.empty()) Miscella::ShowError(message);
+}
+
 }  // namespace
 
-void AddBookmark() { AddBookmarkRecord(DatabasePath, CurrentBook, ReadingPosition(), CurrentViewHeader()); }
+void AddBookmark() { Report(AddBookmarkRecord(DatabasePath, CurrentBook, ReadingPosition(), CurrentViewHeader())); }
 
 void RewriteBookmark(uint32_t ordinal, uint8_t inUse) {
-    RewriteBookmarkRecord(DatabasePath, CurrentBook, ordinal, inUse, ReadingPosition(), CurrentViewHeader());
+    Report(RewriteBookmarkRecord(DatabasePath, CurrentBook, ordinal, inUse, ReadingPosition(), CurrentViewHeader()));
 }
 
 void ListBookmarks(
     const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield) {
-    ListBookmarkRecords(
+    Report(ListBookmarkRecords(
         DatabasePath, CurrentBook.FileName,
-        [&](const trdb::BookRecord& record, const std::string& path) { yield(record.Line, record.FileName, path); });
+        [&](const trdb::BookRecord& record, const std::string& path) { yield(record.Line, record.FileName, path); }));
 }
 
 void ListBooks(const std::function<void(const std::string& fileName, const std::string& path)>& yield) {
-    ListBookRecords(DatabasePath, yield);
+    Report(ListBookRecords(DatabasePath, yield));
 }

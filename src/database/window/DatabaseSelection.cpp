@@ -8,7 +8,7 @@
 #include "core/Miscella.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseState.h"
-#include "database/window/NotADatabase.h"
+#include "database/NotADatabase.h"
 #include "database/window/ViewHeaderOperations.h"
 #include "ui/CommandBoundary.h"
 #include "ui/MainWindow.h"
@@ -33,6 +33,13 @@ std::string WithDatabaseExtension(const std::string& path) {
     return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
 }
 
+// Shows why the file at path is not a database, when it is not; true when it was shown.
+bool ShowWhenNotADatabase(const std::string& path, DatabaseRole role) {
+    const std::optional<std::string> message = NotADatabaseMessage(path, role);
+    if (message) Miscella::ShowError(*message);
+    return message.has_value();
+}
+
 void EnableReading(bool enabled) {
     App->Viewer->setEnabled(enabled);
     App->ScView->setEnabled(enabled);
@@ -48,7 +55,7 @@ void TApp::NewDatabaseExecute() {
         std::optional<std::string> chosen = ChooseDatabase(*NewBRDlg);
         if (!chosen) return;
         path = WithDatabaseExtension(*chosen);
-    } while (TellWhenNotANewDatabase(path));
+    } while (ShowWhenNotADatabase(path, DatabaseRole::New));
     SaveViewHeader();
     DatabasePath = path;
     Viewer->Clear();
@@ -75,5 +82,5 @@ void TApp::OpenDatabaseExecute() {
     DatabasePath = *chosen;
     Stat->SetPanelText(2, PathText(DatabasePath));
     LoadViewHeader();
-    TellWhenNotADatabase(DatabasePath);
+    ShowWhenNotADatabase(DatabasePath, DatabaseRole::InUse);
 }
