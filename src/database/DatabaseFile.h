@@ -1,11 +1,13 @@
 #pragma once
 // Which files are taken as a bookmark database, and the one way to open one. A database
-// has no signature, so the rule goes by name and length: a file is a database when it is
-// empty, when its name ends in ".trdb" (in any letter case), or when its length is
-// 104 + 228·n. Any other file, such as a book named in the database's place, is never
-// read or written as a database. A path where nothing stands yet can become one.
+// has no signature, so the rule goes by name, length and content: a file is a database
+// when it is empty, when its name ends in ".trdb" (in any letter case), or when it is
+// 104 + 228·n bytes long and its header and records are ones a writer of the format could
+// have written (Maximized and FontBold 0 or 1, a font name of at most 64 bytes, every
+// record's name of at most 222 bytes and its InUse 0 or 1). Any other file, such as a book
+// named in the database's place, is never read or written as a database. A path where
+// nothing stands yet can become one.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/File.h"
@@ -14,7 +16,8 @@ namespace trdb {
 
 constexpr char kDatabaseExtension[] = ".trdb";
 
-bool IsDatabaseFile(const std::string& path, int64_t length);
+// Whether the regular file at path is taken as a database.
+bool IsDatabaseFile(const std::string& path);
 // True when a regular file stands at path and the rule does not take it as a database.
 bool IsForeignFile(const std::string& path);
 
