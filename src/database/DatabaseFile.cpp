@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,16 @@ bool EndsWithExtension(const std::string& path) {
         if (c != kDatabaseExtension[i]) return false;
     }
     return true;
+}
+
+// The path of the file itself: a symbolic link is judged by the file it leads to, not by
+// its own name.
+std::string FileLedTo(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string file(resolved);
+    std::free(resolved);
+    return file;
 }
 
 bool IsFlag(uint8_t byte) { return byte == 0 || byte == 1; }
@@ -67,7 +78,7 @@ bool HasDatabaseContent(int fd, int64_t length) {
 }  // namespace
 
 bool IsDatabaseFile(const std::string& path) {
-    if (EndsWithExtension(path)) return true;
+    if (EndsWithExtension(FileLedTo(path))) return true;
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return false;
     if (status.st_size == 0) return true;

@@ -6,7 +6,8 @@
 // have written (Maximized and FontBold 0 or 1, a font name of at most 64 bytes, every
 // record's name of at most 222 bytes and its InUse 0 or 1). Any other file, such as a book
 // named in the database's place, is never read or written as a database. A path where
-// nothing stands yet can become one.
+// nothing stands yet can become one. A symbolic link is judged by the file it leads to:
+// its name and its content.
 
 #include <string>
 

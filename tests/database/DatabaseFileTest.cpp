@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
@@ -110,8 +112,10 @@ TEST_F(DatabaseFileTest, OneFieldOutOfItsRangeMakesAFileForeignUnlessNamedAsADat
         size_t offset;  // into a header and two records
         uint8_t value;
     } cases[] = {
-        {"Maximized 2", 0, 2},           {"FontBold 2", 92, 2},
-        {"a font name of 65", 20, 65},   {"a first name of 223", 104, 223},
+        {"Maximized 2", 0, 2},
+        {"FontBold 2", 92, 2},
+        {"a font name of 65", 20, 65},
+        {"a first name of 223", 104, 223},
         {"a last InUse of 2", 104 + 228 + 223, 2},
     };
     for (const auto& c : cases) {
@@ -144,8 +148,8 @@ TEST_F(DatabaseFileTest, DatabasesOfBothWritersAreTakenWithoutTheirExtension) {
     Bytes windows = HeaderByHand({1, -4, -4, 1288, 1000, "Times New Roman", 12, 1, 0x000000, -16777201});
     for (size_t gap : {1, 2, 3, 85, 86, 87, 93, 94, 95}) windows[gap] = 0xCC;
     windows[21 + 15] = 0xCD;
-    for (const auto& [name, inUse] : {std::pair{"C:\\\xCA\xED\xE8\xE3\xE8\\\xD1\xEA\xE0\xE7\xEA\xE0.txt", 1},
-                                      std::pair{"D:\\books\\war.rtf", 0}}) {
+    for (const auto& [name, inUse] :
+         {std::pair{"C:\\\xCA\xED\xE8\xE3\xE8\\\xD1\xEA\xE0\xE7\xEA\xE0.txt", 1}, std::pair{"D:\\books\\war.rtf", 0}}) {
         Bytes record = RecordByHand(name, static_cast<uint8_t>(inUse), 77);
         for (size_t i = 1 + std::strlen(name); i < 223; ++i) record[i] = static_cast<uint8_t>(0xA0 + i % 16);
         Append(windows, record);
@@ -174,6 +178,33 @@ TEST_F(DatabaseFileTest, DatabasesOfBothWritersAreTakenWithoutTheirExtension) {
         const Bytes added = WrittenRecord(book.FileName, 1, 9);
         EXPECT_TRUE(std::search(after.begin(), after.end(), added.begin(), added.end()) != after.end());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A link is judged by the file it leads to: a link named as a database that leads to a
+// book is refused; a link with any name that leads to a database is one.
+TEST(DatabaseLinkTest, ALinkIsJudgedByTheFileItLeadsTo) {
+    TempHome home;
+    const std::string book = home.File("Записка.txt");
+    WriteFileBytes(book, Note(560));
+    const std::string linkToBook = home.File("закладки.trdb");
+    ASSERT_EQ(symlink(book.c_str(), linkToBook.c_str()), 0);
+    EXPECT_FALSE(trdb::IsDatabaseFile(linkToBook));
+    trdb::BookRecord tale{"/home/anna/Книги/Сказка.txt", 0, 0};
+    EXPECT_EQ(AddBookmarkRecord(linkToBook, tale, 3, ViewHeaderOf(kLook)), RecordOutcome::WriteFailed);
+    EXPECT_EQ(ReadFileBytes(book), Note(560));
+
+    const std::string database = home.File("Закладки/anna.trdb");
+    std::filesystem::create_directories(home.File("Закладки"));
+    WriteFileBytes(database, Bytes(104, 0));
+    const std::string linkToDatabase = home.File("закладки на каждый день");
+    ASSERT_EQ(symlink(database.c_str(), linkToDatabase.c_str()), 0);
+    EXPECT_TRUE(trdb::IsDatabaseFile(linkToDatabase));
+    EXPECT_EQ(AddBookmarkRecord(linkToDatabase, tale, 3, ViewHeaderOf(kLook)), RecordOutcome::Done);
+    EXPECT_EQ(ReadFileBytes(database), Concat({Bytes(104, 0), WrittenRecord(tale.FileName, 1, 3)}));
 }
 
 }  // namespace

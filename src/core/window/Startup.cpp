@@ -69,7 +69,7 @@ void DeleteWindows() {
 
 void TApp::FormCreate() {
     RegisterFileTypeIfMissing();  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
-    DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
+    DatabasePath = StartupDatabasePath();
     ShowDatabaseInStatusBar();
     CurrentBook.Line = 0;
     CurrentBook.FileName = "noname.txt";

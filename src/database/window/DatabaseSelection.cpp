@@ -19,18 +19,18 @@
 
 namespace {
 
-// Shows the dialog in the documents folder; the chosen path cut to the database path's
-// limit, or nothing when the user cancelled.
+// Shows the dialog in the documents folder; the chosen path, whole, or nothing when the
+// user cancelled.
 std::optional<std::string> ChooseDatabase(OpenFileDialog& dialog) {
     dialog.InitialDir = PathText(Miscella::DocumentsDir());
     if (!dialog.Execute()) return std::nullopt;
-    return Miscella::CutToCharacters(QFile::encodeName(dialog.FileName).toStdString(), kDatabasePathLength);
+    return QFile::encodeName(dialog.FileName).toStdString();
 }
 
-// ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
+// ".trdb" is added unless it occurs anywhere in the path.
 std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
-    return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
+    return path + trdb::kDatabaseExtension;
 }
 
 // Shows why the file at path is not a database, when it is not; true when it was shown.
