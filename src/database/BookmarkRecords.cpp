@@ -1,12 +1,15 @@
 #include "database/BookmarkRecords.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/Miscella.h"
 #include "database/DatabaseFile.h"
 #include "database/RecordScan.h"
+#include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCase.h"
 #include "platform/Utf8.h"
@@ -30,13 +33,45 @@ std::vector<std::string> UpperCaseNamesOf(const std::string& fileName) {
     return names;
 }
 
-// A live record whose name matches one of the book's, given upper-cased once per scan.
-bool IsBookmarkOf(const trdb::RecordBytes& record, const std::vector<std::string>& upperBookNames) {
-    if (trdb::RecordInUse(record) == 0) return false;
-    for (const std::string& upper : upperBookNames)
-        if (platform::UpperCaseDecodedEquals(trdb::RecordFileName(record), upper)) return true;
-    return false;
-}
+// The live records of one book: those whose names match one of the book's ignoring case,
+// except a record whose name, exactly as stored, leads to an existing file other than the
+// book's: two files whose names differ only in letter case keep their own bookmarks.
+class BookMatch {
+public:
+    // The book's names upper-cased, and the path of its file.
+    BookMatch(std::vector<std::string> upperNames, std::string path)
+        : upperNames_(std::move(upperNames)), path_(std::move(path)) {}
+
+    bool Matches(const trdb::RecordBytes& record) {
+        if (trdb::RecordInUse(record) == 0) return false;
+        const std::string_view stored = trdb::RecordFileName(record);
+        return std::any_of(upperNames_.begin(), upperNames_.end(),
+                           [&](const std::string& upper) { return platform::UpperCaseDecodedEquals(stored, upper); }) &&
+               !NamesAnotherFile(stored);
+    }
+
+private:
+    // Looked up once per stored name and scan.
+    bool NamesAnotherFile(std::string_view stored) {
+        const auto known = verdicts_.find(stored);
+        if (known != verdicts_.end()) return known->second;
+        const std::string path = BookPathOf(stored);
+        bool another = false;
+        if (path != path_) {
+            if (const std::optional<platform::FileIdentity> file = platform::IdentityOf(path)) {
+                if (!bookFile_) bookFile_ = platform::IdentityOf(path_);
+                another = !*bookFile_ || **bookFile_ != *file;
+            }
+        }
+        verdicts_.emplace(std::string(stored), another);
+        return another;
+    }
+
+    std::vector<std::string> upperNames_;
+    std::string path_;
+    std::optional<std::optional<platform::FileIdentity>> bookFile_;  // looked up when first needed
+    std::map<std::string, bool, std::less<>> verdicts_;
+};
 
 RecordOutcome OutcomeOf(trdb::WriteOutcome written) {
     switch (written) {
@@ -109,9 +144,9 @@ RecordOutcome RewriteBookmarkRecord(const std::string& databasePath, trdb::BookR
     currentBook.InUse = inUse;
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
-    const std::vector<std::string> upperBookNames = UpperCaseNamesOf(currentBook.FileName);
+    BookMatch book(UpperCaseNamesOf(currentBook.FileName), currentBook.FileName);
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
-        if (!IsBookmarkOf(record, upperBookNames)) return false;
+        if (!book.Matches(record)) return false;
         if (counter == ordinal) return true;
         ++counter;
         return false;
@@ -124,12 +159,12 @@ RecordOutcome ListBookmarkRecords(
     const std::function<void(const trdb::BookRecord& record, const std::string& path)>& yield) {
     platform::File database;
     if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return RecordOutcome::Done;
-    const std::vector<std::string> upperBookNames = UpperCaseNamesOf(bookName);
+    BookMatch book(UpperCaseNamesOf(bookName), bookName);
     // The records of a book are mostly stored alike: the path of the last stored name is kept.
     std::optional<std::string> lastStored;
     std::string lastPath;
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
-        if (!IsBookmarkOf(record, upperBookNames)) return false;
+        if (!book.Matches(record)) return false;
         if (!lastStored || trdb::RecordFileName(record) != *lastStored) {
             lastStored = std::string(trdb::RecordFileName(record));
             lastPath = BookPathOf(*lastStored);
@@ -144,15 +179,15 @@ RecordOutcome ListBookRecords(const std::string& databasePath,
                               const std::function<void(const std::string& name, const std::string& path)>& yield) {
     platform::File database;
     if (!trdb::OpenDatabase(database, databasePath, platform::FileAccess::ReadOnly)) return RecordOutcome::Done;
-    std::vector<std::string> yieldedUpper;
+    std::vector<BookMatch> yielded;
     trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (trdb::RecordInUse(record) == 0) return false;
-        const std::string_view stored = trdb::RecordFileName(record);
-        for (const std::string& yielded : yieldedUpper)
-            if (platform::UpperCaseDecodedEquals(stored, yielded)) return false;
+        for (BookMatch& book : yielded)
+            if (book.Matches(record)) return false;
         const std::string name = trdb::DecodeBookRecord(record).FileName;
-        yieldedUpper.push_back(platform::UpperCaseText(name));
-        yield(name, BookPathOf(stored));
+        const std::string path = BookPathOf(trdb::RecordFileName(record));
+        yielded.emplace_back(std::vector<std::string>{platform::UpperCaseText(name)}, path);
+        yield(name, path);
         return false;
     });
     return OutcomeOf(scan);

@@ -7,7 +7,9 @@
 // rule, applied to the stored names and to the book's own), so that the records of a book
 // written in Windows-1251 and in UTF-8 belong to the same book. A book whose name takes
 // more bytes of UTF-8 than a field holds also owns the records that earlier versions
-// stored under the first 222 bytes of that UTF-8.
+// stored under the first 222 bytes of that UTF-8. Where names are compared ignoring case,
+// a record whose name, exactly as stored, leads to an existing file other than the book's
+// is that file's record, not the book's.
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "database/BookmarkRecords.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,40 @@ TEST_F(BookmarkRecordsTest, NamesWrittenUnderWindows1251MatchIgnoringCase) {
     book_.FileName = lower;
     ASSERT_EQ(Bookmarks().size(), 1u);
     EXPECT_EQ(Bookmarks()[0].second, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Two books whose names differ only in letter case, side by side: each keeps its own
+// bookmarks. A record spelt in another case for a book that exists once is still its own.
+TEST_F(BookmarkRecordsTest, FilesWhoseNamesDifferOnlyInCaseKeepTheirOwnBookmarks) {
+    const std::string upper = home_.File("Book.txt");
+    const std::string lower = home_.File("book.txt");
+    WriteFileText(upper, "Первая книга\n");
+    WriteFileText(lower, "Вторая книга\n");
+    const Bytes upperAt50 = WrittenRecord(upper, 1, 50);
+    WriteFileBytes(path_, Concat({kZeroHeader, upperAt50}));
+
+    book_.FileName = lower;
+    EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_EQ(Rewrite(0, 0, 7), RecordOutcome::Done);  // no bookmark of its own: appended
+    EXPECT_EQ(ReadFileBytes(path_), Concat({kZeroHeader, upperAt50, WrittenRecord(lower, 0, 7)}));
+    EXPECT_EQ(Add(8), RecordOutcome::Done);  // into the free slot it just wrote
+    EXPECT_EQ(ReadFileBytes(path_), Concat({kZeroHeader, upperAt50, WrittenRecord(lower, 1, 8)}));
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Bookmarks(), (List{{lower, 8}}));
+    EXPECT_EQ(Books(), (std::vector<std::string>{upper, lower}));
+    book_.FileName = upper;
+    EXPECT_EQ(Bookmarks(), (List{{upper, 50}}));
+
+    // Book.txt gone: its record names no file, and is taken as book.txt's again. On the
+    // shelf book.txt still names a file other than the missing Book.txt, and stays apart.
+    std::filesystem::remove(upper);
+    book_.FileName = lower;
+    EXPECT_EQ(Bookmarks(), (List{{upper, 50}, {lower, 8}}));
+    EXPECT_EQ(Books(), (std::vector<std::string>{upper, lower}));
 }
 
 }  // namespace
