@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +20,20 @@ namespace {
 
 // The content check reads this many records at a time.
 constexpr size_t kCheckBlockRecords = 1024;
+
+// A database held by another handle (another copy loading a book, say) is asked for again
+// after each pause, until it is free or the wait is over.
+constexpr std::chrono::milliseconds kHeldDatabaseWait{3000};
+constexpr std::chrono::milliseconds kHeldDatabasePause{20};
+
+bool OpenWaitingWhileHeld(platform::File& database, const std::string& path, platform::FileAccess access) {
+    const auto giveUp = std::chrono::steady_clock::now() + kHeldDatabaseWait;
+    while (!database.OpenExisting(path, access)) {
+        if (database.OpenError() != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(kHeldDatabasePause);
+    }
+    return true;
+}
 
 bool EndsWithExtension(const std::string& path) {
     const size_t length = std::strlen(kDatabaseExtension);
@@ -95,7 +111,7 @@ bool IsForeignFile(const std::string& path) {
 }
 
 bool OpenDatabase(platform::File& database, const std::string& path, platform::FileAccess access) {
-    if (!database.OpenExisting(path, access)) return false;
+    if (!OpenWaitingWhileHeld(database, path, access)) return false;
     if (IsDatabaseFile(path)) return true;
     database.Close();
     return false;

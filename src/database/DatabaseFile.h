@@ -22,8 +22,9 @@ bool IsDatabaseFile(const std::string& path);
 // True when a regular file stands at path and the rule does not take it as a database.
 bool IsForeignFile(const std::string& path);
 
-// Opens the existing database at path exclusively. A file that is not a database is closed
-// again at once: the open fails as for a file that cannot be opened.
+// Opens the existing database at path exclusively. While another handle holds it, the open
+// is tried again after short pauses for up to 3 s before it fails. A file that is not a
+// database is closed again at once: the open fails as for a file that cannot be opened.
 bool OpenDatabase(platform::File& database, const std::string& path, platform::FileAccess access);
 // Opens the database for reading and writing, or creates it empty when nothing stands at
 // the path.

@@ -73,7 +73,9 @@ protected:
 // A path of exactly this many characters below the home folder, in folders of 50 letters
 // that exist, ending in the file name.
 std::string PathOfCharacters(const TempHome& home, size_t characters, const std::string& fileName) {
-    const auto length = [](const std::string& text) { return static_cast<size_t>(QString::fromStdString(text).size()); };
+    const auto length = [](const std::string& text) {
+        return static_cast<size_t>(QString::fromStdString(text).size());
+    };
     std::string path = home.Path();
     while (length(path) + 1 + 50 + 1 + length(fileName) <= characters) {
         path += "/" + std::string(50, 'p');
