@@ -117,6 +117,13 @@ bool OpenDatabase(platform::File& database, const std::string& path, platform::F
     return false;
 }
 
+bool OpenDatabaseAtLeastToRead(platform::File& database, const std::string& path) {
+    if (OpenDatabase(database, path, platform::FileAccess::ReadWrite)) return true;
+    const int refused = database.OpenError();
+    return (refused == EACCES || refused == EPERM || refused == EROFS) &&
+           OpenDatabase(database, path, platform::FileAccess::ReadOnly);
+}
+
 bool OpenOrCreate(platform::File& database, const std::string& path) {
     return OpenDatabase(database, path, platform::FileAccess::ReadWrite) || database.CreateNew(path);
 }

@@ -26,6 +26,9 @@ bool IsForeignFile(const std::string& path);
 // is tried again after short pauses for up to 3 s before it fails. A file that is not a
 // database is closed again at once: the open fails as for a file that cannot be opened.
 bool OpenDatabase(platform::File& database, const std::string& path, platform::FileAccess access);
+// Opens the database for reading and writing; where that is refused for want of
+// permission or on a read-only file system, for reading only (read-only is enough to read).
+bool OpenDatabaseAtLeastToRead(platform::File& database, const std::string& path);
 // Opens the database for reading and writing, or creates it empty when nothing stands at
 // the path.
 bool OpenOrCreate(platform::File& database, const std::string& path);

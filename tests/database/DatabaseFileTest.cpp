@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
+#include "WithoutRoot.h"
 #include "database/BookmarkRecords.h"
 #include "database/NotADatabase.h"
 #include "database/ViewHeaderFile.h"
@@ -205,6 +207,39 @@ TEST(DatabaseLinkTest, ALinkIsJudgedByTheFileItLeadsTo) {
     EXPECT_TRUE(trdb::IsDatabaseFile(linkToDatabase));
     EXPECT_EQ(AddBookmarkRecord(linkToDatabase, tale, 3, ViewHeaderOf(kLook)), RecordOutcome::Done);
     EXPECT_EQ(ReadFileBytes(database), Concat({Bytes(104, 0), WrittenRecord(tale.FileName, 1, 3)}));
+}
+
+}  // namespace
+
+namespace {
+
+// A database the user may only read (a read-only mount, a file of another user's): the
+// resume line, the lists and the header are read from it; a write fails as reported and
+// leaves it as it was.
+TEST(ReadOnlyDatabaseTest, ReadingNeedsOnlyTheRightToRead) {
+    TempHome home;
+    ASSERT_EQ(chmod(home.Path().c_str(), 0755), 0);
+    const std::string path = home.File("ivan.trdb");
+    const std::string war = "/home/ivan/Книги/Война и мир.txt";
+    const Bytes start = Concat({HeaderByHand(kLook), RecordByHand(war, 1, 40)});
+    WriteFileBytes(path, start);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_TRUE(WithoutRoot([&] {
+        platform::File database;
+        if (database.OpenExisting(path, platform::FileAccess::ReadWrite)) return false;  // really refused
+        trdb::BookRecord book{war, 1, 0};
+        if (!trdb::OpenDatabaseAtLeastToRead(database, path) ||
+            LookUpResumeLine(database, book) != RecordOutcome::Done || book.Line != 40)
+            return false;
+        database.Close();
+        int listed = 0;
+        ListBookmarkRecords(path, war, [&](const trdb::BookRecord&, const std::string&) { ++listed; });
+        ListBookRecords(path, [&](const std::string&, const std::string&) { ++listed; });
+        const std::optional<trdb::ViewHeader> header = ReadViewHeaderFile(path);
+        return listed == 2 && header && header->FontName == "DejaVu Sans" &&
+               AddBookmarkRecord(path, book, 55, ViewHeaderOf(kLook)) == RecordOutcome::WriteFailed;
+    }));
+    EXPECT_EQ(ReadFileBytes(path), start);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 #include "DialogTestFixture.h"
+#include "WithoutRoot.h"
 #include "core/window/Navigation.h"
 #include "ui/DialogParts.h"
 #include "ui/OpenFileDialog.h"
@@ -147,6 +149,20 @@ TEST_F(FilesTheUserNamedTest, ARecordInAnotherCaseOfABookThatExistsOnceIsItsOwn)
     ChooseWithF2(book);
     EXPECT_EQ(BookmarkItems(), QStringList({QString::fromUtf8("Строка [30] в BOOK")}));
     EXPECT_EQ(ShelfItems(), QStringList({QString::fromStdString(UpperCaseAscii(book))}));
+}
+
+// A database on a read-only mount, or another user's: F2 on a bookmarked book opens it at
+// its bookmark, with no message; the bookmarks dialog lists it.
+TEST_F(FilesTheUserNamedTest, AReadOnlyDatabaseStillGivesTheBookItsBookmarks) {
+    const std::string book = WriteNumberedBook("Книга.txt", 100);
+    WriteDatabase({{book, 1, 30}});
+    ASSERT_EQ(chmod(home_.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(databasePath_.c_str(), 0444), 0);
+    EXPECT_TRUE(WithoutRoot([&] {
+        ChooseWithF2(book);
+        return App->ScView->Position() == 30 && TopLineText() == "Строка 30" &&
+               BookmarkItems() == QStringList({QString::fromUtf8("Строка [30] в Книга")}) && Messages().isEmpty();
+    }));
 }
 
 }  // namespace

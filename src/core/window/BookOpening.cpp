@@ -45,7 +45,7 @@ void OpenBook(const std::string& path) {
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = trdb::OpenDatabase(database, DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabaseAtLeastToRead(database, DatabasePath);
     if (!databaseExisted) database.CreateNew(DatabasePath);
 
     for (QWidget* control : controls) control->repaint();
