@@ -287,6 +287,35 @@ TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
     }
 }
 
+// Every flush fails, so the write and the write-back both report failure, yet the old bytes
+// went back in: the file is byte for byte as before, and the writers say only that the
+// write failed.
+TEST(FailedWriteTest, AFailedWriteThatWasTakenBackSaysOnlyThatItFailed) {
+    TempHome home;
+    ErrorRecorder errors;
+    const std::string path = home.File("ivan.trdb");
+    const struct {
+        const char* what;
+        Bytes initial;
+        std::function<std::string(const std::string&)> operation;
+    } cases[] = {
+        {"a free slot reused", kDatabase, Add},        {"over a partial piece", kFullWithPiece, Add},
+        {"appended to a short file", kShortFile, Add}, {"replace", kDatabase, Rewrite(1, 1)},
+        {"delete", kDatabase, Rewrite(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, c.initial);
+        platform::File::SetFaultHook(
+            [](FileOperation operation, const std::string&) { return operation == FileOperation::Flush; });
+        c.operation(path);
+        platform::File::SetFaultHook(nullptr);
+        EXPECT_EQ(std::exchange(failures, {}), std::vector<std::string>{kWriteFailed});
+        EXPECT_TRUE(ReadFileBytes(path) == c.initial);
+        EXPECT_TRUE(errors.shown.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOperation, ByteLevelFaultTest, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
