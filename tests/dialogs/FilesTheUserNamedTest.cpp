@@ -1,7 +1,8 @@
-// The files the user names are the files written: a database path longer than a record's
-// field is used whole (never a file under its first 222 characters), and two books whose
-// names differ only in letter case keep their own bookmarks, through F2, the bookmarks
-// dialog and the shelf.
+// The files the user names are the files written: a book of a database's length is not
+// taken as one, a database path longer than a record's field is used whole (never a file
+// under its first 222 characters), a database that can only be read still gives its
+// bookmarks, and two books whose names differ only in letter case keep their own
+// bookmarks, through F2, the bookmarks dialog and the shelf.
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +72,29 @@ protected:
     std::string book_;
     std::string database_;
 };
+
+// «Открыть БД закладок» choosing a note of exactly 560 bytes, the length of a database with
+// two records: it is refused by its content, and nothing of the session is written into it.
+TEST_F(FilesTheUserNamedTest, ABookOfADatabasesLengthChosenAsTheDatabaseIsLeftUntouched) {
+    std::string note = "Записка. Купить хлеба, молока и чаю; позвонить Ивану Петровичу до вечера.\n";
+    while (note.size() < 560) note += "И не забыть про письмо. ";
+    note.resize(559);
+    note += "\n";
+    database_ = home_.File("Записка.txt");
+    WriteFileText(database_, note);
+    const std::string book = WriteNumberedBook("Книга.txt", 60);
+
+    App->OpenDatabase->trigger();
+    EXPECT_EQ(Messages(), QStringList({QString::fromStdString(
+                              "Ошибка : Файл «" + database_ +
+                              "» не является базой закладок: его имя не оканчивается на .trdb, а размер не подходит "
+                              "для базы закладок. В этот файл ничего не будет записано; закладки и вид окна не "
+                              "сохраняются, пока не выбрана другая база закладок.")}));
+    ChooseWithF2(book);
+    CreateBookmarkAt(12);
+    App->close();
+    EXPECT_EQ(ReadFileText(database_), note);
+}
 
 // A path of exactly this many characters below the home folder, in folders of 50 letters
 // that exist, ending in the file name.

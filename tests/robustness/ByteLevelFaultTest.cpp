@@ -1,8 +1,9 @@
 // Every database operation at byte level under every single failing open, create, seek,
 // read, write and flush of the database file: the outcome it must return (Done or a
-// failure), what it shows (nothing: the window logic tells the user), its result, and the file afterwards byte for
-// byte, either as it was or with exactly the writes that succeeded. A write or a flush that fails after its bytes went
-// in, in place or at the end, is taken back: the file is as it was.
+// failure; it shows nothing, the window logic tells the user), its result, and the file
+// afterwards byte for byte, either as it was or with exactly the writes that succeeded. A
+// write or a flush that fails after its bytes went in, in place or at the end, is taken
+// back: the file is as it was.
 
 #include <gtest/gtest.h>
 
@@ -53,18 +54,18 @@ struct Scenario {
 // run's messages.
 std::vector<std::string> failures;
 
-void Note(RecordOutcome outcome) {
-    switch (outcome) {
-        case RecordOutcome::Done: return;
-        case RecordOutcome::ReadFailed: failures.push_back("ReadFailed"); return;
-        case RecordOutcome::WriteFailed: failures.push_back("WriteFailed"); return;
-        case RecordOutcome::NotRestored: failures.push_back("NotRestored"); return;
-    }
-}
-
 const char kReadFailed[] = "ReadFailed";
 const char kWriteFailed[] = "WriteFailed";
 const char kNotRestored[] = "NotRestored";
+
+void Note(RecordOutcome outcome) {
+    switch (outcome) {
+        case RecordOutcome::Done: return;
+        case RecordOutcome::ReadFailed: failures.push_back(kReadFailed); return;
+        case RecordOutcome::WriteFailed: failures.push_back(kWriteFailed); return;
+        case RecordOutcome::NotRestored: failures.push_back(kNotRestored); return;
+    }
+}
 
 std::string Text(const trdb::BookRecord& book) {
     return book.FileName + " " + std::to_string(book.InUse) + " " + std::to_string(book.Line);
