@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "DialogTestFixture.h"
+#include "HeldByAnotherProcess.h"
 #include "WithoutRoot.h"
 #include "core/window/Navigation.h"
 #include "ui/DialogParts.h"
@@ -187,6 +188,38 @@ TEST_F(FilesTheUserNamedTest, AReadOnlyDatabaseStillGivesTheBookItsBookmarks) {
         return App->ScView->Position() == 30 && TopLineText() == "Строка 30" &&
                BookmarkItems() == QStringList({QString::fromUtf8("Строка [30] в Книга")}) && Messages().isEmpty();
     }));
+}
+
+// Another copy holds the database for most of a second, as it does while it loads a book:
+// F2 on a bookmarked book still opens it at its bookmark, «Создать» still adds one and
+// closing the window still writes the look, each having waited for the other copy.
+TEST_F(FilesTheUserNamedTest, WhileAnotherCopyLoadsABookThisOneWaitsForTheDatabase) {
+    constexpr useconds_t kALoad = 700 * 1000;
+    const std::string book = WriteNumberedBook("Книга.txt", 100);
+    WriteDatabase({{book, 1, 30}});
+    {
+        HeldForAWhile loading(databasePath_, kALoad);
+        ASSERT_TRUE(loading.Holding());
+        ChooseWithF2(book);
+    }
+    EXPECT_EQ(App->ScView->Position(), 30);
+    EXPECT_EQ(TopLineText(), "Строка 30");
+    ScrollViewerTo(45);
+    {
+        HeldForAWhile loading(databasePath_, kALoad);
+        ASSERT_TRUE(loading.Holding());
+        InDialog(App->Bookmarks, [] { ManageBRMK->NewBMK->click(); });
+    }
+    EXPECT_EQ(RecordsOnDisk(), Concat({RecordByHand(book, 1, 30), WrittenRecord(book, 1, 45)}));
+    {
+        HeldForAWhile loading(databasePath_, kALoad);
+        ASSERT_TRUE(loading.Holding());
+        App->close();
+    }
+    const Bytes closed = DatabaseOnDisk();
+    ASSERT_EQ(closed.size(), 104u + 2 * 228u);
+    EXPECT_NE(Bytes(closed.begin(), closed.begin() + 104), EmptyHeaderBytes()) << "the look was written";
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
 
 }  // namespace

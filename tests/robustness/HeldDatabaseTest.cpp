@@ -4,8 +4,6 @@
 // bounded time and without a trace in the file.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "FinishesInChild.h"
 #include "HeldByAnotherProcess.h"
@@ -19,38 +17,6 @@ namespace {
 
 const std::string kWar = "/home/ivan/Книги/Война и мир.txt";
 const HeaderFields kLook{0, 120, 80, 900, 700, "DejaVu Sans", 12, 0, -16777208, -16777201};
-
-// Another process that opens the database as a loading copy does and holds it for a while,
-// then lets it go and ends.
-class HeldForAWhile {
-public:
-    HeldForAWhile(const std::string& path, useconds_t microseconds) {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        child_ = fork();
-        if (child_ == 0) {
-            platform::File loading;
-            char signal = trdb::OpenDatabase(loading, path, platform::FileAccess::ReadWrite) ? 'y' : 'n';
-            (void)!write(ready[1], &signal, 1);
-            usleep(microseconds);
-            _exit(0);
-        }
-        char signal = 0;
-        holding_ = read(ready[0], &signal, 1) == 1 && signal == 'y';
-        close(ready[0]);
-        close(ready[1]);
-    }
-    ~HeldForAWhile() {
-        if (child_ > 0) waitpid(child_, nullptr, 0);
-    }
-    HeldForAWhile(const HeldForAWhile&) = delete;
-    HeldForAWhile& operator=(const HeldForAWhile&) = delete;
-    bool Holding() const { return holding_; }
-
-private:
-    pid_t child_ = -1;
-    bool holding_ = false;
-};
 
 constexpr useconds_t kALoad = 700 * 1000;  // well within the wait
 
