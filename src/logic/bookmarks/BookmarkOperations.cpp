@@ -1,26 +1,34 @@
 #include "logic/bookmarks/BookmarkOperations.h"
 
+#include "core/Miscella.h"
 #include "database/BookmarkRecords.h"
+#include "logic/bookmarks/RecordMessages.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 
+void ReportRecordOutcome(RecordOutcome outcome) {
+    const std::string message = RecordFailureMessage(outcome);
+    if (!message.empty()) Miscella::ShowError(message);
+}
+
 void AddBookmark(ReaderState& state, ReaderWindow& window) {
-    AddBookmarkRecord(state.DatabasePath, state.CurrentBook, window.Position(), CurrentViewHeader(window));
+    ReportRecordOutcome(
+        AddBookmarkRecord(state.DatabasePath, state.CurrentBook, window.Position(), CurrentViewHeader(window)));
 }
 
 void RewriteBookmark(ReaderState& state, ReaderWindow& window, uint32_t ordinal, uint8_t inUse) {
-    RewriteBookmarkRecord(state.DatabasePath, state.CurrentBook, ordinal, inUse, window.Position(),
-                          CurrentViewHeader(window));
+    ReportRecordOutcome(RewriteBookmarkRecord(state.DatabasePath, state.CurrentBook, ordinal, inUse, window.Position(),
+                                              CurrentViewHeader(window)));
 }
 
 void ListBookmarks(
     const ReaderState& state,
     const std::function<void(int32_t line, const std::string& fileName, const std::string& path)>& yield) {
-    ListBookmarkRecords(
+    ReportRecordOutcome(ListBookmarkRecords(
         state.DatabasePath, state.CurrentBook.FileName,
-        [&](const trdb::BookRecord& record, const std::string& path) { yield(record.Line, record.FileName, path); });
+        [&](const trdb::BookRecord& record, const std::string& path) { yield(record.Line, record.FileName, path); }));
 }
 
 void ListBooks(const ReaderState& state,
                const std::function<void(const std::string& fileName, const std::string& path)>& yield) {
-    ListBookRecords(state.DatabasePath, yield);
+    ReportRecordOutcome(ListBookRecords(state.DatabasePath, yield));
 }

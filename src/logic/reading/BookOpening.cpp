@@ -5,6 +5,7 @@
 #include "core/Miscella.h"
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseFile.h"
+#include "logic/bookmarks/BookmarkOperations.h"
 #include "logic/reading/Navigation.h"
 #include "platform/File.h"
 #include "text/PathText.h"
@@ -38,7 +39,7 @@ void OpenBook(ReaderState& state, ReaderWindow& window, const std::string& path)
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = trdb::OpenDatabase(database, state.DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabaseAtLeastToRead(database, state.DatabasePath);
     if (!databaseExisted) database.CreateNew(state.DatabasePath);
 
     for (WindowControl control : kLockedControls) window.RepaintControl(control);
@@ -60,7 +61,7 @@ void OpenBook(ReaderState& state, ReaderWindow& window, const std::string& path)
     book.FileName = trdb::CutToTextField(path, trdb::kFileNameCapacity);
     book.Line = 0;
     book.InUse = 1;
-    if (databaseExisted) LookUpResumeLine(database, book);
+    if (databaseExisted) ReportRecordOutcome(LookUpResumeLine(database, book));
 
     SetReadingRange(window, book.Line);
     // By the stored line, not the clamped one; the viewer stops at its own limits.
