@@ -19,6 +19,7 @@
 #include "database/BookmarkRecords.h"
 #include "database/TrdbLayout.h"
 #include "platform/File.h"
+#include "platform/FileIdentity.h"
 #include "platform/TextCase.h"
 #include "platform/Utf8.h"
 #include "platform/Windows1251.h"
@@ -103,10 +104,20 @@ std::vector<std::string> NamesOfBook(const std::string& fileName) {
 
 std::string Upper(const std::string& name) { return platform::UpperCaseText(platform::Utf8OrWindows1251(name)); }
 
-bool IsBookmarkOf(const StoredRecord& stored, const std::vector<std::string>& bookNames) {
+// Whether the record's name, exactly as stored, leads to an existing file other than the
+// one at bookPath: then it is that file's record, whatever the letter case.
+bool NamesAnotherFile(const StoredRecord& stored, const std::string& bookPath) {
+    const std::string path = BookPathOf(stored.storedName);
+    if (path == bookPath) return false;
+    const std::optional<platform::FileIdentity> file = platform::IdentityOf(path);
+    const std::optional<platform::FileIdentity> book = platform::IdentityOf(bookPath);
+    return file && (!book || *file != *book);
+}
+
+bool IsBookmarkOf(const StoredRecord& stored, const std::vector<std::string>& bookNames, const std::string& bookPath) {
     if (stored.record.InUse == 0) return false;
     for (const std::string& name : bookNames)
-        if (Upper(stored.record.FileName) == Upper(name)) return true;
+        if (Upper(stored.record.FileName) == Upper(name)) return !NamesAnotherFile(stored, bookPath);
     return false;
 }
 
@@ -178,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::File database;
         FUZZ_REQUIRE(database.OpenExisting(path, platform::FileAccess::ReadWrite));
         trdb::BookRecord book{bookName, 1, 0};
-        LookUpResumeLine(database, book);
+        FUZZ_REQUIRE(LookUpResumeLine(database, book) == RecordOutcome::Done);
         trdb::BookRecord expected{bookName, 1, 0};
         for (const StoredRecord& stored : records)
             if (stored.record.InUse != 0 &&
@@ -194,30 +205,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // name as it reads.
     std::vector<const StoredRecord*> bookmarks;
     for (const StoredRecord& stored : records)
-        if (IsBookmarkOf(stored, bookNames)) bookmarks.push_back(&stored);
+        if (IsBookmarkOf(stored, bookNames, bookName)) bookmarks.push_back(&stored);
     size_t listed = 0;
-    ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record, const std::string& bookPath) {
-        FUZZ_REQUIRE(listed < bookmarks.size());
-        const StoredRecord& expected = *bookmarks[listed];
-        FUZZ_REQUIRE(SameRecord(record, expected.record));
-        FUZZ_REQUIRE(bookPath == expected.storedName ||
-                     (bookPath == record.FileName && !platform::IsValidUtf8(expected.storedName)));
-        ++listed;
-    });
+    const RecordOutcome listedBookmarks =
+        ListBookmarkRecords(path, bookName, [&](const trdb::BookRecord& record, const std::string& bookPath) {
+            FUZZ_REQUIRE(listed < bookmarks.size());
+            const StoredRecord& expected = *bookmarks[listed];
+            FUZZ_REQUIRE(SameRecord(record, expected.record));
+            FUZZ_REQUIRE(bookPath == expected.storedName ||
+                         (bookPath == record.FileName && !platform::IsValidUtf8(expected.storedName)));
+            ++listed;
+        });
+    FUZZ_REQUIRE(listedBookmarks == RecordOutcome::Done);
     FUZZ_REQUIRE(listed == bookmarks.size());
 
     // The books: each live name once, as its first live record reads, in the order of first
     // appearance; no two that match ignoring case.
     std::vector<std::string> books;
     std::vector<std::string> firstSpellings;
+    std::vector<const StoredRecord*> firstRecords;
     for (const StoredRecord& stored : records) {
         if (stored.record.InUse == 0) continue;
         bool seen = false;
-        for (const std::string& earlier : firstSpellings)
-            seen = seen || Upper(earlier) == Upper(stored.record.FileName);
-        if (!seen) firstSpellings.push_back(stored.record.FileName);
+        for (const StoredRecord* earlier : firstRecords)
+            seen = seen || (Upper(earlier->record.FileName) == Upper(stored.record.FileName) &&
+                            !NamesAnotherFile(stored, BookPathOf(earlier->storedName)));
+        if (seen) continue;
+        firstSpellings.push_back(stored.record.FileName);
+        firstRecords.push_back(&stored);
     }
-    ListBookRecords(path, [&](const std::string& name, const std::string&) { books.push_back(name); });
+    FUZZ_REQUIRE(ListBookRecords(path, [&](const std::string& name, const std::string&) { books.push_back(name); }) ==
+                 RecordOutcome::Done);
     FUZZ_REQUIRE(books == firstSpellings);
     FUZZ_REQUIRE(ReadWholeFile(path) == before);
 
@@ -233,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     const int32_t position = size > 0 ? static_cast<int32_t>(data[size - 1]) * 7 - 300 : 0;
     trdb::BookRecord book{bookName, 0, 0};
-    AddBookmarkRecord(path, book, position, view);
+    FUZZ_REQUIRE(AddBookmarkRecord(path, book, position, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, 1, position}));
     const std::string afterAdd = ReadWholeFile(path);
     FUZZ_REQUIRE(afterAdd == ExpectedAfterWrite(before, addOffset, book, view));
@@ -243,19 +261,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<StoredRecord> recordsNow = CompleteRecords(afterAdd);
     std::vector<size_t> offsetsNow;
     for (const StoredRecord& stored : recordsNow)
-        if (IsBookmarkOf(stored, bookNames)) offsetsNow.push_back(stored.offset);
+        if (IsBookmarkOf(stored, bookNames, bookName)) offsetsNow.push_back(stored.offset);
     const uint32_t ordinal = size > 0 ? data[0] % (offsetsNow.size() + 2) : 0;
     const uint8_t inUse = size > 1 ? data[1] % 2 : 0;
     const size_t rewriteOffset = ordinal < offsetsNow.size() ? offsetsNow[ordinal] : AppendOffset(recordsNow);
-    RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view);
+    FUZZ_REQUIRE(RewriteBookmarkRecord(path, book, ordinal, inUse, position + 1, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(book, trdb::BookRecord{bookName, inUse, position + 1}));
     FUZZ_REQUIRE(ReadWholeFile(path) == ExpectedAfterWrite(afterAdd, rewriteOffset, book, view));
 
     // With no book open (no name) neither writer touches the file.
     const std::string afterRewrite = ReadWholeFile(path);
     trdb::BookRecord nameless{"", 0, 0};
-    AddBookmarkRecord(path, nameless, position, view);
-    RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view);
+    FUZZ_REQUIRE(AddBookmarkRecord(path, nameless, position, view) == RecordOutcome::Done);
+    FUZZ_REQUIRE(RewriteBookmarkRecord(path, nameless, ordinal, 1, position, view) == RecordOutcome::Done);
     FUZZ_REQUIRE(SameRecord(nameless, trdb::BookRecord{"", 0, 0}));
     FUZZ_REQUIRE(ReadWholeFile(path) == afterRewrite);
 

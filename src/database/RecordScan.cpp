@@ -20,17 +20,29 @@ bool ReadAt(platform::File& database, int64_t offset, std::vector<uint8_t>& byte
     return database.SeekTo(offset) && database.Read(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
 }
 
+// Whether the file holds what it held before the writes: its length and the bytes they
+// covered, read back.
+bool HoldsTheOldBytes(platform::File& database, int64_t originalSize, const std::vector<Overwritten>& covered) {
+    if (database.Size() != originalSize) return false;
+    for (const Overwritten& old : covered) {
+        std::vector<uint8_t> now(old.bytes.size());
+        if (!ReadAt(database, old.offset, now) || now != old.bytes) return false;
+    }
+    return true;
+}
+
 // Puts the file back as it was before the writes: the bytes they covered, newest first
-// (written again only where they differ now), then the length.
+// (written again only where they differ now), then the length. True when the file then
+// holds its old bytes, judged by reading them back: a write whose flush failed may still
+// have put them in.
 bool PutBack(platform::File& database, int64_t originalSize, const std::vector<Overwritten>& covered) {
-    bool restored = true;
     for (auto old = covered.rbegin(); old != covered.rend(); ++old) {
         std::vector<uint8_t> now(old->bytes.size());
         if (ReadAt(database, old->offset, now) && now == old->bytes) continue;
-        if (!database.SeekTo(old->offset) || !database.Write(old->bytes.data(), old->bytes.size())) restored = false;
+        if (database.SeekTo(old->offset)) database.Write(old->bytes.data(), old->bytes.size());
     }
-    if (database.Size() != originalSize && !database.Resize(originalSize)) restored = false;
-    return restored;
+    if (database.Size() != originalSize) database.Resize(originalSize);
+    return HoldsTheOldBytes(database, originalSize, covered);
 }
 
 // Runs writes(original size, writeAt); each write goes through writeAt, which first keeps

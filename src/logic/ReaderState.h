@@ -3,7 +3,6 @@
 // and the registry root that the registry routines work under. One instance lives in the
 // program's state object (ui/Program.h); the window logic takes it by reference.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,12 +10,9 @@
 #include "database/TrdbLayout.h"
 #include "platform/Registry.h"
 
-// The database path keeps this many characters (it is never stored in a record, so a
-// Cyrillic path keeps them all).
-constexpr size_t kDatabasePathLength = 222;
-
 struct ReaderState {
-    // The path of the database in use, at most kDatabasePathLength characters.
+    // The path of the database in use, whole: it is never stored in a record, so nothing
+    // cuts it, and no other file than the one named is ever opened, created or written.
     std::string DatabasePath;
     // The open book: "noname.txt" at line 0 until a book is opened.
     trdb::BookRecord CurrentBook{"noname.txt", 0, 0};

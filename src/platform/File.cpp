@@ -33,6 +33,7 @@ File::~File() { Close(); }
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      openError_(other.openError_),
       path_(std::move(other.path_)),
       ahead_(std::move(other.ahead_)),
       aheadBegin_(std::exchange(other.aheadBegin_, 0)),
@@ -43,6 +44,7 @@ File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        openError_ = other.openError_;
         path_ = std::move(other.path_);
         ahead_ = std::move(other.ahead_);
         aheadBegin_ = std::exchange(other.aheadBegin_, 0);
@@ -72,23 +74,30 @@ bool File::DropReadAhead() {
 bool File::OpenLocked(const std::string& path, int flags) {
     Close();
     int fd = OpenRegularFile(path, flags);
-    if (fd < 0) return false;
+    if (fd < 0) return Failed(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
         ::close(fd);
-        return false;
+        return Failed(error);
     }
     fd_ = fd;
+    openError_ = 0;
     path_ = path;
     return true;
 }
 
+bool File::Failed(int error) {
+    openError_ = error;
+    return false;
+}
+
 bool File::OpenExisting(const std::string& path, FileAccess access) {
-    if (Injected(FileOperation::Open, path)) return false;
+    if (Injected(FileOperation::Open, path)) return Failed(EIO);
     return OpenLocked(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR);
 }
 
 bool File::CreateNew(const std::string& path) {
-    if (Injected(FileOperation::Create, path)) return false;
+    if (Injected(FileOperation::Create, path)) return Failed(EIO);
     return OpenLocked(path, O_RDWR | O_CREAT | O_EXCL);
 }
 

@@ -35,6 +35,10 @@ public:
     bool CreateNew(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
+    // Why the last OpenExisting or CreateNew of this handle failed, as an errno value:
+    // EWOULDBLOCK while another handle holds the file, EACCES or EROFS where the access
+    // asked for is refused, EIO for a failure a test injected; 0 after a success.
+    int OpenError() const { return openError_; }
     // The file's length in bytes, or -1 when it cannot be had.
     int64_t Size() const;
     // Moves to an absolute offset; offsets past the end are allowed.
@@ -62,10 +66,13 @@ public:
 
 private:
     bool OpenLocked(const std::string& path, int flags);
+    // Keeps why an open failed; false.
+    bool Failed(int error);
     // Puts the system's offset back to where the reader stands and drops what was read ahead.
     bool DropReadAhead();
 
     int fd_ = -1;
+    int openError_ = 0;
     std::string path_;
     std::vector<uint8_t> ahead_;  // read from the system, not yet handed out: [aheadBegin_, aheadEnd_)
     size_t aheadBegin_ = 0;

@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +36,14 @@ const char kContinuation = '\\';
 const char kCommentStart = ';';
 const char* const kTypedDataNames[] = {"dword", "hex"};
 const char* const kStoreFolder = "Folivant";
+
+// A store file larger than this is no store of ours (the program's own is a few hundred
+// bytes): it is taken as one that cannot be read, and never read into memory.
+constexpr int64_t kLargestStore = 16 * 1024 * 1024;
+// A store whose lock another process holds is waited for this long, in short pauses; a
+// change that waited so long in vain is refused as if the store could not be rewritten.
+constexpr std::chrono::milliseconds kLockWait{3000};
+constexpr std::chrono::milliseconds kLockPause{20};
 
 const char* RootName(RegistryRoot root) {
     return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT";
@@ -166,16 +177,6 @@ private:
     std::string_view content_;
     size_t position_ = 0;
 };
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Letter case aside, the text equals the ASCII text.
-bool EqualAsciiIgnoringCase(std::string_view text, std::string_view ascii) {
-    if (text.size() != ascii.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (UpperAscii(text[i]) != UpperAscii(ascii[i])) return false;
-    return true;
-}
 
 // The key path of a section line below the root, or nothing for a section of another
 // root. (A path that is not of the format equals no key looked for.)
@@ -317,11 +318,22 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > kLargestStore) {
+        ::close(fd);
+        return ReadOutcome::Failed;
+    }
     // One byte more than the size, so that the end shows as a read of 0 bytes.
     content.resize(::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) + 1 : 4096);
     size_t filled = 0;
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() * 2);  // it grew while read
+        if (filled == content.size()) {  // it grew while read
+            if (filled > static_cast<size_t>(kLargestStore)) {
+                ::close(fd);
+                content.clear();
+                return ReadOutcome::Failed;
+            }
+            content.resize(content.size() * 2);
+        }
         const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
@@ -413,6 +425,29 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 // What a change does to the store text.
 enum class Change { None, Rewrite, Refused };
 
+// Whether the last change of the root waited out its lock in vain; the changes after it
+// then try the lock once, so that a lock held on does not hold up every one of them, until
+// one takes it again.
+bool& LockWaitedOutOnce(RegistryRoot root) {
+    static bool waitedOut[2] = {false, false};
+    return waitedOut[root == RegistryRoot::CurrentUser ? 0 : 1];
+}
+
+// Takes the lock file's lock, waiting for another holder as long as kLockWait allows.
+bool TakeStoreLock(int lock, RegistryRoot root) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (LockWaitedOutOnce(root) || std::chrono::steady_clock::now() >= giveUp) {
+            LockWaitedOutOnce(root) = true;
+            return false;
+        }
+        std::this_thread::sleep_for(kLockPause);
+    }
+    LockWaitedOutOnce(root) = false;
+    return true;
+}
+
 // Reads the store under its lock, scanned for the keys and values, runs change on its
 // text and writes the result back when change asks for it. False when the change was
 // refused or the store could not be locked or rewritten.
@@ -425,7 +460,7 @@ bool ModifyStore(RegistryRoot root, const std::vector<std::string>& keyPaths,
     const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) return false;
     bool done = false;
-    if (::flock(lock, LOCK_EX) == 0) {
+    if (TakeStoreLock(lock, root)) {
         Store store = ReadStore(root, keyPaths, valueNames);
         if (store.content.empty()) store.content = std::string(kStoreSignature) + "\n";
         switch (change(store.content, store.scan)) {

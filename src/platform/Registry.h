@@ -6,7 +6,10 @@
 // match without regard to case and keep the case they were created with. Nothing is
 // cached: every call reads the file once, every change rewrites it atomically under a
 // lock. A line that cannot be read is passed over and kept where it is; a file that is no
-// store at all reads as empty and is kept aside as "<file>.bad" before it is rewritten.
+// store at all (or larger than 16 MB) reads as empty and is kept aside as "<file>.bad"
+// before it is rewritten. A change waits for a lock that another process holds for up to
+// 3 s and is then refused, nothing written and nothing set aside; the changes after such a
+// one try the lock once, until one takes it.
 
 #include <optional>
 #include <string>

@@ -8,6 +8,15 @@
 
 namespace platform {
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualAsciiIgnoringCase(std::string_view text, std::string_view ascii) {
+    if (text.size() != ascii.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (UpperAscii(text[i]) != UpperAscii(ascii[i])) return false;
+    return true;
+}
+
 namespace {
 
 bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
@@ -64,7 +73,7 @@ char32_t UpperCodePointFast(char32_t c) {
     return c < kTableLimit ? table[c] : UpperCodePoint(c);
 }
 
-uint8_t UpperAscii(uint8_t b) { return b >= 'a' && b <= 'z' ? b - 0x20 : b; }
+uint8_t UpperAscii(uint8_t b) { return static_cast<uint8_t>(platform::UpperAscii(static_cast<char>(b))); }
 
 // The Windows-1251 upper-case table: the byte of each byte's character upper-cased, where
 // the page has a place for it.

@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "database/window/NotADatabase.h"
 #include "logic/bookmarks/DatabaseSelection.h"
 #include "logic/reading/Appearance.h"
 #include "logic/reading/BookOpening.h"
@@ -349,8 +348,9 @@ void TApp::FormCreate() { StartUp(program_.State, *this); }
 void TApp::FormShow() {
     ShowUp(program_.State, *this, *program_.Opt);
     // Once the window is on the screen, so that the box stands in front of it.
-    QTimer::singleShot(
-        0, this, [database = program_.State.DatabasePath] { RunHandler([&] { TellWhenNotADatabase(database); }); });
+    QTimer::singleShot(0, this, [database = program_.State.DatabasePath] {
+        RunHandler([&] { ShowWhenNotADatabase(database, DatabaseRole::InUse); });
+    });
 }
 
 void TApp::FormClose() { ShutDown(program_.State, *this); }

@@ -62,10 +62,10 @@ TEST_F(StartupTest, DatabaseFromTheCommandLine) {
         {"one quoted parameter", {"/home/ivan/Мои книги/ivan.trdb"}, "/home/ivan/Мои книги/ivan.trdb"},
         {"the same path unquoted", {"/home/ivan/Мои", "книги/ivan.trdb"}, "/home/ivan/Мои книги/ivan.trdb"},
         {"quotes inside", {"/home/\"ivan\"/a\"b.trdb"}, "/home/ivan/ab.trdb"},
-        {"300 characters", {longPath}, longPath.substr(0, 222)},
-        // The database path is never stored in a record: 222 characters, not bytes.
+        // The database path is never stored in a record: it is kept whole.
+        {"300 characters, whole", {longPath}, longPath},
         {"200 Cyrillic characters, whole", {cyrillic(200)}, cyrillic(200)},
-        {"230 Cyrillic characters, cut to 222", {cyrillic(230)}, cyrillic(222)},
+        {"230 Cyrillic characters, whole", {cyrillic(230)}, cyrillic(230)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

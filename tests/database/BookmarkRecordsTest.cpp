@@ -2,6 +2,7 @@
 
 #include "database/BookmarkRecords.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ class BookmarkRecordsTest : public testing::Test {
 protected:
     void TearDown() override {
         platform::File::SetFaultHook(nullptr);
+        EXPECT_TRUE(errors_.shown.empty());
         // Whatever the writers did, the file's length stays whole.
         if (wrote_ && access(path_.c_str(), F_OK) == 0) {
             size_t length = ReadFileBytes(path_).size();
@@ -34,24 +36,25 @@ protected:
         }
     }
 
-    void Add(int32_t position) {
+    RecordOutcome Add(int32_t position) {
         wrote_ = true;
-        AddBookmarkRecord(path_, book_, position, ViewHeaderOf(kViewFields));
+        return AddBookmarkRecord(path_, book_, position, ViewHeaderOf(kViewFields));
     }
-    void Rewrite(uint32_t ordinal, uint8_t inUse, int32_t position) {
+    RecordOutcome Rewrite(uint32_t ordinal, uint8_t inUse, int32_t position) {
         wrote_ = true;
-        RewriteBookmarkRecord(path_, book_, ordinal, inUse, position, ViewHeaderOf(kViewFields));
+        return RewriteBookmarkRecord(path_, book_, ordinal, inUse, position, ViewHeaderOf(kViewFields));
     }
+    // The lists keep their outcome in listed_.
     std::vector<std::pair<std::string, int32_t>> Bookmarks() {
         std::vector<std::pair<std::string, int32_t>> found;
-        ListBookmarkRecords(path_, book_.FileName, [&](const trdb::BookRecord& r, const std::string&) {
+        listed_ = ListBookmarkRecords(path_, book_.FileName, [&](const trdb::BookRecord& r, const std::string&) {
             found.emplace_back(r.FileName, r.Line);
         });
         return found;
     }
     std::vector<std::string> Books() {
         std::vector<std::string> found;
-        ListBookRecords(path_, [&](const std::string& name, const std::string&) { found.push_back(name); });
+        listed_ = ListBookRecords(path_, [&](const std::string& name, const std::string&) { found.push_back(name); });
         return found;
     }
     // Makes the n-th read (counting from 1) of the database fail.
@@ -68,6 +71,8 @@ protected:
     TempHome home_;
     std::string path_ = home_.File("base.trdb");
     trdb::BookRecord book_{kTale, 1, 0};
+    RecordOutcome listed_ = RecordOutcome::Done;
+    // The byte level shows nothing, whatever happens.
     ErrorRecorder errors_;
     bool wrote_ = false;
 };
@@ -76,12 +81,11 @@ TEST_F(BookmarkRecordsTest, AddTakesTheFirstFreeSlotOfAnyBook) {
     const Bytes header = HeaderByHand(kViewFields);
     WriteFileBytes(
         path_, Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kOther, 0, 40), RecordByHand(kTale, 0, 50)}));
-    Add(77);
+    EXPECT_EQ(Add(77), RecordOutcome::Done);
     EXPECT_EQ(ReadFileBytes(path_),
               Concat({header, RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 77), RecordByHand(kTale, 0, 50)}));
     EXPECT_EQ(book_.InUse, 1);
     EXPECT_EQ(book_.Line, 77);
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(BookmarkRecordsTest, AddAppendsWhenNoSlotIsFree) {
@@ -111,8 +115,8 @@ TEST_F(BookmarkRecordsTest, ARecordIntoAFileWithoutHeaderGetsTheHeaderFirst) {
 TEST_F(BookmarkRecordsTest, NoRecordWithoutABookNameIsEverWritten) {
     // Between "Новая БД закладок" and the next open book the current book has no name.
     book_ = trdb::BookRecord{"", 0, 9};
-    Add(3);
-    Rewrite(4294967295u, 1, 3);
+    EXPECT_EQ(Add(3), RecordOutcome::Done);
+    EXPECT_EQ(Rewrite(4294967295u, 1, 3), RecordOutcome::Done);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);  // not even created
 
     const Bytes start = Concat({HeaderByHand(kViewFields), RecordByHand(kOther, 0, 4)});
@@ -123,7 +127,6 @@ TEST_F(BookmarkRecordsTest, NoRecordWithoutABookNameIsEverWritten) {
     EXPECT_EQ(ReadFileBytes(path_), start);
     EXPECT_EQ(book_.InUse, 0);
     EXPECT_EQ(book_.Line, 9);
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(BookmarkRecordsTest, ARecordAppendedToAFileEndingInAPartialPieceReplacesThePiece) {
@@ -142,19 +145,17 @@ TEST_F(BookmarkRecordsTest, AddWhoseReadFailsWritesNothingAndSaysSo) {
     const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4), RecordByHand(kOther, 0, 4)});
     WriteFileBytes(path_, start);
     FailRead(2);
-    Add(3);
+    EXPECT_EQ(Add(3), RecordOutcome::ReadFailed);
     EXPECT_EQ(ReadFileBytes(path_), start);
-    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
 }
 
 TEST_F(BookmarkRecordsTest, AFailedWriteSaysSoAndLeavesTheFileAsItWas) {
     const Bytes start = Concat({kZeroHeader, RecordByHand(kOther, 1, 4)});
     WriteFileBytes(path_, start);
     FailOperation(FileOperation::Write);
-    Add(3);
-    Rewrite(0, 0, 3);
+    EXPECT_EQ(Add(3), RecordOutcome::WriteFailed);
+    EXPECT_EQ(Rewrite(0, 0, 3), RecordOutcome::WriteFailed);
     EXPECT_EQ(ReadFileBytes(path_), start);
-    EXPECT_EQ(errors_.shown, (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
     EXPECT_EQ(book_.InUse, 0);  // the values set stay set
     EXPECT_EQ(book_.Line, 3);
 
@@ -164,25 +165,22 @@ TEST_F(BookmarkRecordsTest, AFailedWriteSaysSoAndLeavesTheFileAsItWas) {
     platform::File::SetFaultHook([&](FileOperation operation, const std::string&) {
         return operation == FileOperation::Write && ++writes == 2;
     });
-    AddBookmarkRecord(fresh, book_, 1, ViewHeaderOf(kViewFields));
+    EXPECT_EQ(AddBookmarkRecord(fresh, book_, 1, ViewHeaderOf(kViewFields)), RecordOutcome::WriteFailed);
     EXPECT_EQ(ReadFileBytes(fresh).size(), 0u);
-    EXPECT_EQ(errors_.shown.size(), 3u);
 }
 
 TEST_F(BookmarkRecordsTest, ADatabaseThatIsANamedPipeFailsAsReportedWithoutWaiting) {
     ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
     EXPECT_TRUE(FinishesInChild([this] {
-        Add(3);
-        Rewrite(0, 1, 4);
-        return Bookmarks().empty() && Books().empty() &&
-               errors_.shown == std::vector<std::string>{kWriteFailureShown, kWriteFailureShown};
+        return Add(3) == RecordOutcome::WriteFailed && Rewrite(0, 1, 4) == RecordOutcome::WriteFailed &&
+               Bookmarks().empty() && listed_ == RecordOutcome::Done && Books().empty() &&
+               listed_ == RecordOutcome::Done;
     }));
 }
 
 TEST_F(BookmarkRecordsTest, AddWhenTheFileCanBeNeitherOpenedNorCreatedSaysSo) {
     FailOperation(FileOperation::Create);
-    Add(3);
-    EXPECT_EQ(errors_.shown, std::vector<std::string>{kWriteFailureShown});
+    EXPECT_EQ(Add(3), RecordOutcome::WriteFailed);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
 }
 
@@ -218,9 +216,8 @@ TEST_F(TwinsTest, RewriteOfNoBookmarkAppends) {
     const Bytes start = ReadFileBytes(path_);
     Rewrite(2, 0, 5);
     EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 0, 5)}));
-    Rewrite(4294967295u, 1, 6);
+    EXPECT_EQ(Rewrite(4294967295u, 1, 6), RecordOutcome::Done);
     EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 0, 5), RecordByHand(kTale, 1, 6)}));
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(TwinsTest, ListBooksYieldsEachBookOnceInItsFirstSpelling) {
@@ -231,14 +228,13 @@ TEST_F(TwinsTest, TheResumeLineTakesTheFirstExactSpelling) {
     platform::File database;
     ASSERT_TRUE(database.OpenExisting(path_, platform::FileAccess::ReadWrite));
     trdb::BookRecord lower{kTaleLower, 1, 0};
-    LookUpResumeLine(database, lower);
+    EXPECT_EQ(LookUpResumeLine(database, lower), RecordOutcome::Done);
     EXPECT_EQ(lower.Line, 30);
     LookUpResumeLine(database, book_);
     EXPECT_EQ(book_.Line, 10);
     trdb::BookRecord upper{"/HOME/ANNA/BOOKS/TALE.TXT", 1, 0};
-    LookUpResumeLine(database, upper);
+    EXPECT_EQ(LookUpResumeLine(database, upper), RecordOutcome::Done);
     EXPECT_EQ(upper.Line, 0);
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(BookmarkRecordsTest, ListBooksPassesOverBooksWithoutALiveRecord) {
@@ -251,9 +247,10 @@ TEST_F(BookmarkRecordsTest, EmptyFilesHoldNoRecords) {
     for (const Bytes& content : {Bytes{}, kZeroHeader}) {
         WriteFileBytes(path_, content);
         EXPECT_TRUE(Bookmarks().empty());
+        EXPECT_EQ(listed_, RecordOutcome::Done);
         EXPECT_TRUE(Books().empty());
+        EXPECT_EQ(listed_, RecordOutcome::Done);
     }
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(BookmarkRecordsTest, PartialPiecesArePassedOverByEveryOperation) {
@@ -269,30 +266,30 @@ TEST_F(BookmarkRecordsTest, PartialPiecesArePassedOverByEveryOperation) {
     EXPECT_EQ(book.Line, 1);
 }
 
-TEST_F(BookmarkRecordsTest, AReadFailureAfterThreeMatchesYieldsThreeAndOneMessage) {
+TEST_F(BookmarkRecordsTest, AReadFailureAfterThreeMatchesYieldsThreeAndSaysSo) {
     WriteFileBytes(path_, Concat({kZeroHeader, RecordByHand(kTale, 1, 1), RecordByHand(kTale, 1, 2),
                                   RecordByHand(kTale, 1, 3), RecordByHand(kTale, 1, 4)}));
     FailRead(4);
     EXPECT_EQ(Bookmarks().size(), 3u);
-    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
+    EXPECT_EQ(listed_, RecordOutcome::ReadFailed);
     FailRead(2);
     EXPECT_EQ(Books(), std::vector<std::string>{kTale});
-    EXPECT_EQ(errors_.shown.size(), 2u);
+    EXPECT_EQ(listed_, RecordOutcome::ReadFailed);
 }
 
 TEST_F(BookmarkRecordsTest, RewriteWhoseReadFailsWritesNothing) {
     const Bytes start = Concat({kZeroHeader, RecordByHand(kTale, 1, 1)});
     WriteFileBytes(path_, start);
     FailRead(1);
-    Rewrite(0, 0, 5);
+    EXPECT_EQ(Rewrite(0, 0, 5), RecordOutcome::ReadFailed);
     EXPECT_EQ(ReadFileBytes(path_), start);
-    EXPECT_EQ(errors_.shown, std::vector<std::string>{kReadFailureShown});
 }
 
 TEST_F(BookmarkRecordsTest, ListsOfAMissingFileAreEmptyAndSilent) {
     EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_EQ(listed_, RecordOutcome::Done);
     EXPECT_TRUE(Books().empty());
-    EXPECT_TRUE(errors_.shown.empty());
+    EXPECT_EQ(listed_, RecordOutcome::Done);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
 }
 
@@ -300,8 +297,7 @@ TEST_F(BookmarkRecordsTest, RewriteThatCanNeitherOpenNorCreateSaysSoAndKeepsTheB
     WriteFileBytes(path_, kZeroHeader);
     platform::File holder;
     ASSERT_TRUE(holder.OpenExisting(path_, platform::FileAccess::ReadOnly));
-    Rewrite(0, 0, 5);
-    EXPECT_EQ(errors_.shown, std::vector<std::string>{kWriteFailureShown});
+    EXPECT_EQ(Rewrite(0, 0, 5), RecordOutcome::WriteFailed);
     EXPECT_EQ(book_.InUse, 1);
     EXPECT_EQ(book_.Line, 0);
 }
@@ -312,18 +308,16 @@ TEST_F(BookmarkRecordsTest, WhileAnotherProcessHoldsTheFileEveryOperationFailsAs
     HeldByAnotherProcess holder(path_);
     ASSERT_TRUE(holder.Holding());
 
-    Add(2);
-    Rewrite(0, 1, 3);
+    EXPECT_EQ(Add(2), RecordOutcome::WriteFailed);
+    EXPECT_EQ(Rewrite(0, 1, 3), RecordOutcome::WriteFailed);
     EXPECT_TRUE(Bookmarks().empty());
     EXPECT_TRUE(Books().empty());
-    EXPECT_EQ(errors_.shown, (std::vector<std::string>{kWriteFailureShown, kWriteFailureShown}));
 
     holder.Release();
     EXPECT_EQ(ReadFileBytes(path_), start);
 
-    Add(4);
+    EXPECT_EQ(Add(4), RecordOutcome::Done);
     EXPECT_EQ(ReadFileBytes(path_), Concat({start, RecordByHand(kTale, 1, 4)}));
-    EXPECT_EQ(errors_.shown.size(), 2u);
 }
 
 // One book in the records of three writers: this version (Windows-1251), earlier versions
@@ -352,7 +346,6 @@ TEST_F(BookmarkRecordsTest, RecordsOfABookInWindows1251AndInUtf8AreOneBook) {
     Rewrite(2, 1, 77);  // the third of the book's bookmarks: the record in Windows-1251
     EXPECT_EQ(ReadFileBytes(path_),
               Concat({kZeroHeader, other, upper, utf8, RecordByHand(*SystemWindows1251(tale), 1, 77)}));
-    EXPECT_TRUE(errors_.shown.empty());
 }
 
 // Earlier versions cut a path at 222 bytes of UTF-8, 111 Cyrillic letters; this one keeps
@@ -384,6 +377,40 @@ TEST_F(BookmarkRecordsTest, NamesWrittenUnderWindows1251MatchIgnoringCase) {
     book_.FileName = lower;
     ASSERT_EQ(Bookmarks().size(), 1u);
     EXPECT_EQ(Bookmarks()[0].second, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Two books whose names differ only in letter case, side by side: each keeps its own
+// bookmarks. A record spelt in another case for a book that exists once is still its own.
+TEST_F(BookmarkRecordsTest, FilesWhoseNamesDifferOnlyInCaseKeepTheirOwnBookmarks) {
+    const std::string upper = home_.File("Book.txt");
+    const std::string lower = home_.File("book.txt");
+    WriteFileText(upper, "Первая книга\n");
+    WriteFileText(lower, "Вторая книга\n");
+    const Bytes upperAt50 = WrittenRecord(upper, 1, 50);
+    WriteFileBytes(path_, Concat({kZeroHeader, upperAt50}));
+
+    book_.FileName = lower;
+    EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_EQ(Rewrite(0, 0, 7), RecordOutcome::Done);  // no bookmark of its own: appended
+    EXPECT_EQ(ReadFileBytes(path_), Concat({kZeroHeader, upperAt50, WrittenRecord(lower, 0, 7)}));
+    EXPECT_EQ(Add(8), RecordOutcome::Done);  // into the free slot it just wrote
+    EXPECT_EQ(ReadFileBytes(path_), Concat({kZeroHeader, upperAt50, WrittenRecord(lower, 1, 8)}));
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Bookmarks(), (List{{lower, 8}}));
+    EXPECT_EQ(Books(), (std::vector<std::string>{upper, lower}));
+    book_.FileName = upper;
+    EXPECT_EQ(Bookmarks(), (List{{upper, 50}}));
+
+    // Book.txt gone: its record names no file, and is taken as book.txt's again. On the
+    // shelf book.txt still names a file other than the missing Book.txt, and stays apart.
+    std::filesystem::remove(upper);
+    book_.FileName = lower;
+    EXPECT_EQ(Bookmarks(), (List{{upper, 50}, {lower, 8}}));
+    EXPECT_EQ(Books(), (std::vector<std::string>{upper, lower}));
 }
 
 }  // namespace

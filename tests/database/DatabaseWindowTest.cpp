@@ -412,19 +412,18 @@ std::string PathOfCharacters(const TempHome& home, size_t characters, const std:
     return path;
 }
 
-// The database path is never stored in a record: it keeps 222 characters, Cyrillic ones as
-// much as Latin ones, and ".trdb" is added as far as that allows.
-TEST_F(SelectionTest, ANewDatabasePathIsCutTo222CharactersAndGetsWhatStillFits) {
+// The database path is never stored in a record: it is kept whole, Cyrillic or Latin, and
+// gets the whole ".trdb".
+TEST_F(SelectionTest, ANewDatabasePathIsKeptWholeAndGetsTheWholeExtension) {
     const struct {
         size_t characters;
         const char* letter;
-        const char* added;  // of ".trdb"
-    } cases[] = {{225, "p", ""}, {219, "q", ".tr"}, {225, "п", ""}, {219, "д", ".tr"}, {200, "ж", ".trdb"}};
+    } cases[] = {{225, "p"}, {219, "q"}, {225, "п"}, {219, "д"}, {200, "ж"}};
     for (const auto& c : cases) {
         const std::string chosen = PathOfCharacters(home_, c.characters, c.letter);
         databaseAnswer_ = chosen;
         App->NewDatabase->trigger();
-        const std::string expected = QString::fromStdString(chosen).left(222).toStdString() + c.added;
+        const std::string expected = chosen + ".trdb";
         EXPECT_EQ(State().DatabasePath, expected) << c.characters << " " << c.letter;
         EXPECT_EQ(PanelText(2), "База данных [" + expected + "]");
     }

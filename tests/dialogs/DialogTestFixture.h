@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "TrdbBytes.h"
+#include "platform/TextCase.h"
 
 namespace dialog_test {
 
@@ -30,8 +31,7 @@ inline std::vector<uint8_t> DatabaseBytes(const std::vector<Record>& records) {
 }
 
 inline std::string UpperCaseAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : text) c = platform::UpperAscii(c);
     return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/File.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +57,12 @@ TEST_F(FileTest, AFileHeldByAnotherProcessCannotBeOpened) {
     ASSERT_TRUE(holder.Holding());
     File other;
     EXPECT_FALSE(other.OpenExisting(path_, FileAccess::ReadOnly));
+    EXPECT_EQ(other.OpenError(), EWOULDBLOCK) << "told apart from a file that cannot be opened";
     EXPECT_FALSE(other.CreateNew(path_));
+    EXPECT_EQ(other.OpenError(), EEXIST);
     holder.Release();
     EXPECT_TRUE(other.OpenExisting(path_, FileAccess::ReadOnly));
+    EXPECT_EQ(other.OpenError(), 0);
 }
 
 TEST_F(FileTest, CreateNeverTouchesAnExistingFile) {

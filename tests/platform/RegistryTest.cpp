@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +222,59 @@ TEST_F(RegistryTest, AStoreThatIsANamedPipeReadsAsDamagedWithoutWaiting) {
     }));
     EXPECT_TRUE(std::filesystem::is_fifo(StorePath() + ".bad"));
     EXPECT_EQ(ReadFileText(StorePath()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n");
+}
+
+// A store far larger than any the program writes (a sparse file of 64 GB, one just over
+// 16 MB) is never read into memory: it reads as missing and is kept aside before the
+// first rewrite, as one that cannot be read.
+TEST_F(RegistryTest, AHugeStoreReadsAsOneThatCannotBeReadWithoutACrash) {
+    std::filesystem::create_directories(home_.Path() + "/.config/Folivant");
+    const std::string section = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n\"Меню\"=\"1\"\n";
+    for (uint64_t size : {uint64_t{64} << 30, uint64_t{16} * 1024 * 1024 + 1}) {
+        SCOPED_TRACE(size);
+        WriteFileText(StorePath(), section);
+        ASSERT_EQ(truncate(StorePath().c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_FALSE(platform::RegistryKeyExists(kUser, "SOFTWARE"));
+        EXPECT_FALSE(platform::RegistryReadValue(kUser, "SOFTWARE", "Меню").has_value());
+        ASSERT_TRUE(platform::RegistryCreateKey(kUser, "SOFTWARE"));
+        EXPECT_EQ(std::filesystem::file_size(StorePath() + ".bad"), size);
+        EXPECT_EQ(ReadFileText(StorePath()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n");
+        std::filesystem::remove(StorePath() + ".bad");
+    }
+}
+
+// Another process holds the store's lock and does not let go: a change gives up after its
+// wait, writes nothing and sets nothing aside; the next one tries once; once the lock is
+// free, changes go through again.
+TEST_F(RegistryTest, AChangeGivesUpOnALockHeldTooLongAndSetsNothingAside) {
+    ASSERT_TRUE(platform::RegistryCreateKey(kUser, kKey));
+    const std::string before = ReadFileText(StorePath());
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int lock = open((StorePath() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        char signal = lock >= 0 && flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!write(held[1], &signal, 1);
+        (void)!read(release[0], &signal, 1);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(held[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'y');
+    // In a child of its own, so that the give-up stays there.
+    EXPECT_TRUE(FinishesInChild([] {
+        return !platform::RegistryWriteValue(kUser, kKey, "Меню", "0") &&
+               !platform::RegistryWriteValue(kUser, kKey, "Инфо", "1") &&
+               platform::RegistryReadValue(kUser, kKey, "Меню") == std::nullopt;
+    }));
+    EXPECT_EQ(ReadFileText(StorePath()), before);
+    EXPECT_FALSE(std::filesystem::exists(StorePath() + ".bad"));
+    (void)!write(release[1], &signal, 1);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(platform::RegistryWriteValue(kUser, kKey, "Меню", "0"));
+    EXPECT_EQ(platform::RegistryReadValue(kUser, kKey, "Меню"), "0");
 }
 
 TEST_F(RegistryTest, WritersInTwoProcessesLoseNothing) {

@@ -1,6 +1,5 @@
 #include "BookmarkStream.h"
 
-#include "core/Miscella.h"
 #include "database/BookmarkRecords.h"
 
 namespace {
@@ -38,15 +37,11 @@ int LiveCountAfter(const StreamStep& step, int liveCount) {
 uint8_t InUseWritten(const StreamStep& step) { return step.operation == StreamOperation::Delete ? 0 : 1; }
 
 bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book) {
-    int messages = 0;
-    Miscella::SetErrorBox([&](const std::string&, const std::string&) { ++messages; });
     trdb::BookRecord current{book, 1, 0};
     if (step.operation == StreamOperation::Add)
-        AddBookmarkRecord(databasePath, current, step.line, StreamLook());
-    else
-        RewriteBookmarkRecord(databasePath, current, step.ordinal, InUseWritten(step), step.line, StreamLook());
-    Miscella::SetErrorBox(nullptr);
-    return messages == 0;
+        return AddBookmarkRecord(databasePath, current, step.line, StreamLook()) == RecordOutcome::Done;
+    return RewriteBookmarkRecord(databasePath, current, step.ordinal, InUseWritten(step), step.line, StreamLook()) ==
+           RecordOutcome::Done;
 }
 
 int CountBookmarks(const std::string& databasePath, const std::string& book) {

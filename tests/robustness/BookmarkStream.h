@@ -34,8 +34,7 @@ int LiveCountAfter(const StreamStep& step, int liveCount);
 // What a step writes into InUse.
 uint8_t InUseWritten(const StreamStep& step);
 
-// Runs the step on the database for the book; true when it succeeded: the operations
-// report every failure of theirs through the error box, so no message means success.
+// Runs the step on the database for the book; true when it succeeded (its outcome Done).
 bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book);
 
 // The live bookmarks of the book in the database, counted by the real list operation.

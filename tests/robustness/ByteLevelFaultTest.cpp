@@ -1,8 +1,9 @@
 // Every database operation at byte level under every single failing open, create, seek,
-// read, write and flush of the database file: the message it must show (or none), its
-// result, and the file afterwards byte for byte, either as it was or with exactly the
-// writes that succeeded. A write or a flush that fails after its bytes went in, in place
-// or at the end, is taken back: the file is as it was.
+// read, write and flush of the database file: the outcome it must return (Done or a
+// failure; it shows nothing, the window logic tells the user), its result, and the file
+// afterwards byte for byte, either as it was or with exactly the writes that succeeded. A
+// write or a flush that fails after its bytes went in, in place or at the end, is taken
+// back: the file is as it was.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,23 @@ struct Scenario {
     std::function<Expected(const std::optional<Fault>&)> expect;
 };
 
+// The failures that the record operations returned, in order; a sweep takes them as the
+// run's messages.
+std::vector<std::string> failures;
+
+const char kReadFailed[] = "ReadFailed";
+const char kWriteFailed[] = "WriteFailed";
+const char kNotRestored[] = "NotRestored";
+
+void Note(RecordOutcome outcome) {
+    switch (outcome) {
+        case RecordOutcome::Done: return;
+        case RecordOutcome::ReadFailed: failures.push_back(kReadFailed); return;
+        case RecordOutcome::WriteFailed: failures.push_back(kWriteFailed); return;
+        case RecordOutcome::NotRestored: failures.push_back(kNotRestored); return;
+    }
+}
+
 std::string Text(const trdb::BookRecord& book) {
     return book.FileName + " " + std::to_string(book.InUse) + " " + std::to_string(book.Line);
 }
@@ -56,26 +74,26 @@ std::string Text(const trdb::BookRecord& book) {
 // The operations, each on the book kWar at reading position 77 where it needs one.
 std::string Add(const std::string& path) {
     trdb::BookRecord book{kWar, 0, 0};
-    AddBookmarkRecord(path, book, 77, ViewHeaderOf(kCurrentLook));
+    Note(AddBookmarkRecord(path, book, 77, ViewHeaderOf(kCurrentLook)));
     return Text(book);
 }
 std::function<std::string(const std::string&)> Rewrite(uint32_t ordinal, uint8_t inUse) {
     return [=](const std::string& path) {
         trdb::BookRecord book{kWar, 1, 0};
-        RewriteBookmarkRecord(path, book, ordinal, inUse, 77, ViewHeaderOf(kCurrentLook));
+        Note(RewriteBookmarkRecord(path, book, ordinal, inUse, 77, ViewHeaderOf(kCurrentLook)));
         return Text(book);
     };
 }
 std::string ListWar(const std::string& path) {
     std::string lines;
-    ListBookmarkRecords(path, kWar, [&](const trdb::BookRecord& record, const std::string&) {
+    Note(ListBookmarkRecords(path, kWar, [&](const trdb::BookRecord& record, const std::string&) {
         lines += std::to_string(record.Line) + ";";
-    });
+    }));
     return lines;
 }
 std::string ListAllBooks(const std::string& path) {
     std::string books;
-    ListBookRecords(path, [&](const std::string& name, const std::string&) { books += name + ";"; });
+    Note(ListBookRecords(path, [&](const std::string& name, const std::string&) { books += name + ";"; }));
     return books;
 }
 std::string SaveLook(const std::string& path) {
@@ -90,7 +108,7 @@ std::string ResumeLine(const std::string& path) {
     platform::File database;
     if (!database.OpenExisting(path, platform::FileAccess::ReadWrite)) return "not opened";
     trdb::BookRecord book{kWar, 1, 0};
-    LookUpResumeLine(database, book);
+    Note(LookUpResumeLine(database, book));
     return Text(book);
 }
 
@@ -117,8 +135,8 @@ std::function<Expected(const std::optional<Fault>&)> AddOutcomes(const Bytes& in
                                                                  const Bytes& written) {
     return [=](const std::optional<Fault>& fault) -> Expected {
         if (!fault) return {{}, kAdded, written};
-        if (InTheScan(fault, scanReads)) return {{kReadFailureShown}, kAdded, initial};
-        return {{kWriteFailureShown}, kAdded, initial};
+        if (InTheScan(fault, scanReads)) return {{kReadFailed}, kAdded, initial};
+        return {{kWriteFailed}, kAdded, initial};
     };
 }
 
@@ -129,9 +147,9 @@ std::function<Expected(const std::optional<Fault>&)> RewriteOutcomes(uint8_t inU
     return [=](const std::optional<Fault>& fault) -> Expected {
         const std::string book = kWar + " " + std::to_string(inUse) + " 77";
         if (!fault) return {{}, book, written};
-        if (Is(fault, FileOperation::Open)) return {{kWriteFailureShown}, kWar + " 1 0", kDatabase};
-        if (InTheScan(fault, scanReads)) return {{kReadFailureShown}, book, kDatabase};
-        return {{kWriteFailureShown}, book, kDatabase};
+        if (Is(fault, FileOperation::Open)) return {{kWriteFailed}, kWar + " 1 0", kDatabase};
+        if (InTheScan(fault, scanReads)) return {{kReadFailed}, book, kDatabase};
+        return {{kWriteFailed}, book, kDatabase};
     };
 }
 
@@ -147,15 +165,15 @@ const Scenario kScenarios[] = {
     {"AddToAMissingFile", std::nullopt, Add,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault || Is(fault, FileOperation::Open)) return {{}, kAdded, kNewFile};
-         if (Is(fault, FileOperation::Create)) return {{kWriteFailureShown}, kAdded, std::nullopt};
-         return {{kWriteFailureShown}, kAdded, Bytes{}};  // created, then put back to empty
+         if (Is(fault, FileOperation::Create)) return {{kWriteFailed}, kAdded, std::nullopt};
+         return {{kWriteFailed}, kAdded, Bytes{}};  // created, then put back to empty
      }},
     {"AddToAnEmptyFile", Bytes{}, Add,
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, kAdded, kNewFile};
          if (Is(fault, FileOperation::Read) || Is(fault, FileOperation::Seek, 0))
-             return {{kReadFailureShown}, kAdded, Bytes{}};
-         return {{kWriteFailureShown}, kAdded, Bytes{}};
+             return {{kReadFailed}, kAdded, Bytes{}};
+         return {{kWriteFailed}, kAdded, Bytes{}};
      }},
     {"ReplaceTheSecondBookmark", kDatabase, Rewrite(1, 1),
      RewriteOutcomes(1, 3, DatabaseWith(2, WrittenRecord(kWar, 1, 77)))},
@@ -170,7 +188,7 @@ const Scenario kScenarios[] = {
          // What came before the failing read stays listed: reads 0..4 are the four records
          // and the end of the file.
          const char* const listedBefore[] = {"", "10;", "10;", "10;20;", "10;20;"};
-         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
+         return {{kReadFailed}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
      }},
     {"ListTheBooks", kDatabase, ListAllBooks,
      [](const std::optional<Fault>& fault) -> Expected {
@@ -178,7 +196,7 @@ const Scenario kScenarios[] = {
          if (!fault) return {{}, all, kDatabase};
          if (Is(fault, FileOperation::Open)) return {{}, "", kDatabase};
          const std::string listedBefore[] = {"", kWar + ";", kWar + ";", kWar + ";", all};
-         return {{kReadFailureShown}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
+         return {{kReadFailed}, Is(fault, FileOperation::Read) ? listedBefore[fault->occurrence] : "", kDatabase};
      }},
     {"SaveTheHeader", kDatabase, SaveLook,
      [](const std::optional<Fault>& fault) -> Expected {
@@ -201,7 +219,7 @@ const Scenario kScenarios[] = {
      [](const std::optional<Fault>& fault) -> Expected {
          if (!fault) return {{}, kWar + " 1 10", kDatabase};
          if (Is(fault, FileOperation::Open)) return {{}, "not opened", kDatabase};
-         return {{kReadFailureShown}, kWar + " 1 0", kDatabase};
+         return {{kReadFailed}, kWar + " 1 0", kDatabase};
      }},
 };
 
@@ -209,17 +227,19 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 
 class ByteLevelFaultTest : public testing::TestWithParam<Scenario> {
 protected:
-    void TearDown() override { platform::File::SetFaultHook(nullptr); }
+    void TearDown() override {
+        platform::File::SetFaultHook(nullptr);
+        EXPECT_TRUE(errors_.shown.empty());
+    }
     TempHome home_;
     ErrorRecorder errors_;
 };
 
-TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) {
+TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsOutcomeAndLeavesTheFileWhole) {
     const Scenario& scenario = GetParam();
     const std::string path = home_.File("ivan.trdb");
     std::vector<FaultCase> cases = SweepFaults(
-        path, scenario.initial, [&] { return scenario.operation(path); },
-        [&] { return std::exchange(errors_.shown, {}); });
+        path, scenario.initial, [&] { return scenario.operation(path); }, [&] { return std::exchange(failures, {}); });
     ASSERT_GT(cases.size(), 1u);
     for (const FaultCase& done : cases) {
         SCOPED_TRACE(Describe(done.fault));
@@ -228,8 +248,8 @@ TEST_P(ByteLevelFaultTest, EachFailingCallGivesItsMessageAndLeavesTheFileWhole) 
 }
 
 // The bytes went in, their flush failed, and writing the old bytes back fails as well: the
-// record writers say that the file could not be put back (the header's writer stays
-// silent, as on every other path).
+// record writers return that the file could not be put back (the header's writer has no
+// outcome, as on every other path).
 TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
     TempHome home;
     ErrorRecorder errors;
@@ -243,13 +263,13 @@ TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
         const char* what;
         Bytes initial;
         std::function<std::string(const std::string&)> operation;
-        std::vector<std::string> messages;
+        std::vector<std::string> outcomes;
         Bytes file;
     } cases[] = {
-        {"a free slot reused", kDatabase, Add, {kNotTakenBackShown}, DatabaseWith(1, WrittenRecord(kWar, 1, 77))},
-        {"over a partial piece", kFullWithPiece, Add, {kNotTakenBackShown}, overPiece},
-        {"replace", kDatabase, Rewrite(1, 1), {kNotTakenBackShown}, DatabaseWith(2, WrittenRecord(kWar, 1, 77))},
-        {"delete", kDatabase, Rewrite(0, 0), {kNotTakenBackShown}, DatabaseWith(0, WrittenRecord(kWar, 0, 77))},
+        {"a free slot reused", kDatabase, Add, {kNotRestored}, DatabaseWith(1, WrittenRecord(kWar, 1, 77))},
+        {"over a partial piece", kFullWithPiece, Add, {kNotRestored}, overPiece},
+        {"replace", kDatabase, Rewrite(1, 1), {kNotRestored}, DatabaseWith(2, WrittenRecord(kWar, 1, 77))},
+        {"delete", kDatabase, Rewrite(0, 0), {kNotRestored}, DatabaseWith(0, WrittenRecord(kWar, 0, 77))},
         {"the header", kDatabase, SaveLook, {}, withLook},
     };
     for (const auto& c : cases) {
@@ -262,8 +282,38 @@ TEST(FailedWriteTest, AFailedWriteThatCannotBeTakenBackSaysSo) {
         });
         c.operation(path);
         platform::File::SetFaultHook(nullptr);
-        EXPECT_EQ(std::exchange(errors.shown, {}), c.messages);
+        EXPECT_EQ(std::exchange(failures, {}), c.outcomes);
+        EXPECT_TRUE(errors.shown.empty());
         EXPECT_TRUE(ReadFileBytes(path) == c.file);
+    }
+}
+
+// Every flush fails, so the write and the write-back both report failure, yet the old bytes
+// went back in: the file is byte for byte as before, and the writers say only that the
+// write failed.
+TEST(FailedWriteTest, AFailedWriteThatWasTakenBackSaysOnlyThatItFailed) {
+    TempHome home;
+    ErrorRecorder errors;
+    const std::string path = home.File("ivan.trdb");
+    const struct {
+        const char* what;
+        Bytes initial;
+        std::function<std::string(const std::string&)> operation;
+    } cases[] = {
+        {"a free slot reused", kDatabase, Add},        {"over a partial piece", kFullWithPiece, Add},
+        {"appended to a short file", kShortFile, Add}, {"replace", kDatabase, Rewrite(1, 1)},
+        {"delete", kDatabase, Rewrite(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, c.initial);
+        platform::File::SetFaultHook(
+            [](FileOperation operation, const std::string&) { return operation == FileOperation::Flush; });
+        c.operation(path);
+        platform::File::SetFaultHook(nullptr);
+        EXPECT_EQ(std::exchange(failures, {}), std::vector<std::string>{kWriteFailed});
+        EXPECT_TRUE(ReadFileBytes(path) == c.initial);
+        EXPECT_TRUE(errors.shown.empty());
     }
 }
 

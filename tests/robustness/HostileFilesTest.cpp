@@ -266,15 +266,16 @@ std::string AsAPlainUser(QWidget& mainWindow, const std::function<std::string()>
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed: " + std::to_string(status);
 }
 
-// A database that a plain user may only read, or neither read nor write: the book opens at
-// its top without a word, adding a bookmark says that it could not be written, and the
-// file keeps its bytes and its mode.
+// A database that a plain user may only read, or neither read nor write: the book opens
+// without a word, at its bookmark when the database can be read (reading needs no more) and
+// at its top when not; adding a bookmark says that it could not be written, and the file
+// keeps its bytes and its mode.
 TEST_F(HostileFilesTest, ADatabaseWithoutWriteOrReadPermissionKeepsItsBytesAndWritesSaySo) {
     struct Case {
         mode_t mode;
         const char* expected;  // the top line, the messages, the bookmarks listed
     };
-    const Case cases[] = {{0444, "Строка 0 | Сбой записи в файл данных; | 5;"},
+    const Case cases[] = {{0444, "Строка 5 | Сбой записи в файл данных; | 5;"},
                           {0000, "Строка 0 | Сбой записи в файл данных; | "}};
     // The folder must let the plain user through to the book and the database.
     std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |

@@ -1,5 +1,6 @@
 #pragma once
-// A child process that holds a file open (read-write, exclusively) while this object lives.
+// A child process that holds a file open (read-write, exclusively) while this object lives,
+// or for a while, as another copy of the program does while it loads a book.
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,6 +45,40 @@ public:
 private:
     int ready_[2] = {-1, -1};
     int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+// A child process that holds the file (read-write, exclusively) for the given time from
+// its construction, then lets it go and ends; the object waits for its end when it goes.
+class HeldForAWhile {
+public:
+    HeldForAWhile(const std::string& path, useconds_t microseconds) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            platform::File loading;
+            char signal = loading.OpenExisting(path, platform::FileAccess::ReadWrite) ? 'y' : 'n';
+            (void)!write(ready[1], &signal, 1);
+            usleep(microseconds);
+            _exit(0);
+        }
+        char signal = 0;
+        holding_ = read(ready[0], &signal, 1) == 1 && signal == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~HeldForAWhile() {
+        if (child_ > 0) waitpid(child_, nullptr, 0);
+    }
+    HeldForAWhile(const HeldForAWhile&) = delete;
+    HeldForAWhile& operator=(const HeldForAWhile&) = delete;
+
+    // True once the child has the file open.
+    bool Holding() const { return holding_; }
+
+private:
     pid_t child_ = -1;
     bool holding_ = false;
 };

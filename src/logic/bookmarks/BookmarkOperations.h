@@ -7,10 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "database/BookmarkRecords.h"
 #include "logic/ReaderState.h"
 #include "logic/ReaderWindow.h"
 
 class BookViewer;
+
+// Shows the message of a record operation that failed (through the error box).
+void ReportRecordOutcome(RecordOutcome outcome);
 
 void AddBookmark(ReaderState& state, ReaderWindow& window);
 void RewriteBookmark(ReaderState& state, ReaderWindow& window, uint32_t ordinal, uint8_t inUse);

@@ -5,7 +5,6 @@
 
 #include "core/Miscella.h"
 #include "database/DatabaseFile.h"
-#include "database/window/NotADatabase.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 #include "logic/reading/BookOpening.h"
 #include "text/PathText.h"
@@ -13,18 +12,16 @@
 
 namespace {
 
-// Shows the dialog in the documents folder; the chosen path cut to the database path's
-// limit, or nothing when the user cancelled.
+// Shows the dialog in the documents folder; the chosen path, whole, or nothing when the
+// user cancelled.
 std::optional<std::string> ChooseDatabase(ReaderWindow& window, FileChoice choice) {
-    std::optional<std::string> chosen = window.ChooseFile(choice, Miscella::DocumentsDir());
-    if (!chosen) return std::nullopt;
-    return Miscella::CutToCharacters(*chosen, kDatabasePathLength);
+    return window.ChooseFile(choice, Miscella::DocumentsDir());
 }
 
-// ".trdb" is added unless it occurs anywhere in the path, as far as the limit allows.
+// ".trdb" is added unless it occurs anywhere in the path.
 std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
-    return Miscella::CutToCharacters(path + trdb::kDatabaseExtension, kDatabasePathLength);
+    return path + trdb::kDatabaseExtension;
 }
 
 void EnableReading(ReaderWindow& window, bool enabled) {
@@ -42,7 +39,7 @@ void ChooseNewDatabase(ReaderState& state, ReaderWindow& window) {
         std::optional<std::string> chosen = ChooseDatabase(window, FileChoice::NewDatabase);
         if (!chosen) return;
         path = WithDatabaseExtension(*chosen);
-    } while (TellWhenNotANewDatabase(path));
+    } while (ShowWhenNotADatabase(path, DatabaseRole::New));
     SaveViewHeader(state, window);
     state.DatabasePath = path;
     window.TextViewer().Clear();
@@ -58,6 +55,12 @@ void ChooseNewDatabase(ReaderState& state, ReaderWindow& window) {
     EnableReading(window, true);
 }
 
+bool ShowWhenNotADatabase(const std::string& path, DatabaseRole role) {
+    const std::optional<std::string> message = NotADatabaseMessage(path, role);
+    if (message) Miscella::ShowError(*message);
+    return message.has_value();
+}
+
 void ShowDatabaseInStatusBar(const ReaderState& state, ReaderWindow& window) {
     window.SetPanelText(2, QStringLiteral("База данных [") + PathText(state.DatabasePath) + QStringLiteral("]"));
 }
@@ -69,5 +72,5 @@ void ChooseExistingDatabase(ReaderState& state, ReaderWindow& window) {
     state.DatabasePath = *chosen;
     window.SetPanelText(2, PathText(state.DatabasePath));
     LoadViewHeader(state, window);
-    TellWhenNotADatabase(state.DatabasePath);
+    ShowWhenNotADatabase(state.DatabasePath, DatabaseRole::InUse);
 }

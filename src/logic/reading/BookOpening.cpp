@@ -7,6 +7,7 @@
 #include "database/BookmarkRecords.h"
 #include "database/DatabaseFile.h"
 #include "logic/bookmarks/BookmarkAnchors.h"
+#include "logic/bookmarks/BookmarkOperations.h"
 #include "logic/reading/Navigation.h"
 #include "platform/File.h"
 #include "text/PathText.h"
@@ -40,7 +41,7 @@ void OpenBook(ReaderState& state, ReaderWindow& window, const std::string& path)
 
     // Held exclusively until the book is set up; closed on every way out of here.
     platform::File database;
-    const bool databaseExisted = trdb::OpenDatabase(database, state.DatabasePath, platform::FileAccess::ReadWrite);
+    const bool databaseExisted = trdb::OpenDatabaseAtLeastToRead(database, state.DatabasePath);
     if (!databaseExisted) database.CreateNew(state.DatabasePath);
 
     for (WindowControl control : kLockedControls) window.RepaintControl(control);
@@ -64,7 +65,7 @@ void OpenBook(ReaderState& state, ReaderWindow& window, const std::string& path)
     book.InUse = 1;
     state.CurrentBookIdentity = anchors::BookIdentityOf(path);
     int64_t resumeOffset = -1;
-    if (databaseExisted) LookUpResumeLine(database, book, &resumeOffset);
+    if (databaseExisted) ReportRecordOutcome(LookUpResumeLine(database, book, &resumeOffset));
     // The line that holds the resume record's text in this layout.
     if (resumeOffset >= 0) book.Line = AnchoredLines(state, window.TextViewer()).LineOf(book, resumeOffset);
 

@@ -20,7 +20,7 @@ std::string StartupDatabasePath() {
 
 void StartUp(ReaderState& state, ReaderWindow& window) {
     RegisterFileTypeIfMissing(state);  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
-    state.DatabasePath = Miscella::CutToCharacters(StartupDatabasePath(), kDatabasePathLength);
+    state.DatabasePath = StartupDatabasePath();
     ShowDatabaseInStatusBar(state, window);
     state.CurrentBook.Line = 0;
     state.CurrentBook.FileName = "noname.txt";
