@@ -111,14 +111,13 @@ AnchorFileContent DecodeAnchors(const std::vector<uint8_t>& bytes) {
         std::memcmp(bytes.data(), kAnchorMagic, kAnchorMagicSize) != 0)
         return content;
     const uint8_t* trailer = bytes.data() + bytes.size() - kAnchorTrailerSize;
+    if (Reader(trailer, trailer + kAnchorTrailerSize).U64() != Fnv1a(bytes.data(), bytes.size() - kAnchorTrailerSize))
+        return content;
     Reader reader(bytes.data() + kAnchorMagicSize, trailer);
-    const uint32_t version = reader.U32();
-    if (version > kAnchorFormatVersion) {
+    if (reader.U32() > kAnchorFormatVersion) {
         content.state = AnchorFileState::Newer;
         return content;
     }
-    if (Reader(trailer, trailer + kAnchorTrailerSize).U64() != Fnv1a(bytes.data(), bytes.size() - kAnchorTrailerSize))
-        return content;
     const uint32_t count = reader.U32();
     for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
         TextAnchor anchor;

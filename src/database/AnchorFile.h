@@ -11,8 +11,9 @@
 //            font name (text), font size (i32), bold (u8), text width (i32), dots per
 //            inch (i32), position (i32), fingerprint (text)
 //   trailer  FNV-1a 64 of every byte before it (u64)
-// A file whose magic, length or trailer does not hold is damaged; a higher version is
-// left alone and not used.
+// The header's magic and the trailer hold for every version. A file whose magic, trailer
+// or length does not hold is damaged; a sound file of a higher version is left alone and
+// not used.
 
 #include <cstdint>
 #include <string>

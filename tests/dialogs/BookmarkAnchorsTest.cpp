@@ -85,10 +85,12 @@ public:
         ExpectTheRecordAsWritten();
     }
 
-    // The .trdb holds the header and the one record at the line it was made at.
+    // The .trdb ends in the record at the line it was made at, behind the header and the
+    // records before it.
     void ExpectTheRecordAsWritten() const {
         const std::vector<uint8_t> record = WrittenRecord(book_, 1, bookmarkedLine_);
-        ASSERT_EQ(written_.size(), EmptyHeaderBytes().size() + record.size());
+        ASSERT_GE(written_.size(), EmptyHeaderBytes().size() + record.size());
+        ASSERT_EQ((written_.size() - EmptyHeaderBytes().size()) % record.size(), 0u);
         EXPECT_EQ(std::vector<uint8_t>(written_.end() - static_cast<std::ptrdiff_t>(record.size()), written_.end()),
                   record);
     }
@@ -228,8 +230,7 @@ class UntrustedAnchorTest : public BookmarkAnchorsTest, public testing::WithPara
 
 const UntrustedAnchor kUntrusted[] = {
     {"CompanionDeleted", [](BookmarkAnchorsTest& t) { std::filesystem::remove(t.AnchorFile()); }},
-    {"CompanionDamaged",
-     [](BookmarkAnchorsTest& t) { WriteFileText(t.AnchorFile(), "FVANCHOR испорчено"); }},
+    {"CompanionDamaged", [](BookmarkAnchorsTest& t) { WriteFileText(t.AnchorFile(), "FVANCHOR испорчено"); }},
     {"FolderInTheCompanionsPlace",
      [](BookmarkAnchorsTest& t) {
          std::filesystem::remove(t.AnchorFile());
@@ -257,7 +258,39 @@ TEST_P(UntrustedAnchorTest, TheRecordsLineStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, UntrustedAnchorTest, testing::ValuesIn(kUntrusted),
-                         [](const testing::TestParamInfo<UntrustedAnchor>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<UntrustedAnchor>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BookmarkAnchorsTest, ADamagedCompanionIsSetAsideAndMadeAnewByTheNextBookmark) {
+    SetPointSize(*App, 12);
+    MakeBookmarkInAParagraph();
+    const std::string damaged = "FVANCHOR испорчено";
+    WriteFileText(AnchorFile(), damaged);
+
+    MakeBookmarkInAParagraph();  // the same line once more: a second record
+
+    EXPECT_EQ(ReadFileText(AnchorFile() + ".bad"), damaged);
+    const anchors::AnchorFileContent content = anchors::ReadAnchorFile(databasePath_);
+    ASSERT_EQ(content.state, anchors::AnchorFileState::Read);
+    ASSERT_EQ(content.anchors.size(), 1u) << "only the new record has an anchor";
+    EXPECT_EQ(content.anchors[0].slot, 1u);
+    EXPECT_EQ(content.anchors[0].line, bookmarkedLine_);
+    EXPECT_TRUE(QString::fromStdString(content.anchors[0].fingerprint).startsWith(word_));
+}
+
+TEST_F(BookmarkAnchorsTest, DeletingABookmarkDropsItsAnchor) {
+    MakeBookmarkInAParagraph();
+    ASSERT_EQ(anchors::ReadAnchorFile(databasePath_).anchors.size(), 1u);
+    InDialog(App->Bookmarks, [this] {
+        ManageBRMK->Currents->setCurrentRow(0);
+        ManageBRMK->DelBMK->click();
+    });
+    const anchors::AnchorFileContent content = anchors::ReadAnchorFile(databasePath_);
+    EXPECT_EQ(content.state, anchors::AnchorFileState::Read);
+    EXPECT_TRUE(content.anchors.empty());
+    EXPECT_EQ(DatabaseOnDisk().size(), written_.size()) << "the record stays as a free slot";
+}
 
 }  // namespace
 }  // namespace dialog_test
