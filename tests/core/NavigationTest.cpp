@@ -2,6 +2,8 @@
 // jump to a line, the line search, and following a new layout of the text.
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -164,6 +166,41 @@ TEST_F(NavigationTest, SearchFindsTheNextLineHoldingTheTextWithItsLetterCase) {
         EXPECT_TRUE(App->FindDlg->isVisible());
     }
     EXPECT_TRUE(messages_.empty());
+}
+
+// Whether any pixel of the viewer's top line shows the selection's background.
+bool TopLineShowsTheSelection(BookViewer& viewer) {
+    const QImage image = viewer.grab().toImage();
+    const QColor marked = viewer.palette().color(QPalette::Highlight);
+    const int lineHeight = QFontMetrics(viewer.TextFont()).height();
+    for (int y = BookViewer::kTopMargin; y < BookViewer::kTopMargin + lineHeight; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == marked) return true;
+    return false;
+}
+
+TEST_F(NavigationTest, APhraseOverTheWrapIsFoundOnTheLineWhereItBeginsAndMarked) {
+    std::string paragraph;
+    for (int w = 0; w < 200; ++w) paragraph += "слово" + std::to_string(w) + " ";
+    OpenBook(WriteBook(home_, "Долгий абзац.txt", {"Начало", paragraph + "конец"}));
+    ASSERT_GT(App->Viewer->LineCount(), 6);
+    const int line = 3;
+    // The last word of the line and the first of the next one, over the wrap.
+    const QString phrase = App->Viewer->LineText(line).trimmed().section(' ', -1) + ' ' +
+                           App->Viewer->LineText(line + 1).section(' ', 0, 0);
+    ASSERT_FALSE(App->Viewer->LineText(line).contains(phrase));
+    for (const auto& [from, down] : {std::pair{0, true}, std::pair{line + 3, false}}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        StandAt(from);
+        Search(phrase, down);
+        EXPECT_EQ(App->ScView->Position(), line);
+        EXPECT_EQ(App->Viewer->TopLine(), line);
+        EXPECT_TRUE(TopLineShowsTheSelection(*App->Viewer));
+    }
+    EXPECT_TRUE(messages_.empty());
+    PressKey(App->ScView, Qt::Key_Down);
+    EXPECT_EQ(App->Viewer->TopLine(), line + 1);
+    EXPECT_FALSE(TopLineShowsTheSelection(*App->Viewer)) << "the marking ends when the position changes";
 }
 
 TEST_F(NavigationTest, SearchSetsTheRangeAfresh) {
