@@ -7,7 +7,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
 "$source_dir/scripts/install-deps.sh" bench
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DFOLIVANT_BENCH=ON >/dev/null
-cmake --build "$build_dir" --target folivant bench_open_book bench_window bench_database_scan bench_settings_store \
+cmake --build "$build_dir" --target folivant bench_open_book bench_window bench_database_scan bench_settings_store bench_anchored_bookmarks \
     bench_fiction_book -j"$(nproc)" >/dev/null
 books="$build_dir/bench/books"
 mkdir -p "$books"
@@ -42,6 +42,7 @@ quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt" 4
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-uniform-cp1251.txt" "$books/warm-up.txt" 3
 quiet "$build_dir/bench/bench_window" "$books"
+quiet "$build_dir/bench/bench_anchored_bookmarks" "$books"
 quiet "$build_dir/bench/bench_fiction_book" "$books/book-3mb-zipf-cp1251.txt"
 scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"

@@ -84,8 +84,8 @@ TEST_F(AnchorFileTest, DamageIsToldFromANewerVersion) {
         {"a byte changed", flipped, anchors::AnchorFileState::Damaged},
         {"cut short", std::vector<uint8_t>(sound.begin(), sound.end() - 1), anchors::AnchorFileState::Damaged},
         {"empty", {}, anchors::AnchorFileState::Damaged},
-        {"a text file", std::vector<uint8_t>{'F', 'V', 'A', 'N', 'C', 'H', 'O', 'R', ' ', 'x', 'x', 'x', 'x', 'x',
-                                             'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'},
+        {"a text file", std::vector<uint8_t>{'F', 'V', 'A', 'N', 'C', 'H', 'O', 'R', ' ', 'x', 'x', 'x',
+                                             'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'},
          anchors::AnchorFileState::Damaged},
         {"a newer version", NewerVersionBytes(), anchors::AnchorFileState::Newer},
     };

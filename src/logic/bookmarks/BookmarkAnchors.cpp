@@ -6,15 +6,11 @@
 #include "logic/reading/Appearance.h"
 #include "viewer/widget/BookViewer.h"
 
-namespace {
-
 anchors::AnchorLayout LayoutOf(const BookViewer& viewer) {
     const QFont font = viewer.TextFont();
     return {font.family().toStdString(), PointSize(font), static_cast<uint8_t>(font.bold() ? 1 : 0),
             viewer.LaidOutWidth(), viewer.LaidOutDotsPerInch()};
 }
-
-}  // namespace
 
 RecordWritten KeepAnchor(const ReaderState& state, const BookViewer& viewer) {
     return [&state, &viewer](platform::File& database, int64_t offset) {

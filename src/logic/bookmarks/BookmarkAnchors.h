@@ -16,6 +16,9 @@ class BookViewer;
 // How many characters of the text at an anchor are kept to find it again.
 constexpr int32_t kFingerprintLength = 32;
 
+// The layout the viewer's lines are broken in now.
+anchors::AnchorLayout LayoutOf(const BookViewer& viewer);
+
 // After a record of the open book was written: keeps the anchor of its line, or drops the
 // record's anchor when it was freed or the line is not one of the book's.
 RecordWritten KeepAnchor(const ReaderState& state, const BookViewer& viewer);
