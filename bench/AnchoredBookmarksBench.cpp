@@ -34,7 +34,7 @@ constexpr int kAnchoredWidth = 600;  // the layout the bookmarks were made in
 constexpr int kReadWidth = 1000;     // the layout they are read in
 
 void WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (!platform::ReplaceFileBytes(path, bytes)) {
+    if (!platform::ReplaceFileBytes(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, 0644)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }

@@ -167,7 +167,9 @@ bool UpdateAnchorFile(platform::File& database, const std::string& databasePath,
                   anchors.end());
     if (anchor) anchors.push_back(*anchor);
     std::sort(anchors.begin(), anchors.end(), [](const TextAnchor& a, const TextAnchor& b) { return a.slot < b.slot; });
-    return platform::ReplaceFileBytes(path, EncodeAnchors(anchors));
+    const std::vector<uint8_t> bytes = EncodeAnchors(anchors);
+    return platform::ReplaceFileBytes(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                      kAnchorFileMode);
 }
 
 }  // namespace anchors

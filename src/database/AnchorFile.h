@@ -29,6 +29,8 @@ constexpr size_t kAnchorMagicSize = 8;
 constexpr uint32_t kAnchorFormatVersion = 1;
 constexpr size_t kAnchorHeaderSize = kAnchorMagicSize + 4 + 4;
 constexpr size_t kAnchorTrailerSize = 8;
+// Readable by all, as the database beside it usually is.
+constexpr unsigned kAnchorFileMode = 0644;
 // No database holds more records than this file needs room for; a larger file is damaged.
 constexpr size_t kAnchorFileLimit = 64 * 1024 * 1024;
 

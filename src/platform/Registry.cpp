@@ -16,6 +16,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/RegularFile.h"
+#include "platform/ReplacedFile.h"
 #include "platform/TextCase.h"
 
 namespace platform {
@@ -371,17 +372,6 @@ Store ReadStore(RegistryRoot root, const std::vector<std::string>& keyPaths,
     return store;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Moves a damaged store file aside as "<file>.bad" (or .bad.1, .bad.2, ...), never over
 // an earlier copy.
 bool KeepDamagedCopy(const std::string& path) {
@@ -397,29 +387,10 @@ bool KeepDamagedCopy(const std::string& path) {
             if (errno == EEXIST) continue;
             return false;
         }
-        bool copied = WriteAll(fd, content) && ::fsync(fd) == 0;
+        bool copied = WriteEvery(fd, content.data(), content.size()) && ::fsync(fd) == 0;
         return ::close(fd) == 0 && copied;
     }
     return false;
-}
-
-// Writes the text to a temporary file beside path, flushes it and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool written = WriteAll(fd, text) && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 // What a change does to the store text.
@@ -467,7 +438,7 @@ bool ModifyStore(RegistryRoot root, const std::vector<std::string>& keyPaths,
             case Change::None: done = true; break;
             case Change::Refused: break;
             case Change::Rewrite:
-                done = (!store.damaged || KeepDamagedCopy(path)) && ReplaceFile(path, store.content);
+                done = (!store.damaged || KeepDamagedCopy(path)) && ReplaceFileBytes(path, store.content, 0600);
                 break;
         }
     }

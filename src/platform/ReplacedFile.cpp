@@ -19,18 +19,19 @@ std::string FolderOfPath(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool WriteEvery(int fd, const std::vector<uint8_t>& bytes) {
+}  // namespace
+
+bool WriteEvery(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t count = ::write(fd, bytes + done, size - done);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         done += static_cast<size_t>(count);
     }
     return true;
 }
-
-}  // namespace
 
 WholeRead ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
     bytes.clear();
@@ -53,11 +54,11 @@ WholeRead ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<ui
     return outcome;
 }
 
-bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, unsigned mode) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    bool written = WriteEvery(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    bool written = WriteEvery(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

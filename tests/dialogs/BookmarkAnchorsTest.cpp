@@ -25,15 +25,6 @@ namespace {
 constexpr int kParagraphs = 40;
 constexpr int kWordsPerParagraph = 30;
 
-// Shows a modal dialog through its command and runs the steps in it while it is shown.
-void InDialog(QAction* command, const std::function<void()>& steps) {
-    QTimer::singleShot(0, [&] {
-        steps();
-        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-    command->trigger();
-}
-
 class BookmarkAnchorsTest : public DialogTest {
 public:
     using DialogTest::databasePath_;

@@ -3,11 +3,15 @@
 // program as start-up builds it, the bookmarks dialog and the book shelf with it), and
 // databases written byte by byte, for the tests of the two dialogs.
 
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,16 @@ inline void DoubleClick(QListWidget& list, int row) {
     QTest::mousePress(viewport, Qt::LeftButton, {}, point);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+}
+
+// Shows a modal dialog through its command and runs the steps in it while it is shown,
+// then closes it when the steps left it open.
+inline void InDialog(QAction* command, const std::function<void()>& steps) {
+    QTimer::singleShot(0, [&] {
+        steps();
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    command->trigger();
 }
 
 inline QStringList ItemTexts(const QListWidget& list) {
