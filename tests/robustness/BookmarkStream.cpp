@@ -1,5 +1,6 @@
 #include "BookmarkStream.h"
 
+#include "database/AnchorFile.h"
 #include "database/BookmarkRecords.h"
 
 namespace {
@@ -36,12 +37,18 @@ int LiveCountAfter(const StreamStep& step, int liveCount) {
 
 uint8_t InUseWritten(const StreamStep& step) { return step.operation == StreamOperation::Delete ? 0 : 1; }
 
-bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book) {
+bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book, bool keepAnchors) {
     trdb::BookRecord current{book, 1, 0};
+    RecordWritten written;
+    if (keepAnchors)
+        written = [&](platform::File& database, int64_t offset) {
+            const anchors::TextAnchor anchor{anchors::SlotOfOffset(offset), step.line, book, {}, {}, step.line, book};
+            anchors::UpdateAnchorFile(database, databasePath, offset, InUseWritten(step) ? &anchor : nullptr);
+        };
     if (step.operation == StreamOperation::Add)
-        return AddBookmarkRecord(databasePath, current, step.line, StreamLook()) == RecordOutcome::Done;
-    return RewriteBookmarkRecord(databasePath, current, step.ordinal, InUseWritten(step), step.line, StreamLook()) ==
-           RecordOutcome::Done;
+        return AddBookmarkRecord(databasePath, current, step.line, StreamLook(), written) == RecordOutcome::Done;
+    return RewriteBookmarkRecord(databasePath, current, step.ordinal, InUseWritten(step), step.line, StreamLook(),
+                                 written) == RecordOutcome::Done;
 }
 
 int CountBookmarks(const std::string& databasePath, const std::string& book) {

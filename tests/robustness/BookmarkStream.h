@@ -35,7 +35,11 @@ int LiveCountAfter(const StreamStep& step, int liveCount);
 uint8_t InUseWritten(const StreamStep& step);
 
 // Runs the step on the database for the book; true when it succeeded (its outcome Done).
-bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book);
+// With keepAnchors each record written also gets its anchor in the companion file, as the
+// window logic keeps it (the line as position, the book's name as fingerprint), and a
+// deleted one loses it.
+bool RunStep(const StreamStep& step, const std::string& databasePath, const std::string& book,
+             bool keepAnchors = false);
 
 // The live bookmarks of the book in the database, counted by the real list operation.
 int CountBookmarks(const std::string& databasePath, const std::string& book);

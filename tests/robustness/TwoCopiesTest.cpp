@@ -1,12 +1,14 @@
 // Two processes of the real record operations on one database at once, each adding,
 // replacing and deleting bookmarks of its own book in random order; the exclusive open is
 // the only lock. Afterwards every operation that reported success is in the file and
-// every one that reported failure left no trace.
+// every one that reported failure left no trace; with anchors kept beside the records,
+// every live record has its own anchor and no other is left.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -16,10 +18,13 @@
 #include "FaultSweep.h"
 #include "StoredRecords.h"
 #include "TestEnvironment.h"
+#include "database/AnchorFile.h"
 
 namespace {
 
 const int kSuccessesPerCopy = 3000;
+// Each step with anchors rewrites the whole companion file: fewer steps.
+const int kSuccessesWithAnchors = 400;
 const int kMostSteps = 60000;
 
 struct Copy {
@@ -34,13 +39,13 @@ struct Copy {
 // step as "operation ordinal line succeeded". A failed step (the other copy held the file)
 // is followed by a short pause, as a user would click again, so that neither copy runs
 // through its steps while the other holds the file.
-[[noreturn]] void RunCopy(const Copy& copy, const std::string& databasePath) {
+[[noreturn]] void RunCopy(const Copy& copy, const std::string& databasePath, int successesWanted, bool keepAnchors) {
     BookmarkStream stream(copy.seed, copy.firstLine);
     FILE* log = std::fopen(copy.log.c_str(), "w");
     int live = 0;
-    for (int steps = 0, successes = 0; log && successes < kSuccessesPerCopy && steps < kMostSteps; ++steps) {
+    for (int steps = 0, successes = 0; log && successes < successesWanted && steps < kMostSteps; ++steps) {
         StreamStep step = stream.Next(live);
-        bool succeeded = RunStep(step, databasePath, copy.book);
+        bool succeeded = RunStep(step, databasePath, copy.book, keepAnchors);
         if (succeeded) {
             live = LiveCountAfter(step, live);
             ++successes;
@@ -58,7 +63,7 @@ struct Outcome {
     std::set<int32_t> failed;            // lines of the steps that failed
 };
 
-Outcome ReadLog(const std::string& path) {
+Outcome ReadLog(const std::string& path, int successesWanted) {
     Outcome outcome;
     std::ifstream log(path);
     int operation = 0, succeeded = 0;
@@ -72,19 +77,19 @@ Outcome ReadLog(const std::string& path) {
         outcome.live = LiveCountAfter(step, outcome.live);
         outcome.written[step.line] = InUseWritten(step);
     }
-    EXPECT_EQ(outcome.written.size(), static_cast<size_t>(kSuccessesPerCopy)) << path;
+    EXPECT_EQ(outcome.written.size(), static_cast<size_t>(successesWanted)) << path;
     return outcome;
 }
 
-TEST(TwoCopiesTest, EverySuccessIsInTheFileAndNoFailureLeftATrace) {
-    TempHome home;
-    const std::string database = home.File("shared.trdb");
+// Runs the two copies to the end and checks the records they left; the file's bytes.
+void RunTwoCopies(const TempHome& home, const std::string& database, int successesWanted, bool keepAnchors,
+                  std::vector<StoredRecord>& records) {
     Copy copies[] = {{"/home/ivan/Книги/Первая.txt", 1, 1000000, home.File("first.log")},
                      {"/home/ivan/Книги/Вторая.txt", 2, 2000000, home.File("second.log")}};
     for (Copy& copy : copies) {
         copy.pid = fork();
         ASSERT_GE(copy.pid, 0);
-        if (copy.pid == 0) RunCopy(copy, database);
+        if (copy.pid == 0) RunCopy(copy, database, successesWanted, keepAnchors);
     }
     for (Copy& copy : copies) {
         int status = 0;
@@ -94,10 +99,10 @@ TEST(TwoCopiesTest, EverySuccessIsInTheFileAndNoFailureLeftATrace) {
 
     const Bytes file = ReadFileBytes(database);
     ASSERT_TRUE(HasWholeLayout(file)) << file.size() << " bytes";
-    const std::vector<StoredRecord> records = StoredRecordsOf(file);
+    records = StoredRecordsOf(file);
     for (const Copy& copy : copies) {
         SCOPED_TRACE(copy.book);
-        const Outcome outcome = ReadLog(copy.log);
+        const Outcome outcome = ReadLog(copy.log, successesWanted);
         int live = 0;
         for (const StoredRecord& record : records) {
             if (record.name != copy.book) continue;
@@ -113,6 +118,33 @@ TEST(TwoCopiesTest, EverySuccessIsInTheFileAndNoFailureLeftATrace) {
     }
     for (const StoredRecord& record : records)
         EXPECT_TRUE(record.name == copies[0].book || record.name == copies[1].book) << "a torn record: " << record.name;
+}
+
+TEST(TwoCopiesTest, EverySuccessIsInTheFileAndNoFailureLeftATrace) {
+    TempHome home;
+    std::vector<StoredRecord> records;
+    RunTwoCopies(home, home.File("shared.trdb"), kSuccessesPerCopy, false, records);
+}
+
+TEST(TwoCopiesTest, EveryLiveRecordHasItsOwnAnchorAndNoOtherIsLeft) {
+    TempHome home;
+    const std::string database = home.File("общая.trdb");
+    std::vector<StoredRecord> records;
+    RunTwoCopies(home, database, kSuccessesWithAnchors, true, records);
+    const anchors::AnchorFileContent content = anchors::ReadAnchorFile(database);
+    ASSERT_EQ(content.state, anchors::AnchorFileState::Read);
+    size_t live = 0;
+    for (size_t slot = 0; slot < records.size(); ++slot) {
+        if (records[slot].inUse == 0) continue;
+        ++live;
+        const auto anchor = std::find_if(content.anchors.begin(), content.anchors.end(),
+                                         [&](const anchors::TextAnchor& a) { return a.slot == slot; });
+        ASSERT_NE(anchor, content.anchors.end()) << "the record in slot " << slot << " lost its anchor";
+        EXPECT_EQ(anchor->name, records[slot].name) << "slot " << slot;
+        EXPECT_EQ(anchor->line, records[slot].line) << "slot " << slot;
+        EXPECT_EQ(anchor->fingerprint, records[slot].name) << "slot " << slot;
+    }
+    EXPECT_EQ(content.anchors.size(), live) << "anchors of freed records are dropped";
 }
 
 }  // namespace
