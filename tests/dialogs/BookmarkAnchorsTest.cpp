@@ -4,7 +4,9 @@
 // bookmarked text. Where the anchor cannot be trusted the record's own line stands, and the
 // .trdb holds exactly the record as it is written without anchors.
 
+#include <QBuffer>
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,7 +121,7 @@ public:
         QString item, preview;
         GoThroughTheDialog(item, preview);
         EXPECT_EQ(App->Viewer->TopLine(), at) << "«Перейти»";
-        EXPECT_EQ(item.toStdString(), "Строка [" + std::to_string(at) + "] в Толстой. Война и мир, том первый");
+        EXPECT_EQ(item.toStdString(), "Строка [" + std::to_string(at) + "] в " + title_);
         EXPECT_EQ(preview.toStdString(), TopLineText()) << "the preview";
         Choose(other_);
         Choose(book_);
@@ -132,6 +134,7 @@ public:
     }
 
     std::string book_;
+    std::string title_ = "Толстой. Война и мир, том первый";  // as the list items name book_
     std::string other_;
     std::string chosen_;
     int bookmarkedLine_ = 0;
@@ -281,6 +284,57 @@ TEST_F(BookmarkAnchorsTest, DeletingABookmarkDropsItsAnchor) {
     EXPECT_EQ(content.state, anchors::AnchorFileState::Read);
     EXPECT_TRUE(content.anchors.empty());
     EXPECT_EQ(DatabaseOnDisk().size(), written_.size()) << "the record stays as a free slot";
+}
+
+// A FictionBook tale of twenty paragraphs with a picture of its own after the tenth.
+std::string FictionBookWithAPicture() {
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    std::string body;
+    for (int p = 0; p < 20; ++p) {
+        body += "<p>";
+        for (int w = 0; w < 30; ++w) body += "слово" + std::to_string(p * 100 + w) + " ";
+        body += "конец" + std::to_string(p) + "</p>\n";
+        if (p == 9) body += "<image l:href=\"#picture.png\"/>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+           "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+           "<description><title-info><book-title>Сказка с картинкой</book-title></title-info></description>\n"
+           "<body><section>\n" +
+           body + "</section></body>\n<binary id=\"picture.png\" content-type=\"image/png\">" +
+           png.data().toBase64().toStdString() + "</binary>\n</FictionBook>\n";
+}
+
+TEST_F(BookmarkAnchorsTest, ABookmarkOnAPictureComesBackToThePictureAfterAFontChange) {
+    book_ = home_.Documents() + "/Библиотека/Сказка с картинкой.fb2";
+    title_ = "Сказка с картинкой";
+    WriteFileText(book_, FictionBookWithAPicture());
+    Choose(book_);
+    SetPointSize(*App, 12);
+    ASSERT_TRUE(messages_.empty());
+    const auto pictureLine = [this] {
+        for (int line = 0; line < App->Viewer->LineCount(); ++line)
+            if (App->Viewer->LineText(line).contains(QStringLiteral("конец9"))) return line + 1;
+        return -1;
+    };
+    bookmarkedLine_ = pictureLine();
+    ASSERT_GT(bookmarkedLine_, 0);
+    ASSERT_FALSE(App->Viewer->LineText(bookmarkedLine_).contains(QStringLiteral("слово")));
+    ScrollViewerTo(*App, bookmarkedLine_);
+    InDialog(App->Bookmarks, [this] { ManageBRMK->NewBMK->click(); });
+    written_ = DatabaseOnDisk();
+    ExpectTheRecordAsWritten();
+
+    App->GrowFont->trigger();
+    App->GrowFont->trigger();
+
+    const int now = pictureLine();
+    ASSERT_NE(now, bookmarkedLine_);
+    ExpectEveryWayShowsLine(now);
 }
 
 }  // namespace
