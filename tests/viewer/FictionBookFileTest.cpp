@@ -197,9 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "</body></FictionBook>");
                  },
                  {{"До"}, ""}},
-        FileCase{"undeclared entity.fb2",
-                 [] { return Document("<p>Первый</p><p>нет&nbsp;такой</p>"); },
-                 {{"Первый", "нет"}, ""}},
+        FileCase{"entities of HTML, undeclared.fb2",
+                 [] {
+                     return Document(
+                         "<p>Первый</p><p>нет&nbsp;такой&mdash;&laquo;цитаты&raquo; &#171;и&#xBB; &bogus; "
+                         "&amp;nbsp;&hellip;</p><p>&Omega;&eacute;</p><p>После</p>");
+                 },
+                 {{"Первый", "нет\u00A0такой—«цитаты» «и» &bogus; &nbsp;…", "Ωé", "После"}, ""}},
         FileCase{"bad base64.fb2",
                  [] {
                      return Document(

@@ -1,6 +1,8 @@
 #include "viewer/formats/FictionBookReader.h"
 
+#include "viewer/formats/BookPart.h"
 #include "viewer/formats/BookPicture.h"
+#include "viewer/formats/HtmlEntities.h"
 #include "viewer/formats/XmlDecoding.h"
 
 #include <QStringList>
@@ -25,8 +27,6 @@ constexpr double kHeadingSpaceAfter = 6;
 constexpr double kStanzaSpaceBefore = 6;
 constexpr double kPictureSpace = 6;
 constexpr double kSeparatorSpace = 12;
-constexpr double kAuthorsSize = 1.2;
-constexpr double kBookTitleSize = 1.8;
 // Headings: the title of a body, of a section in it, of a section within that, and so on.
 constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1};
 constexpr char kMonospaceFamily[] = "monospace";
@@ -100,8 +100,6 @@ QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView l
     return {};
 }
 
-bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
 // A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
 // mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
 // The XML declaration (the text is no longer in the encoding it names) is overwritten in
@@ -122,130 +120,26 @@ QByteArray ReaderBytes(const QString& text) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
+// Entities that the document does not declare, as real books use them: those of HTML read
+// as their characters, any other one as its own text, "&name;".
+class HtmlEntityResolver : public QXmlStreamEntityResolver {
+public:
+    QString resolveUndeclaredEntity(const QString& name) override {
+        const QString text = HtmlEntityText(name);
+        // The reader reads the replacement as markup.
+        return text.isNull() ? QStringLiteral("&amp;%1;").arg(name) : text;
+    }
+};
+
 // The reading that documents get: no namespaces (a prefix that is not declared is no
-// fault), no entity expanded.
+// fault), no entity of the document's own expanded within another (no billion laughs),
+// the entities of HTML known.
 void SetUp(QXmlStreamReader& xml) {
+    static HtmlEntityResolver htmlEntities;
     xml.setNamespaceProcessing(false);
     xml.setEntityExpansionLimit(0);
+    xml.setEntityResolver(&htmlEntities);
 }
-
-// One part of the book being read (the title block, a body): its paragraphs, each followed
-// by '\n'. A picture's paragraph refers to its picture by the index of the reference.
-class Part {
-public:
-    explicit Part(bool notes = false) : notes_(notes) {}
-
-    bool Notes() const { return notes_; }
-    // Whether a paragraph has begun: text was written since the last one ended.
-    bool HasText() const { return text_.size() > paragraphStart_; }
-    size_t ParagraphCount() const { return paragraphs_.size(); }
-
-    // Appends text with white space as in XML: a run of it is one space, none at the start
-    // of a paragraph or after a tab.
-    void AppendText(QStringView text, int32_t format) {
-        const qsizetype before = text_.size();
-        if (text_.capacity() < before + text.size()) text_.reserve(std::max(before + text.size(), 2 * before));
-        text_.resize(before + text.size());
-        QChar* const paragraph = text_.data() + paragraphStart_;
-        QChar* out = text_.data() + before;
-        for (const QChar c : text) {
-            if (!IsXmlSpace(c))
-                *out++ = c;
-            else if (out > paragraph && out[-1] != u' ' && out[-1] != u'\t')
-                *out++ = u' ';
-        }
-        text_.truncate(out - text_.data());
-        AddRun(before, format);
-    }
-    void AppendTab(int32_t format) {
-        TrimTrailingSpace();
-        const qsizetype before = text_.size();
-        text_.append(u'\t');
-        AddRun(before, format);
-    }
-    void EndParagraph(int32_t format) {
-        TrimTrailingSpace();
-        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.size()) - paragraphStart_};
-        paragraph.format = format;
-        paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
-        paragraph.runCount = static_cast<int32_t>(runs_.size() - paragraphFirstRun_);
-        paragraphs_.push_back(paragraph);
-        text_.append(u'\n');
-        paragraphStart_ = static_cast<int32_t>(text_.size());
-        paragraphFirstRun_ = runs_.size();
-    }
-    void AddPicture(int32_t reference, int32_t format) {
-        if (HasText()) return;
-        text_.append(QChar(kPictureCharacter));
-        EndParagraph(format);
-        paragraphs_.back().picture = reference;
-    }
-
-    // Ends a paragraph that has begun and was not ended (the document ended in it, or another
-    // body began in it).
-    void Finish() {
-        if (HasText()) EndParagraph(0);
-    }
-
-    // Makes the part the whole text of book, which has no paragraphs yet, each picture's
-    // paragraph with the index of its picture in pictureOfReference; false, and nothing
-    // done, when a picture has none.
-    bool MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
-        for (const Paragraph& paragraph : paragraphs_)
-            if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;
-        for (Paragraph& paragraph : paragraphs_)
-            if (paragraph.picture >= 0) paragraph.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
-        text_.chop(1);  // the last paragraph's '\n'
-        book.text = std::move(text_);
-        book.paragraphs = std::move(paragraphs_);
-        book.runs = std::move(runs_);
-        return true;
-    }
-
-    // Appends the paragraphs to book, each picture's paragraph with the index of its
-    // picture in pictureOfReference; a picture that has none is left out.
-    void AppendTo(BookText& book, const std::vector<int32_t>& pictureOfReference) const {
-        for (const Paragraph& paragraph : paragraphs_) {
-            Paragraph copy = paragraph;
-            if (paragraph.picture >= 0) {
-                copy.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
-                if (copy.picture < 0) continue;
-            }
-            if (!book.paragraphs.empty()) book.text.append(u'\n');
-            copy.start = static_cast<int32_t>(book.text.size());
-            copy.firstRun = static_cast<int32_t>(book.runs.size());
-            book.text.append(QStringView(text_).sliced(paragraph.start, paragraph.length));
-            for (int32_t i = 0; i < paragraph.runCount; ++i) {
-                FormatRun run = runs_[static_cast<size_t>(paragraph.firstRun + i)];
-                run.start += copy.start - paragraph.start;
-                book.runs.push_back(run);
-            }
-            book.paragraphs.push_back(copy);
-        }
-    }
-
-private:
-    void AddRun(qsizetype from, int32_t format) {
-        const int32_t length = static_cast<int32_t>(text_.size() - from);
-        if (length == 0) return;
-        if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format)
-            runs_.back().length += length;
-        else
-            runs_.push_back({static_cast<int32_t>(from), length, format});
-    }
-    void TrimTrailingSpace() {
-        if (!HasText() || text_.back() != u' ') return;
-        text_.chop(1);
-        if (--runs_.back().length == 0) runs_.pop_back();
-    }
-
-    bool notes_;
-    QString text_;
-    std::vector<Paragraph> paragraphs_;
-    std::vector<FormatRun> runs_;
-    int32_t paragraphStart_ = 0;
-    size_t paragraphFirstRun_ = 0;
-};
 
 struct BlockStyle {
     ParagraphFormat paragraph;
@@ -310,7 +204,7 @@ private:
     };
 
     bool InBody() const { return currentPart_ >= 0; }
-    Part& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
+    BookPart& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
     const Context& CurrentContext() const {
         static const Context kOutside;
         return open_.empty() ? kOutside : open_.back().context;
@@ -389,7 +283,7 @@ private:
     }
 
     void StartInBody(Open& open) {
-        Part& part = CurrentPart();
+        BookPart& part = CurrentPart();
         switch (open.element) {
             case Element::Title: titleParagraphs_ = 0; break;
             case Element::Stanza: stanzaVerses_ = 0; break;
@@ -432,7 +326,7 @@ private:
         const Open open = open_.back();
         open_.pop_back();
         if (InBody() && open.paragraphFormat >= 0) {
-            Part& part = CurrentPart();
+            BookPart& part = CurrentPart();
             // An empty paragraph element is an empty paragraph; one that held only a
             // picture is that picture.
             if (part.HasText() || part.ParagraphCount() == open.paragraphsBefore)
@@ -544,31 +438,18 @@ private:
         ParagraphFormat format;
         format.alignment = ParagraphAlignment::Center;
         format.spaceBefore = format.spaceAfter = kSeparatorSpace;
-        Part separator;
+        BookPart separator;
         separator.AppendText(kSeparator, textFormats_.Intern(TextFormat()));
         separator.EndParagraph(paragraphFormats_.Intern(format));
         separator.AppendTo(book, {});
     }
 
-    void WriteTitleBlock(Part& block) {
+    void WriteTitleBlock(BookPart& block) {
         titleBlockWritten_ = true;
-        ParagraphFormat format;
-        format.alignment = ParagraphAlignment::Center;
         QStringList names;
         for (const AuthorName& author : authors_)
             if (!author.Shown().isEmpty()) names << author.Shown();
-        TextFormat authors;
-        authors.relativeSize = kAuthorsSize;
-        if (!names.isEmpty()) {
-            block.AppendText(names.join(QStringLiteral(", ")), textFormats_.Intern(authors));
-            block.EndParagraph(paragraphFormats_.Intern(format));
-        }
-        TextFormat title;
-        title.bold = true;
-        title.relativeSize = kBookTitleSize;
-        block.AppendText(bookTitle_, textFormats_.Intern(title));
-        format.spaceAfter = kHeadingSpaceBefore;
-        if (block.HasText()) block.EndParagraph(paragraphFormats_.Intern(format));
+        ::WriteTitleBlock(block, names, bookTitle_, textFormats_, paragraphFormats_);
     }
 
     BookText Assemble() {
@@ -584,12 +465,12 @@ private:
             if (added) book_.pictures.push_back(binary->second);
             pictureOfReference.push_back(picture->second);
         }
-        Part titleBlock;
+        BookPart titleBlock;
         if (!titleBlockWritten_) WriteTitleBlock(titleBlock);
         titleBlock.AppendTo(book_, pictureOfReference);
         bool firstBody = true;
         for (const bool notes : {false, true}) {
-            for (Part& part : parts_) {
+            for (BookPart& part : parts_) {
                 if (part.Notes() != notes) continue;
                 part.Finish();
                 if (!firstBody) AppendSeparator(book_);
@@ -615,8 +496,8 @@ private:
     bool titleInfoRead_ = false;
     bool titleBlockWritten_ = false;
 
-    std::vector<Part> parts_;  // the bodies in the document's order
-    int currentPart_ = -1;     // the body being read, or -1
+    std::vector<BookPart> parts_;  // the bodies in the document's order
+    int currentPart_ = -1;         // the body being read, or -1
     std::vector<QString> pictureReferences_;
     std::map<QString, Picture> binaries_;
 
