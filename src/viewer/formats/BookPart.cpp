@@ -47,6 +47,12 @@ void BookPart::AppendLineBreak(int32_t format) {
 
 void BookPart::EndParagraph(int32_t format) {
     TrimTrailingSpace();
+    // A break at the end of a paragraph is no line of its own.
+    if (HasText() && text_.back() == QChar::LineSeparator) {
+        text_.chop(1);
+        if (--runs_.back().length == 0) runs_.pop_back();
+        TrimTrailingSpace();
+    }
     Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.size()) - paragraphStart_};
     paragraph.format = format;
     paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);

@@ -2,8 +2,8 @@
 
 #include "viewer/formats/BookPart.h"
 #include "viewer/formats/BookPicture.h"
-#include "viewer/formats/HtmlEntities.h"
 #include "viewer/formats/XmlDecoding.h"
+#include "viewer/formats/XmlReading.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -91,15 +91,6 @@ Element ElementNamed(QStringView name) {
 
 bool IsParagraphElement(Element element) { return element >= Element::Paragraph && element <= Element::Row; }
 
-// A name without its namespace prefix.
-QStringView LocalName(QStringView name) { return name.sliced(name.lastIndexOf(u':') + 1); }
-
-QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName) {
-    for (const QXmlStreamAttribute& attribute : attributes)
-        if (LocalName(attribute.qualifiedName()) == localName) return attribute.value();
-    return {};
-}
-
 // A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
 // mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
 // The XML declaration (the text is no longer in the encoding it names) is overwritten in
@@ -120,27 +111,6 @@ QByteArray ReaderBytes(const QString& text) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-// Entities that the document does not declare, as real books use them: those of HTML read
-// as their characters, any other one as its own text, "&name;".
-class HtmlEntityResolver : public QXmlStreamEntityResolver {
-public:
-    QString resolveUndeclaredEntity(const QString& name) override {
-        const QString text = HtmlEntityText(name);
-        // The reader reads the replacement as markup.
-        return text.isNull() ? QStringLiteral("&amp;%1;").arg(name) : text;
-    }
-};
-
-// The reading that documents get: no namespaces (a prefix that is not declared is no
-// fault), no entity of the document's own expanded within another (no billion laughs),
-// the entities of HTML known.
-void SetUp(QXmlStreamReader& xml) {
-    static HtmlEntityResolver htmlEntities;
-    xml.setNamespaceProcessing(false);
-    xml.setEntityExpansionLimit(0);
-    xml.setEntityResolver(&htmlEntities);
-}
-
 struct BlockStyle {
     ParagraphFormat paragraph;
     TextFormat text;
@@ -158,7 +128,7 @@ struct AuthorName {
 class FictionBookReader {
 public:
     // text as ReaderText gives it.
-    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUp(xml_); }
+    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUpXmlReading(xml_); }
 
     BookText Read() {
         while (!xml_.atEnd()) {
@@ -513,7 +483,7 @@ bool IsFictionBook(QByteArrayView bytes) {
     const auto first = std::find_if_not(start.begin() + 1, start.end(), IsXmlSpace);
     if (first == start.end() || *first != u'<') return false;
     QXmlStreamReader xml(ReaderBytes(start));
-    SetUp(xml);
+    SetUpXmlReading(xml);
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
     return false;
