@@ -30,6 +30,10 @@ const QByteArray kGif(
     "\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
     43);
 
+const QByteArray kDrawing =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><rect width=\"40\" height=\"20\" "
+    "fill=\"red\"/></svg>";
+
 // A book of one chapter at OEBPS/text/chapter.xhtml with the other files given.
 QByteArray OneChapterBook(const QByteArray& chapter, const std::vector<zip_bytes::Entry>& others = {}) {
     std::vector<zip_bytes::Entry> entries = {
@@ -255,6 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      return OneChapterBook(Chapter("<p>До</p><img src=\"../p.gif\"/><p>После</p>"),
                                            {StoredEntry("OEBPS/p.gif", kGif)});
+                 },
+                 {{"До", PictureText(), "После"}, ""}},
+        // A drawing is shown; one that takes a picture from elsewhere is not.
+        EpubCase{"SVG pictures.epub",
+                 [] {
+                     return OneChapterBook(
+                         Chapter("<p>До</p><img src=\"../drawing.svg\"/><img src=\"../takes.svg\"/><p>После</p>"),
+                         {StoredEntry("OEBPS/drawing.svg", kDrawing),
+                          StoredEntry("OEBPS/takes.svg", QByteArray(kDrawing).replace(
+                                                             "<rect", "<image href=\"/etc/picture.png\"/><rect"))});
                  },
                  {{"До", PictureText(), "После"}, ""}}));
 

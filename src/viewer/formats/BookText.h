@@ -62,7 +62,7 @@ struct Paragraph {
     int32_t picture = -1;
 };
 
-// A picture in a book: its encoded bytes (PNG or JPEG) and its size in pixels. It is shown
+// A picture in a book: its encoded bytes (PNG, JPEG, GIF or SVG) and its size in pixels. It is shown
 // as one display line of its own.
 struct Picture {
     QByteArray data;
