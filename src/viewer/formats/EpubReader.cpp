@@ -6,6 +6,8 @@
 #include "viewer/formats/EpubPackage.h"
 #include "viewer/formats/HtmlContentReader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -28,10 +30,9 @@ public:
         if (index < 0) return std::nullopt;
         const qint64 size = (*archive_.Entries())[static_cast<size_t>(index)].size;
         if (size > sizeLimit_ - unpacked_) throw UnreadableBookContent(TooBigRefusal(sizeLimit_).toStdString());
-        ZipReader::Contents contents = archive_.Read(index);
-        if (contents.outcome != ZipReader::Outcome::Read) return std::nullopt;
-        unpacked_ += size;
-        return std::move(contents.bytes);
+        std::optional<QByteArray> contents = archive_.Read(index);
+        if (contents) unpacked_ += size;
+        return contents;
     }
 
 private:
@@ -69,8 +70,8 @@ bool IsEpub(const ZipReader& archive) {
     const int mimetype = archive.IndexOf(kMimetypePath);
     if (mimetype < 0 || (*archive.Entries())[static_cast<size_t>(mimetype)].size > qint64{sizeof kEpubMimetype} * 2)
         return false;
-    const ZipReader::Contents contents = archive.Read(mimetype);
-    return contents.outcome == ZipReader::Outcome::Read && contents.bytes.trimmed() == kEpubMimetype;
+    const std::optional<QByteArray> contents = archive.Read(mimetype);
+    return contents && contents->trimmed() == kEpubMimetype;
 }
 
 BookText ReadEpub(const ZipReader& archive, qint64 sizeLimit) {

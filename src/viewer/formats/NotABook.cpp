@@ -75,7 +75,7 @@ QString ArchiveWithoutBook(const ZipReader& archive) {
     if (archive.IndexOf(kWordDocumentPath) >= 0) return Refusal(QStringLiteral("документ Word (DOCX)"));
     const int mimetype = archive.IndexOf(kMimetypePath);
     if (mimetype >= 0 && (*archive.Entries())[static_cast<size_t>(mimetype)].size < 256) {
-        const QByteArray type = archive.Read(mimetype).bytes.trimmed();
+        const QByteArray type = archive.Read(mimetype).value_or(QByteArray()).trimmed();
         if (type == kOpenDocumentText) return Refusal(QStringLiteral("документ OpenDocument (ODT)"));
         if (type.startsWith(kOpenDocument)) return Refusal(QStringLiteral("документ OpenDocument"));
     }

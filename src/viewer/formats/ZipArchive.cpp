@@ -2,7 +2,6 @@
 
 #include "viewer/formats/FictionBookReader.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -155,6 +154,7 @@ ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).
         if (entry.name.endsWith('/')) continue;  // a folder
         entry.size = static_cast<qint64>(stat.size);
         entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        if (!byName_.contains(entry.name)) byName_.insert(entry.name, static_cast<int>(entries.size()));
         entries.push_back(std::move(entry));
         indices_.push_back(index);
     }
@@ -164,24 +164,22 @@ ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).
 ZipReader::~ZipReader() = default;
 
 int ZipReader::IndexOf(const QByteArray& name) const {
-    if (!entries_) return -1;
-    const auto found =
-        std::find_if(entries_->begin(), entries_->end(), [&](const Entry& entry) { return entry.name == name; });
-    return found == entries_->end() ? -1 : static_cast<int>(found - entries_->begin());
+    // A name stored twice is the first file of that name, as archive order has it.
+    const auto found = byName_.constFind(name);
+    return found == byName_.cend() ? -1 : *found;
 }
 
-ZipReader::Contents ZipReader::Read(int entry) const {
+std::optional<QByteArray> ZipReader::Read(int entry) const {
     const Entry& stated = (*entries_)[static_cast<size_t>(entry)];
-    if (stated.encrypted) return {Outcome::Encrypted, {}};
+    if (stated.encrypted) return std::nullopt;
     const OpenFile file(
         zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(indices_[static_cast<size_t>(entry)]), 0));
     if (!file) {
         ThrowWhenOutOfMemory(zip_get_error(archive_.get()));
-        const bool unknown = zip_error_code_zip(zip_get_error(archive_.get())) == ZIP_ER_COMPNOTSUPP;
-        return {unknown ? Outcome::UnknownMethod : Outcome::Damaged, {}};
+        return std::nullopt;
     }
     // One byte more than the size the archive gives, as for a FictionBook book.
     std::optional<QByteArray> whole = ReadUpTo(file.get(), stated.size + 1);
-    if (!whole || whole->size() != stated.size) return {Outcome::Damaged, {}};
-    return {Outcome::Read, std::move(*whole)};
+    if (!whole || whole->size() != stated.size) return std::nullopt;
+    return whole;
 }

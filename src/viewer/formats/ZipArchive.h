@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -38,12 +39,6 @@ public:
         qint64 size = 0;  // once unpacked, as the archive says
         bool encrypted = false;
     };
-    enum class Outcome { Read, Damaged, Encrypted, UnknownMethod };
-    struct Contents {
-        Outcome outcome = Outcome::Damaged;
-        QByteArray bytes;
-    };
-
     // Throws std::bad_alloc when the memory runs out.
     explicit ZipReader(QByteArrayView archive);
     ~ZipReader();
@@ -54,12 +49,14 @@ public:
     const std::optional<std::vector<Entry>>& Entries() const { return entries_; }
     // The index in Entries() of the file of exactly this name, or -1.
     int IndexOf(const QByteArray& name) const;
-    // The whole of a file; its size is the one Entries() gives, or it is damaged. Throws
-    // std::bad_alloc when the memory runs out.
-    Contents Read(int entry) const;
+    // The whole of a file; nothing when it is encrypted, compressed in a way libzip does not
+    // know, or damaged (its size is not the one Entries() gives, its checksum does not
+    // match). Throws std::bad_alloc when the memory runs out.
+    std::optional<QByteArray> Read(int entry) const;
 
 private:
     std::unique_ptr<zip, void (*)(zip*)> archive_;
     std::optional<std::vector<Entry>> entries_;
     std::vector<qint64> indices_;  // libzip's index of each entry
+    QHash<QByteArray, int> byName_;
 };
