@@ -44,6 +44,12 @@ enum class Element {
 };
 // clang-format on
 
+// A name without its namespace prefix ("svg:image", "xlink:href").
+std::string_view LocalNameOf(std::string_view name) {
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 Element ElementNamed(std::string_view name) {
     static const std::unordered_map<std::string_view, Element> elements = {
         {"head", Element::Skipped},
@@ -110,10 +116,7 @@ Element ElementNamed(std::string_view name) {
         {"svg", Element::Svg},
         {"image", Element::SvgImage},
     };
-    // A namespace prefix ("svg:image") is passed over.
-    const size_t colon = name.rfind(':');
-    if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    const auto found = elements.find(name);
+    const auto found = elements.find(LocalNameOf(name));
     return found == elements.end() ? Element::Other : found->second;
 }
 
@@ -121,14 +124,10 @@ bool IsBlock(Element element) { return element >= Element::Block && element <= E
 
 std::string_view NameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
-// The value of the node's attribute of the local name (any prefix, as "xlink:href"); empty
-// when it has none.
+// The value of the node's attribute of the local name (any prefix); empty when it has none.
 QByteArray AttributeOf(const xmlNode* node, std::string_view localName) {
     for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        std::string_view name = NameOf(reinterpret_cast<const xmlNode*>(attribute));
-        const size_t colon = name.rfind(':');
-        if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
-        if (name != localName) continue;
+        if (LocalNameOf(reinterpret_cast<const char*>(attribute->name)) != localName) continue;
         const xmlNode* text = attribute->children;
         return text && text->content ? QByteArray(reinterpret_cast<const char*>(text->content)) : QByteArray();
     }

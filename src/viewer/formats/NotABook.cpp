@@ -21,10 +21,7 @@ const Signature kSignatures[] = {
     {0, "%PDF-", "документ PDF"},
     {0, "AT&TFORM", "документ DjVu"},
     {60, "BOOKMOBI", "книга MOBI/AZW"},
-    {0,
-     "\x7F"
-     "ELF",
-     kProgramKind},
+    {0, "\177ELF", kProgramKind},
     {0, QByteArrayView("\xFE\xED\xFA\xCE", 4), kProgramKind},
     {0, QByteArrayView("\xFE\xED\xFA\xCF", 4), kProgramKind},
     {0, QByteArrayView("\xCE\xFA\xED\xFE", 4), kProgramKind},
