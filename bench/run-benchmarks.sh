@@ -33,6 +33,10 @@ for vocabulary in zipf uniform; do
     done
 done
 generate 3000000 rtf book-3mb-zipf.rtf zipf
+# The Zipf book as an EPUB, in chapters of forty paragraphs, for whole-program.sh.
+[ -f "$books/book-3mb-zipf.epub" ] ||
+    QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-epub "$books/book-3mb-zipf-cp1251.txt" \
+        "$books/book-3mb-zipf.epub"
 printf 'x\n' >"$books/warm-up.txt"
 
 export QT_QPA_PLATFORM=offscreen

@@ -85,13 +85,6 @@ TEST_F(FictionBookFileTest, ProseAndHeadingsAtTwoWidths) {
     EXPECT_EQ(Lines(), QStringList({kWord, Words(5) + " ", Words(2), "", Words(2)}));
 }
 
-TEST_F(FictionBookFileTest, OtherArchivesShowAsPlainText) {
-    viewer_.LoadFromFile(
-        WriteFile("photos.zip", zip_bytes::Archive({zip_bytes::StoredEntry("photo.jpg", Red(8, 8, "JPEG"))})));
-    ASSERT_GT(viewer_.LineCount(), 0);
-    EXPECT_TRUE(viewer_.LineText(0).startsWith(QStringLiteral("PK\u0003\u0004"))) << viewer_.LineText(0).toStdString();
-}
-
 // What opening a file shows: its lines, or the message of the error it raises.
 struct Shown {
     QStringList lines;
@@ -140,20 +133,24 @@ constexpr int kDeepNesting = 100000;
 
 INSTANTIATE_TEST_SUITE_P(
     Recognition, FictionBookFileCase,
-    testing::Values(FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
-                    FileCase{"html.fb2",
-                             [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
-                             {{"<html><body><p>Не книга</p></body></html>"}, ""}},
-                    FileCase{"zipped fb2 named.zip",
-                             [] { return Fixture("every-element.fb2.zip"); },
-                             {EveryElementParagraphs(), ""}},
-                    FileCase{"fb2 in an archive with its picture",
-                             [] {
-                                 return zip_bytes::Archive(
-                                     {zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
-                                      zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
-                             },
-                             {{"Книга в архиве"}, ""}}));
+    testing::Values(
+        FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
+        FileCase{"html.fb2",
+                 [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
+                 {{"<html><body><p>Не книга</p></body></html>"}, ""}},
+        FileCase{
+            "zipped fb2 named.zip", [] { return Fixture("every-element.fb2.zip"); }, {EveryElementParagraphs(), ""}},
+        FileCase{"fb2 in an archive with its picture",
+                 [] {
+                     return zip_bytes::Archive({zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
+                                                zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
+                 },
+                 {{"Книга в архиве"}, ""}},
+        FileCase{"photos.zip",
+                 [] { return zip_bytes::Archive({zip_bytes::StoredEntry("photo.jpg", Red(8, 8, "JPEG"))}); },
+                 {{},
+                  "Это архив ZIP, в котором нет книги FB2 или EPUB; Folivant открывает только книги TXT, "
+                  "RTF, FB2 и EPUB"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, FictionBookFileCase,
@@ -197,9 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "</body></FictionBook>");
                  },
                  {{"До"}, ""}},
-        FileCase{"undeclared entity.fb2",
-                 [] { return Document("<p>Первый</p><p>нет&nbsp;такой</p>"); },
-                 {{"Первый", "нет"}, ""}},
+        FileCase{"entities of HTML, undeclared.fb2",
+                 [] {
+                     return Document(
+                         "<p>Первый</p><p>нет&nbsp;такой&mdash;&laquo;цитаты&raquo; &#171;и&#xBB; &bogus; "
+                         "&amp;nbsp;&hellip;</p><p>&Omega;&eacute;</p><p>После</p>");
+                 },
+                 {{"Первый", "нет\u00A0такой—«цитаты» «и» &bogus; &nbsp;…", "Ωé", "После"}, ""}},
         FileCase{"bad base64.fb2",
                  [] {
                      return Document(
