@@ -244,4 +244,73 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LineBreakingTest, testing::ValuesIn(kFixtures));
 
+// Plain paragraphs of shapes that are not words, small enough for QTextLayout to lay out
+// whole in the test: it is given every character, the viewer shapes fewer.
+struct Shape {
+    const char* name;
+    QString text;  // paragraphs, one a line
+};
+
+QString Repeated(QStringView piece, int times) { return piece.toString().repeated(times); }
+
+const QString kAccent(QChar(0x0301));
+
+const Shape kShapes[] = {
+    {"stress marks in words", Repeated(u"Ударе\u0301ние на мно\u0301гих слова\u0301х, и\u0306 ещё ", 40)},
+    {"a letter under 500 accents between words", QStringLiteral("Слово и ещё а") + kAccent.repeated(500) + Repeated(u" слово", 60)},
+    {"letters under 40 diaereses without a blank", Repeated(QString(u'й') + QString(40, QChar(0x0308)), 300)},
+    {"accents after a space", QStringLiteral("слово ") + kAccent.repeated(100) + Repeated(u" ещё", 80)},
+    {"accents at the start", kAccent.repeated(200) + Repeated(u"слово ", 50)},
+    // (wide in these fonts; fewer than QTextLayout's 4096 characters of a shaping item, at
+    // whose end it would break the last cluster)
+    {"enclosing circles", Repeated(QString(u'7') + QString(45, QChar(0x20DD)) + u' ', 80)},
+    {"exactly as many accents as shaped, then more",
+     Repeated(QStringLiteral("о") + kAccent.repeated(ShapedText::kMaxShapedMarks) + QStringLiteral(" е") +
+                  kAccent.repeated(ShapedText::kMaxShapedMarks + 1) + u' ',
+              60)},
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+// Where QTextLayout, given the whole paragraph as it is, starts its lines.
+std::vector<int32_t> WholeTextStarts(const BookText& book, int index, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    QTextLayout layout(book.text.mid(paragraph.start, paragraph.length), settings.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(settings.dotsPerInch / 2);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<int32_t> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(settings.width);
+        starts.push_back(paragraph.start + line.textStart());
+    }
+    layout.endLayout();
+    return starts;
+}
+
+class ShapeBreakingTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
+    const BookText book = PlainBookText(GetParam().text);
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+        for (const int width : kWidths) {
+            LayoutSettings settings;
+            settings.font = QFont(QString::fromLatin1(family));
+            settings.font.setPointSize(11);
+            settings.width = width;
+            const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+            ParagraphLines lines(book, formats, settings);
+            for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
+                std::vector<int32_t> starts;
+                lines.AppendLineStarts(i, starts);
+                ASSERT_EQ(starts, WholeTextStarts(book, i, settings)) << family << ", width " << width;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBreakingTest, testing::ValuesIn(kShapes));
+
 }  // namespace

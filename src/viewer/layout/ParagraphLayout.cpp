@@ -1,6 +1,7 @@
 #include "viewer/layout/ParagraphLayout.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <algorithm>
 
 namespace {
@@ -56,12 +57,26 @@ std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& fo
 
 namespace {
 
-// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats.
-void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
-               int32_t from, int32_t to, const LayoutSettings& settings) {
+// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats,
+// as they are shaped.
+ShapedText SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                     int32_t from, int32_t to, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
-    layout.setText(book.text.mid(from, to - from));
+    const auto runAt = [&](qsizetype at) {
+        for (int32_t i = paragraph.runCount - 1; i > 0; --i) {
+            const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
+            if (run.start <= from + at) return run.format;
+        }
+        return paragraph.runCount > 0 ? book.runs[static_cast<size_t>(paragraph.firstRun)].format : -1;
+    };
+    const auto takesNoRoom = [&](qsizetype at) {
+        const int run = runAt(at);
+        const QFont font = run < 0 ? settings.font : formats[static_cast<size_t>(run)].font().resolve(settings.font);
+        return QFontMetricsF(font).horizontalAdvance(book.text[from + at]) == 0;
+    };
+    ShapedText shaped(QStringView(book.text).sliced(from, to - from), takesNoRoom);
+    layout.setText(shaped.Text());
     layout.setFont(settings.font);
     QTextOption option(AlignmentOf(format.alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -72,21 +87,25 @@ void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTex
         const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
         const int32_t start = std::max(run.start, from);
         const int32_t end = std::min(run.start + run.length, to);
-        if (start <= end) ranges.push_back({start - from, end - start, formats[static_cast<size_t>(run.format)]});
+        if (start > end) continue;
+        const int32_t shapedStart = shaped.Shaped(start - from);
+        ranges.push_back({shapedStart, shaped.Shaped(end - from) - shapedStart, formats[static_cast<size_t>(run.format)]});
     }
     if (paragraph.runCount > 0)
         layout.setFormats(ranges);
     else
         layout.clearFormats();
+    return shaped;
 }
 
 }  // namespace
 
-void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
-                     const LayoutSettings& settings) {
+ShapedText LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
+                           int index, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
-    SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
+    ShapedText shaped =
+        SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
     qreal y = Pixels(format.spaceBefore, settings);
     layout.beginLayout();
     for (bool first = true;; first = false) {
@@ -97,6 +116,7 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
         y += line.height();
     }
     layout.endLayout();
+    return shaped;
 }
 
 bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
@@ -105,7 +125,7 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
     const ParagraphFormat& format =
         book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
     const int32_t from = bounds.front();
-    SetUpText(layout, book, formats, index, from, contextEnd, settings);
+    const ShapedText shaped = SetUpText(layout, book, formats, index, from, contextEnd, settings);
     qreal y = firstOfParagraph ? Pixels(format.spaceBefore, settings) : 0;
     bool same = true;
     layout.beginLayout();
@@ -116,7 +136,8 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
         line.setLineWidth(LineWidth(book, index, first, settings));
         line.setPosition(QPointF(LineLeft(book, index, first, settings), y));
         y += line.height();
-        same = same && line.textStart() == bounds[i] - from && line.textLength() == bounds[i + 1] - bounds[i];
+        same = same && shaped.Whole(line.textStart()) == bounds[i] - from &&
+               shaped.Whole(line.textStart() + line.textLength()) == bounds[i + 1] - from;
     }
     layout.endLayout();
     return same;
@@ -129,14 +150,15 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     const int32_t end = paragraph.start + paragraph.length;
     for (int32_t reach = kLineReach;; reach *= 4) {
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + reach));
-        SetUpText(layout, book, formats, index, start, to, settings);
+        const ShapedText shaped = SetUpText(layout, book, formats, index, start, to, settings);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(LineWidth(book, index, from == 0, settings));
         layout.endLayout();
         // A line that ends before the text given ends where it ends in the whole paragraph:
         // what was cut off behind it could only have been too wide for it.
-        if (to == end || start + line.textLength() < to) return std::max(line.textLength(), 1);
+        const int32_t length = shaped.Whole(line.textLength());
+        if (to == end || start + length < to) return std::max(length, 1);
     }
 }
 

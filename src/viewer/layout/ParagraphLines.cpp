@@ -76,8 +76,9 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     if (!spans || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
-        LayOutParagraph(layout_, book_, formats_, index, settings_);
-        for (int line = 0; line < layout_.lineCount(); ++line) starts.push_back(layout_.lineAt(line).textStart());
+        const ShapedText shaped = LayOutParagraph(layout_, book_, formats_, index, settings_);
+        for (int line = 0; line < layout_.lineCount(); ++line)
+            starts.push_back(shaped.Whole(layout_.lineAt(line).textStart()));
     } else {
         while (at < text.size()) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
