@@ -12,7 +12,7 @@ constexpr char kRichTextSignature[] = "{\\rtf";
 BookText ParseBook(const QByteArray& bytes) {
     if (bytes.startsWith(kRichTextSignature)) return ReadRtf(bytes);
     if (IsZipArchive(bytes)) {
-        const ArchivedBook archived = FictionBookInArchive(bytes, kMaxBookSize);
+        const ArchivedBook archived = FictionBookInArchive(bytes, kMaxUnpackedBookSize);
         if (!archived.refusal.isEmpty()) throw UnreadableBookContent(archived.refusal.toStdString());
         if (archived.found) return ReadFictionBook(archived.book);
     } else if (IsFictionBook(bytes)) {
