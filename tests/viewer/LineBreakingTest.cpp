@@ -248,10 +248,25 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LineBreakingTest, testing::ValuesIn(kFixtures
 // whole in the test: it is given every character, the viewer shapes fewer.
 struct Shape {
     const char* name;
-    QString text;  // paragraphs, one a line
+    QString text;           // paragraphs, one a line
+    bool measured = false;  // broken by the character measuring alone, without QTextLayout
 };
 
 QString Repeated(QStringView piece, int times) { return piece.toString().repeated(times); }
+
+// Ideographs without a blank drawn from the commonest block, and every so often one of the
+// punctuation given.
+QString Ideographs(int count, QStringView punctuation) {
+    QString text;
+    uint32_t state = 7;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245 + 12345;
+        const uint32_t pick = (state >> 16) % 0x1000;
+        text += !punctuation.isEmpty() && pick % 7 == 0 ? punctuation[pick % punctuation.size()]
+                                                        : QChar(static_cast<char16_t>(0x4E00 + pick));
+    }
+    return text;
+}
 
 const QString kAccent(QChar(0x0301));
 
@@ -268,6 +283,12 @@ const Shape kShapes[] = {
      Repeated(QStringLiteral("о") + kAccent.repeated(ShapedText::kMaxShapedMarks) + QStringLiteral(" е") +
                   kAccent.repeated(ShapedText::kMaxShapedMarks + 1) + u' ',
               60)},
+    {"ideographs", Ideographs(3000, u""), true},
+    {"ideographs with commas, full stops and brackets",
+     Ideographs(3000, u"，。、「」『』（）！？：；") + u'\n' + Repeated(u"「天地玄黄」，宇宙洪荒。《日月》盈昃、辰宿列张：", 80), true},
+    {"ideographs between spaces", Repeated(u"天地 玄黄。 宇宙洪荒 「日月」 ", 150), true},
+    {"ideographs among other characters",
+     Repeated(u"天地abc玄黄 1,5 宇宙「 洪荒 」日月 ： 盈昃。x 辰宿（列张）", 60) + u'\n' + Ideographs(2000, u"ab1 -")},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
@@ -294,6 +315,8 @@ class ShapeBreakingTest : public testing::TestWithParam<Shape> {};
 
 TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
     const BookText book = PlainBookText(GetParam().text);
+    int leftToQTextLayout = 0;  // paragraphs that the character measuring did not break whole
+    int checked = 0;
     for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
         for (const int width : kWidths) {
             LayoutSettings settings;
@@ -307,7 +330,13 @@ TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
                 lines.AppendLineStarts(i, starts);
                 ASSERT_EQ(starts, WholeTextStarts(book, i, settings)) << family << ", width " << width;
             }
+            leftToQTextLayout += lines.ParagraphsLeftToQTextLayout();
+            checked += static_cast<int>(book.paragraphs.size());
         }
+    }
+    // A line now and then that ends too close to its width is left to QTextLayout.
+    if (GetParam().measured) {
+        EXPECT_LT(leftToQTextLayout, checked / 4);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -31,8 +32,27 @@ constexpr char16_t kObjectReplacement = u'\uFFFC';
 // line breaking.
 constexpr char16_t kFirstNonAlphabeticScript = u'\u0530';
 
+// The blocks of CJK ideographs in the basic plane: extension A, the unified ideographs, the
+// compatibility ideographs.
+constexpr char16_t kIdeographBlocks[][2] = {{u'\u3400', u'\u4DBF'}, {u'\u4E00', u'\u9FFF'}, {u'\uF900', u'\uFAFF'}};
+// CJK punctuation that no line starts with (full stops, commas, closing brackets) and that
+// no line ends with (opening brackets).
+constexpr char16_t kIdeographicClosing[] = u"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015"
+                                           u"\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+constexpr char16_t kIdeographicOpening[] = u"\u3008\u300A\u300C\u300E\u3010\u3014\uFF08";
+
+bool IsIdeograph(char16_t u) {
+    return std::any_of(std::begin(kIdeographBlocks), std::end(kIdeographBlocks),
+                       [u](const char16_t(&block)[2]) { return u >= block[0] && u <= block[1]; });
+}
+
+bool IsOneOf(char16_t u, std::u16string_view set) { return set.find(u) != std::u16string_view::npos; }
+
 Kind BreakKindOf(QChar c) {
     const char16_t u = c.unicode();
+    if (IsIdeograph(u)) return Kind::Ideograph;
+    if (IsOneOf(u, kIdeographicClosing)) return Kind::IdeographicClosing;
+    if (IsOneOf(u, kIdeographicOpening)) return Kind::IdeographicOpening;
     if (u == kSpace) return Kind::Space;
     if (u >= u'0' && u <= u'9') return Kind::Digit;
     if (u < kFirstNonAlphabeticScript && c.isLetter()) return Kind::Letter;
@@ -59,6 +79,10 @@ Kind BreakKindOf(QChar c) {
 
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
+bool IsIdeographic(Kind kind) {
+    return kind == Kind::Ideograph || kind == Kind::IdeographicClosing || kind == Kind::IdeographicOpening;
+}
+
 // Characters that QTextLayout shapes in an item of their own.
 bool IsShapedApart(char32_t code) {
     return code == kTab || code == kLineSeparator || code == kParagraphSeparator || code == kObjectReplacement;
@@ -83,14 +107,30 @@ int CharacterWidths::FixedWidth(QStringView text) const {
 
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     const Kind kind = BreakKindOf(c);
-    if (kind == Kind::Other || count_ >= kUnseen) return indices_[c.unicode()] = 0;
-    const auto index = static_cast<Index>(count_++);
-    Character& character = characters_[index];
+    if (kind == Kind::Other || (count_ >= kUnseen && !(kind == Kind::Ideograph && ideographs_ != 0)))
+        return indices_[c.unicode()] = 0;
+    Character character;
     character.kind = kind;
     character.script = static_cast<uint8_t>(c.script());
     character.advance = FixedWidth(QStringView(&c, 1));
     character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    if (kind == Kind::Ideograph && ideographs_ != 0) {
+        const Character& shared = characters_[ideographs_];
+        const bool same = character.advance == shared.advance && character.overhang == shared.overhang &&
+                          character.script == shared.script;
+        return indices_[c.unicode()] = same ? ideographs_ : 0;
+    }
+    const auto index = static_cast<Index>(count_++);
+    characters_[index] = character;
     codes_[index] = c.unicode();
+    if (kind == Kind::Ideograph) {
+        // No correction and no ligature with any neighbour.
+        ideographs_ = index;
+        for (int other = 0; other < kMaxCharacters; ++other) {
+            pairs_[index * kMaxCharacters + other] = pairs_[other * kMaxCharacters + index] = 0;
+            ligatures_[index * kMaxCharacters + other] = ligatures_[other * kMaxCharacters + index] = 0;
+        }
+    }
     return indices_[c.unicode()] = index;
 }
 
@@ -423,12 +463,25 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                 case Kind::Dash:
                     if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();
                     break;
+                case Kind::Ideograph:
+                case Kind::IdeographicOpening:
+                case Kind::IdeographicClosing:
+                    // Beside other characters, or punctuation that the rules keep with what
+                    // stands across spaces: rules we do not follow.
+                    if (!(IsIdeographic(previous) ||
+                          (previous == Kind::Space && step.kind != Kind::IdeographicClosing)) ||
+                        !(IsIdeographic(step.next) ||
+                          (step.next == Kind::Space && step.kind != Kind::IdeographicOpening)))
+                        return unsure();
+                    break;
                 case Kind::Space:
                 case Kind::Other: return unsure();
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = step.next == Kind::Space || step.kind == Kind::Hyphen || step.kind == Kind::Dash;
+            const bool endsWord = step.next == Kind::Space || step.kind == Kind::Hyphen || step.kind == Kind::Dash ||
+                                  ((step.kind == Kind::Ideograph || step.kind == Kind::IdeographicClosing) &&
+                                   (step.next == Kind::Ideograph || step.next == Kind::IdeographicOpening));
             // QTextLayout keeps a word on the line when it, with the spaces before it and the
             // overhang of its last glyph, stays within the line's width; the first
             // character of a line (but for spaces at the paragraph's start) stays on it in

@@ -11,7 +11,8 @@
 // QTextLayout shapes each run apart, so there is no kerning across a change of font. So
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
-// punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
+// punctuation; a hyphen between letters; a dash standing alone; CJK ideographs and their
+// punctuation), and stops at a line that
 // ends too close to its width to be sure, or holds anything else; the caller then has
 // QTextLayout break that line and goes on behind it. A run too long for a line is broken
 // inside, where QTextLayout breaks it.
@@ -39,6 +40,14 @@ public:
         Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
         Hyphen,   // breaks after itself, taken on between letters only
         Dash,     // taken on standing alone between spaces
+        // CJK ideographs, with a break opportunity between two of them (as Unicode's line
+        // breaking rules give); taken on among themselves, their punctuation and spaces.
+        // They have no kerning among themselves (they are set on a square body), and a
+        // font's ideographs all share one index: one that is not as wide as the first
+        // one is not taken on.
+        Ideograph,
+        IdeographicClosing,  // full stops, commas and closing brackets: no break before
+        IdeographicOpening,  // opening brackets: no break behind
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
@@ -98,6 +107,7 @@ private:
     QFont font_;
     QFontMetricsF metrics_;
     int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
+    Index ideographs_ = 0;                                           // the index of all ideographs, once one is seen
     std::array<Index, 0x10000> indices_;                             // for each UTF-16 code unit
     std::array<char16_t, kMaxCharacters> codes_{};                   // for each index, its character
     std::array<Character, kMaxCharacters> characters_{};             // for each index
