@@ -270,6 +270,20 @@ QString Ideographs(int count, QStringView punctuation) {
 
 const QString kAccent(QChar(0x0301));
 
+// Words, runs of spaces and runs of tabs in a pseudo-random order (one of seed), count
+// characters.
+QString TabbedWords(int count, uint32_t seed) {
+    const QStringView pieces[] = {u"слово", u"и", u"Превысокомногорассмотрительствующий", u"ещё", u" ", u"  ",
+                                  u"\t", u"\t\t", u" \t", u"\t ", u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t"};
+    QString text;
+    uint32_t state = seed;
+    while (text.size() < count) {
+        state = state * 1103515245 + 12345;
+        text += pieces[(state >> 16) % std::size(pieces)];
+    }
+    return text;
+}
+
 const Shape kShapes[] = {
     {"stress marks in words", Repeated(u"Ударе\u0301ние на мно\u0301гих слова\u0301х, и\u0306 ещё ", 40)},
     {"a letter under 500 accents between words", QStringLiteral("Слово и ещё а") + kAccent.repeated(500) + Repeated(u" слово", 60)},
@@ -283,6 +297,12 @@ const Shape kShapes[] = {
      Repeated(QStringLiteral("о") + kAccent.repeated(ShapedText::kMaxShapedMarks) + QStringLiteral(" е") +
                   kAccent.repeated(ShapedText::kMaxShapedMarks + 1) + u' ',
               60)},
+    {"tabs", QString(3000, u'\t'), true},
+    {"words between tabs", Repeated(u"слово\tи\t\tещё слова\tПревысокомногорассмотрительствующий\t", 60), true},
+    {"spaces around tabs", Repeated(u"ab \tcd  \t ef\t\t gh ", 150), true},
+    {"tabs at the start", QStringLiteral("\t\t\t\t\tПревысокомногорассмотрительствующий и слово\n   \t\tслово") + QString(40, u'\t'), true},
+    {"words, spaces and tabs at random", TabbedWords(4000, 11), true},
+    {"words, spaces and tabs at random, another draw", TabbedWords(8000, 29), true},
     {"ideographs", Ideographs(3000, u""), true},
     {"ideographs with commas, full stops and brackets",
      Ideographs(3000, u"，。、「」『』（）！？：；") + u'\n' + Repeated(u"「天地玄黄」，宇宙洪荒。《日月》盈昃、辰宿列张：", 80), true},

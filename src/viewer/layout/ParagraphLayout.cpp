@@ -29,6 +29,8 @@ Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
 
 qreal Pixels(double points, const LayoutSettings& settings) { return points * settings.dotsPerInch / kPointsPerInch; }
 
+qreal TabStopDistance(const LayoutSettings& settings) { return settings.dotsPerInch * kTabStopInches; }
+
 std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font) {
     const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     std::vector<QTextCharFormat> formats;
@@ -80,7 +82,7 @@ ShapedText SetUpText(QTextLayout& layout, const BookText& book, const std::vecto
     layout.setFont(settings.font);
     QTextOption option(AlignmentOf(format.alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(settings.dotsPerInch * kTabStopInches);
+    option.setTabStopDistance(TabStopDistance(settings));
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> ranges;
     for (int32_t i = 0; i < paragraph.runCount; ++i) {

@@ -45,6 +45,8 @@ qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bo
                   const LayoutSettings& settings);
 // A length in points in the settings' pixels.
 qreal Pixels(double points, const LayoutSettings& settings);
+// The distance between tab stops, in pixels.
+qreal TabStopDistance(const LayoutSettings& settings);
 // Where a line of paragraph index starts and how wide it is laid out (the first line has
 // its own indent).
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);

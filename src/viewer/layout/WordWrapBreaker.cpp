@@ -10,7 +10,8 @@ namespace {
 using Kind = CharacterWidths::Kind;
 
 // QTextLayout measures in fixed point with 6 fractional bits.
-constexpr qreal kFixedUnitsPerPixel = 64;
+constexpr int kFixedPointOne = 64;
+constexpr qreal kFixedUnitsPerPixel = kFixedPointOne;
 // A line whose filled width comes this close to its width (in 1/64 pixel) is left to
 // QTextLayout: rounding there is not ours to guess.
 constexpr int kUnsureMargin = 2;
@@ -54,6 +55,7 @@ Kind BreakKindOf(QChar c) {
     if (IsOneOf(u, kIdeographicClosing)) return Kind::IdeographicClosing;
     if (IsOneOf(u, kIdeographicOpening)) return Kind::IdeographicOpening;
     if (u == kSpace) return Kind::Space;
+    if (u == kTab) return Kind::Tab;
     if (u >= u'0' && u <= u'9') return Kind::Digit;
     if (u < kFirstNonAlphabeticScript && c.isLetter()) return Kind::Letter;
     switch (u) {
@@ -86,6 +88,13 @@ bool IsIdeographic(Kind kind) {
 // Characters that QTextLayout shapes in an item of their own.
 bool IsShapedApart(char32_t code) {
     return code == kTab || code == kLineSeparator || code == kParagraphSeparator || code == kObjectReplacement;
+}
+
+// The tab stop that a tab at x goes on to, as QTextLayout finds it: its division in fixed
+// point rounds, so an x a little below a stop goes on to the one behind it.
+int NextTabStop(int x, int tabStop) {
+    const int64_t quotient = (int64_t{x} * kFixedPointOne + tabStop / 2) / tabStop;
+    return static_cast<int>((quotient / kFixedPointOne + 1) * tabStop);
 }
 
 int ToFixed(qreal pixels) {
@@ -201,7 +210,7 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
         int characterScript = QChar::Script_Common;
         bool mark = false;
         bool apart = false;
-        if (index != 0) {
+        if (index != 0 && widths.KindOf(index) != Kind::Tab) {
             characterScript = widths.ScriptOf(index);
             ++i;
             // Most characters go on in the item of the one before.
@@ -385,12 +394,12 @@ private:
 }  // namespace
 
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
-                         std::vector<int32_t>& starts) {
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths, std::vector<int32_t>& starts) {
     const qsizetype size = text.size();
     CharacterReader reader(text, fonts, itemStarts);
+    const int tabStop = qRound(widths.tabStop * kFixedUnitsPerPixel);
     qsizetype lineStart = from;
-    int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
+    int lineWidth = ToFixed(from == 0 ? widths.first : widths.other);
     int filled = 0;         // the width of the line's words and the spaces between them
     int pendingSpaces = 0;  // spaces behind the last word placed (or at the paragraph's start)
     bool lineEmpty = true;  // nothing placed on the line yet
@@ -402,7 +411,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
     const auto startLine = [&](qsizetype at) {
         lineStart = at;
         starts.push_back(static_cast<int32_t>(at));
-        lineWidth = ToFixed(otherWidth);
+        lineWidth = ToFixed(widths.other);
         filled = 0;
         pendingSpaces = 0;
         lineEmpty = true;
@@ -431,10 +440,34 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
     if (!reader.StartAt(from)) return unsure();
     Step step{};
     while (!reader.AtEnd()) {
-        // The spaces in front of the word.
-        while (!reader.AtEnd() && reader.CurrentKind() == Kind::Space) {
+        // The spaces and tabs in front of the word.
+        while (!reader.AtEnd() && (reader.CurrentKind() == Kind::Space || reader.CurrentKind() == Kind::Tab)) {
             if (!reader.Read(step)) return unsure();
-            pendingSpaces += step.advance;
+            if (step.kind == Kind::Space) {
+                pendingSpaces += step.advance;
+                continue;
+            }
+            // A tab places the spaces before it on the line, unless they pass its end (then
+            // the line ends before the tab), and goes on to the next tab stop. One that
+            // passes the end of a line that holds anything, spaces too, stays on it, and
+            // the line ends behind it.
+            if (tabStop <= 0) return unsure();
+            const int x = filled + pendingSpaces;
+            if (std::abs(x - lineWidth) <= kUnsureMargin) return unsure();
+            if (!lineEmpty && x > lineWidth) {
+                startLine(reader.Position() - 1);
+                if (!reader.StartAt(lineStart)) return unsure();
+                continue;
+            }
+            const bool holds = !lineEmpty || pendingSpaces > 0;
+            const int end = NextTabStop(x, tabStop);
+            if (end != NextTabStop(x - kUnsureMargin, tabStop) || end != NextTabStop(x + kUnsureMargin, tabStop) ||
+                std::abs(end - lineWidth) <= kUnsureMargin)
+                return unsure();
+            filled = end;
+            pendingSpaces = 0;
+            lineEmpty = false;
+            if (holds && end > lineWidth && !reader.AtEnd()) startLine(reader.Position());
         }
         if (pendingSpaces + kUnsureMargin >= lineWidth)
             return unsure();  // spaces wider than a line are broken among themselves
@@ -475,11 +508,13 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                         return unsure();
                     break;
                 case Kind::Space:
+                case Kind::Tab:
                 case Kind::Other: return unsure();
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = step.next == Kind::Space || step.kind == Kind::Hyphen || step.kind == Kind::Dash ||
+            const bool endsWord = step.next == Kind::Space || step.next == Kind::Tab || step.kind == Kind::Hyphen ||
+                                  step.kind == Kind::Dash ||
                                   ((step.kind == Kind::Ideograph || step.kind == Kind::IdeographicClosing) &&
                                    (step.next == Kind::Ideograph || step.next == Kind::IdeographicOpening));
             // QTextLayout keeps a word on the line when it, with the spaces before it and the

@@ -12,7 +12,7 @@
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
 // punctuation; a hyphen between letters; a dash standing alone; CJK ideographs and their
-// punctuation), and stops at a line that
+// punctuation; tabs), and stops at a line that
 // ends too close to its width to be sure, or holds anything else; the caller then has
 // QTextLayout break that line and goes on behind it. A run too long for a line is broken
 // inside, where QTextLayout breaks it.
@@ -40,6 +40,7 @@ public:
         Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
         Hyphen,   // breaks after itself, taken on between letters only
         Dash,     // taken on standing alone between spaces
+        Tab,      // to the next tab stop; where that passes the line's end, the line ends behind it
         // CJK ideographs, with a break opportunity between two of them (as Unicode's line
         // breaking rules give); taken on among themselves, their punctuation and spaces.
         // They have no kerning among themselves (they are set on a square body), and a
@@ -131,11 +132,18 @@ struct FontSpan {
 void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts);
 
+// The widths of a paragraph's lines, in pixels.
+struct LineWidths {
+    qreal first;  // of its first line
+    qreal other;
+    // Between tab stops, from the start of each line; 0: tabs are not taken on.
+    qreal tabStop;
+};
+
 // Appends the starts of the lines of text (offsets into text) from the line that starts
-// at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line
-// of the text firstWidth wide and the others otherWidth, for as long as it can be sure.
-// fonts are the text's font spans, itemStarts its ShapingItemStarts. Returns text.size()
-// when it got to the end, else the start of the line it could not be sure of (not appended).
+// at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them at widths, for
+// as long as it can be sure. fonts are the text's font spans, itemStarts its
+// ShapingItemStarts. Returns text.size() when it got to the end, else the start of the
+// line it could not be sure of (not appended).
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
-                         std::vector<int32_t>& starts);
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths, std::vector<int32_t>& starts);
