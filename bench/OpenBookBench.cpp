@@ -378,8 +378,8 @@ void CompareShapes(const QString& books, const QString& words, int runs) {
         std::printf("%s, %lld characters, width %d (resized to %d): lines %d, words %d\n", shape.name,
                     static_cast<long long>(shape.length), kWidths[0], kResizedWidth, lines[1], lines[0]);
         const char* const steps[] = {"open and paint", "resize and paint", "close"};
-        const std::vector<double>* const times[][2] = {{&opens[1], &opens[0]}, {&resizes[1], &resizes[0]},
-                                                       {&closes[1], &closes[0]}};
+        const std::vector<double>* const times[][2] = {
+            {&opens[1], &opens[0]}, {&resizes[1], &resizes[0]}, {&closes[1], &closes[0]}};
         for (size_t i = 0; i < std::size(steps); ++i) {
             std::snprintf(what, sizeof what, "%s: %s", shape.kind, steps[i]);
             PrintRatio(what, kWidths[0], Median(*times[i][0]), "words", Median(*times[i][1]),

@@ -160,10 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
                                       zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
                              },
-                             {{"Книга в архиве"}, ""}},
-                    FileCase{"a book of the unpacked limit.fb2.zip",
-                             [] { return zip_bytes::Archive({zip_bytes::StoredEntry("book.fb2", OfSize(kMaxUnpackedBookSize))}); },
-                             {{"Книга на пределе"}, ""}}));
+                             {{"Книга в архиве"}, ""}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, FictionBookFileCase,
@@ -245,9 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
             "zip bomb.fb2.zip",
             [] { return zip_bytes::Archive({zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks)}); },
             {{}, "Книга в архиве после распаковки больше 10 МБ"}},
-        FileCase{"a book just over the unpacked limit.fb2.zip",
-                 [] { return zip_bytes::Archive({zip_bytes::StoredEntry("book.fb2", OfSize(kMaxUnpackedBookSize + 1))}); },
-                 {{}, "Книга в архиве после распаковки больше 10 МБ"}},
         FileCase{"zip bomb that hides its size.fb2.zip",
                  [] {
                      zip_bytes::Entry bomb = zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks);
@@ -268,5 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return archive;
                  },
                  {{}, "Архив повреждён"}}));
+
+INSTANTIATE_TEST_SUITE_P(UnpackedLimit, FictionBookFileCase,
+                         testing::Values(FileCase{"a book of the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize))});
+                                                  },
+                                                  {{"Книга на пределе"}, ""}},
+                                         FileCase{"a book a byte over the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize + 1))});
+                                                  },
+                                                  {{}, "Книга в архиве после распаковки больше 10 МБ"}}));
 
 }  // namespace

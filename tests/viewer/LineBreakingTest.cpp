@@ -273,8 +273,9 @@ const QString kAccent(QChar(0x0301));
 // Words, runs of spaces and runs of tabs in a pseudo-random order (one of seed), count
 // characters.
 QString TabbedWords(int count, uint32_t seed) {
-    const QStringView pieces[] = {u"слово", u"и", u"Превысокомногорассмотрительствующий", u"ещё", u" ", u"  ",
-                                  u"\t", u"\t\t", u" \t", u"\t ", u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t"};
+    const QStringView pieces[] = {
+        u"слово", u"и",   u"Превысокомногорассмотрительствующий", u"ещё", u" ", u"  ", u"\t", u"\t\t",
+        u" \t",   u"\t ", u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t"};
     QString text;
     uint32_t state = seed;
     while (text.size() < count) {
@@ -286,7 +287,8 @@ QString TabbedWords(int count, uint32_t seed) {
 
 const Shape kShapes[] = {
     {"stress marks in words", Repeated(u"Ударе\u0301ние на мно\u0301гих слова\u0301х, и\u0306 ещё ", 40)},
-    {"a letter under 500 accents between words", QStringLiteral("Слово и ещё а") + kAccent.repeated(500) + Repeated(u" слово", 60)},
+    {"a letter under 500 accents between words",
+     QStringLiteral("Слово и ещё а") + kAccent.repeated(500) + Repeated(u" слово", 60)},
     {"letters under 40 diaereses without a blank", Repeated(QString(u'й') + QString(40, QChar(0x0308)), 300)},
     {"accents after a space", QStringLiteral("слово ") + kAccent.repeated(100) + Repeated(u" ещё", 80)},
     {"accents at the start", kAccent.repeated(200) + Repeated(u"слово ", 50)},
@@ -300,12 +302,15 @@ const Shape kShapes[] = {
     {"tabs", QString(3000, u'\t'), true},
     {"words between tabs", Repeated(u"слово\tи\t\tещё слова\tПревысокомногорассмотрительствующий\t", 60), true},
     {"spaces around tabs", Repeated(u"ab \tcd  \t ef\t\t gh ", 150), true},
-    {"tabs at the start", QStringLiteral("\t\t\t\t\tПревысокомногорассмотрительствующий и слово\n   \t\tслово") + QString(40, u'\t'), true},
+    {"tabs at the start",
+     QStringLiteral("\t\t\t\t\tПревысокомногорассмотрительствующий и слово\n   \t\tслово") + QString(40, u'\t'), true},
     {"words, spaces and tabs at random", TabbedWords(4000, 11), true},
     {"words, spaces and tabs at random, another draw", TabbedWords(8000, 29), true},
     {"ideographs", Ideographs(3000, u""), true},
     {"ideographs with commas, full stops and brackets",
-     Ideographs(3000, u"，。、「」『』（）！？：；") + u'\n' + Repeated(u"「天地玄黄」，宇宙洪荒。《日月》盈昃、辰宿列张：", 80), true},
+     Ideographs(3000, u"，。、「」『』（）！？：；") + u'\n' +
+         Repeated(u"「天地玄黄」，宇宙洪荒。《日月》盈昃、辰宿列张：", 80),
+     true},
     {"ideographs between spaces", Repeated(u"天地 玄黄。 宇宙洪荒 「日月」 ", 150), true},
     {"ideographs among other characters",
      Repeated(u"天地abc玄黄 1,5 宇宙「 洪荒 」日月 ： 盈昃。x 辰宿（列张）", 60) + u'\n' + Ideographs(2000, u"ab1 -")},

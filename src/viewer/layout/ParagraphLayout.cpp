@@ -91,7 +91,8 @@ ShapedText SetUpText(QTextLayout& layout, const BookText& book, const std::vecto
         const int32_t end = std::min(run.start + run.length, to);
         if (start > end) continue;
         const int32_t shapedStart = shaped.Shaped(start - from);
-        ranges.push_back({shapedStart, shaped.Shaped(end - from) - shapedStart, formats[static_cast<size_t>(run.format)]});
+        ranges.push_back(
+            {shapedStart, shaped.Shaped(end - from) - shapedStart, formats[static_cast<size_t>(run.format)]});
     }
     if (paragraph.runCount > 0)
         layout.setFormats(ranges);

@@ -89,7 +89,8 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size()) at = BreakIntoLines(text, at, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts);
+            if (at < text.size())
+                at = BreakIntoLines(text, at, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts);
         }
     }
     for (size_t i = first; i < starts.size(); ++i) starts[i] += paragraph.start;

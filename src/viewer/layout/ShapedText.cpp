@@ -38,8 +38,8 @@ ShapedText::ShapedText(QStringView text, const std::function<bool(qsizetype)>& t
 }
 
 int32_t ShapedText::Whole(int32_t shaped) const {
-    const auto after =
-        std::upper_bound(gaps_.begin(), gaps_.end(), shaped, [](int32_t at, const Gap& gap) { return at < gap.shaped; });
+    const auto after = std::upper_bound(gaps_.begin(), gaps_.end(), shaped,
+                                        [](int32_t at, const Gap& gap) { return at < gap.shaped; });
     if (after == gaps_.begin()) return shaped;
     const Gap& gap = *std::prev(after);
     return gap.end + (shaped - gap.shaped);

@@ -38,8 +38,9 @@ constexpr char16_t kFirstNonAlphabeticScript = u'\u0530';
 constexpr char16_t kIdeographBlocks[][2] = {{u'\u3400', u'\u4DBF'}, {u'\u4E00', u'\u9FFF'}, {u'\uF900', u'\uFAFF'}};
 // CJK punctuation that no line starts with (full stops, commas, closing brackets) and that
 // no line ends with (opening brackets).
-constexpr char16_t kIdeographicClosing[] = u"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015"
-                                           u"\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+constexpr char16_t kIdeographicClosing[] =
+    u"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015"
+    u"\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
 constexpr char16_t kIdeographicOpening[] = u"\u3008\u300A\u300C\u300E\u3010\u3014\uFF08";
 
 bool IsIdeograph(char16_t u) {
@@ -394,7 +395,8 @@ private:
 }  // namespace
 
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, const LineWidths& widths, std::vector<int32_t>& starts) {
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths,
+                         std::vector<int32_t>& starts) {
     const qsizetype size = text.size();
     CharacterReader reader(text, fonts, itemStarts);
     const int tabStop = qRound(widths.tabStop * kFixedUnitsPerPixel);

@@ -146,4 +146,5 @@ struct LineWidths {
 // ShapingItemStarts. Returns text.size() when it got to the end, else the start of the
 // line it could not be sure of (not appended).
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, const LineWidths& widths, std::vector<int32_t>& starts);
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths,
+                         std::vector<int32_t>& starts);
