@@ -380,10 +380,13 @@ void CompareShapes(const QString& books, const QString& words, int runs) {
         const char* const steps[] = {"open and paint", "resize and paint", "close"};
         const std::vector<double>* const times[][2] = {
             {&opens[1], &opens[0]}, {&resizes[1], &resizes[0]}, {&closes[1], &closes[0]}};
+        // A close takes microseconds to a few milliseconds, as the allocator happens to give
+        // memory back: its ratio is shown without a target.
+        const double targets[] = {kShapeTarget, kShapeTarget, kNoTarget};
         for (size_t i = 0; i < std::size(steps); ++i) {
             std::snprintf(what, sizeof what, "%s: %s", shape.kind, steps[i]);
             PrintRatio(what, kWidths[0], Median(*times[i][0]), "words", Median(*times[i][1]),
-                       MedianRatio(*times[i][0], *times[i][1]), kShapeTarget);
+                       MedianRatio(*times[i][0], *times[i][1]), targets[i]);
         }
     }
 }

@@ -133,9 +133,9 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     const auto index = static_cast<Index>(count_++);
     characters_[index] = character;
     codes_[index] = c.unicode();
-    if (kind == Kind::Ideograph) {
-        // No correction and no ligature with any neighbour.
-        ideographs_ = index;
+    if (kind == Kind::Ideograph) ideographs_ = index;
+    if (kind == Kind::Ideograph || kind == Kind::Tab) {
+        // No correction and no ligature with any neighbour (a tab is shaped apart).
         for (int other = 0; other < kMaxCharacters; ++other) {
             pairs_[index * kMaxCharacters + other] = pairs_[other * kMaxCharacters + index] = 0;
             ligatures_[index * kMaxCharacters + other] = ligatures_[other * kMaxCharacters + index] = 0;
@@ -202,15 +202,19 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
     // As QTextLayout itemizes: characters of no script of their own (spaces, digits,
     // punctuation) and marks go with the script before them, or with the first script at
     // the start; then a run of one script is cut into items of at most kMaxItemLength.
+    // The items around tabs are not listed (a tab has no correction with its neighbours),
+    // so that a run of tabs does not list two for each.
     int script = QChar::Script_Common;
     qsizetype itemStart = 0;
     bool previousApart = false;
+    bool previousTab = false;
     for (qsizetype i = 0; i < size;) {
         const qsizetype at = i;
         const CharacterWidths::Index index = widths.IndexOf(text[i]);
         int characterScript = QChar::Script_Common;
         bool mark = false;
         bool apart = false;
+        bool tab = false;
         if (index != 0 && widths.KindOf(index) != Kind::Tab) {
             characterScript = widths.ScriptOf(index);
             ++i;
@@ -230,17 +234,21 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
             mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
                    category == QChar::Mark_Enclosing;
             apart = IsShapedApart(code);
+            tab = code == kTab;
         }
         bool newScript = false;
         if (characterScript > QChar::Script_Common && characterScript != script && !mark) {
             newScript = script > QChar::Script_Common;
             script = characterScript;
         }
-        if (at > 0 && (newScript || apart || previousApart || at - itemStart >= kMaxItemLength)) {
-            starts.push_back(static_cast<int32_t>(at));
+        const bool full = at - itemStart >= kMaxItemLength;
+        if (at > 0 && (newScript || apart || previousApart || full)) {
+            if (newScript || full || (apart && !tab) || (previousApart && !previousTab))
+                starts.push_back(static_cast<int32_t>(at));
             itemStart = at;
         }
         previousApart = apart;
+        previousTab = tab;
     }
     for (const int32_t at : breaks)
         if (at > 0 && at < size) starts.push_back(at);

@@ -127,8 +127,8 @@ struct FontSpan {
 
 // Sets starts to where QTextLayout starts a new shaping item in paragraph text (offsets
 // above 0, in order): where the script changes, every 4096 characters of one script,
-// around tabs and other characters it shapes apart, and at breaks (the bounds of format
-// runs) given.
+// around characters it shapes apart but tabs (which have no correction with their
+// neighbours), and at breaks (the bounds of format runs) given.
 void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts);
 
