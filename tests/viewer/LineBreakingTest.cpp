@@ -203,6 +203,14 @@ std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<Q
     return starts;
 }
 
+LayoutSettings SettingsAt(const char* family, int pointSize, int width) {
+    LayoutSettings settings;
+    settings.font = QFont(QString::fromLatin1(family));
+    settings.font.setPointSize(pointSize);
+    settings.width = width;
+    return settings;
+}
+
 class LineBreakingTest : public testing::TestWithParam<Fixture> {};
 
 TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
@@ -215,10 +223,7 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     int leftToQTextLayout = 0;  // paragraphs that the character measuring did not break whole
     int checked = 0;
     for (const int width : kWidths) {
-        LayoutSettings settings;
-        settings.font = QFont(QString::fromLatin1(fixture.family));
-        settings.font.setPointSize(fixture.pointSize);
-        settings.width = width;
+        const LayoutSettings settings = SettingsAt(fixture.family, fixture.pointSize, width);
         const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
         ParagraphLines lines(book, formats, settings);
         for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
@@ -344,10 +349,7 @@ TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
     int checked = 0;
     for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
         for (const int width : kWidths) {
-            LayoutSettings settings;
-            settings.font = QFont(QString::fromLatin1(family));
-            settings.font.setPointSize(11);
-            settings.width = width;
+            const LayoutSettings settings = SettingsAt(family, 11, width);
             const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
             ParagraphLines lines(book, formats, settings);
             for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
