@@ -10,8 +10,7 @@ namespace {
 using Kind = CharacterWidths::Kind;
 
 // QTextLayout measures in fixed point with 6 fractional bits.
-constexpr int kFixedPointOne = 64;
-constexpr qreal kFixedUnitsPerPixel = kFixedPointOne;
+constexpr int kFixedUnitsPerPixel = 64;
 // A line whose filled width comes this close to its width (in 1/64 pixel) is left to
 // QTextLayout: rounding there is not ours to guess.
 constexpr int kUnsureMargin = 2;
@@ -94,8 +93,8 @@ bool IsShapedApart(char32_t code) {
 // The tab stop that a tab at x goes on to, as QTextLayout finds it: its division in fixed
 // point rounds, so an x a little below a stop goes on to the one behind it.
 int NextTabStop(int x, int tabStop) {
-    const int64_t quotient = (int64_t{x} * kFixedPointOne + tabStop / 2) / tabStop;
-    return static_cast<int>((quotient / kFixedPointOne + 1) * tabStop);
+    const int64_t quotient = (int64_t{x} * kFixedUnitsPerPixel + tabStop / 2) / tabStop;
+    return static_cast<int>((quotient / kFixedUnitsPerPixel + 1) * tabStop);
 }
 
 int ToFixed(qreal pixels) {
