@@ -16,20 +16,29 @@ bool IsCombiningMark(QChar c) {
 }  // namespace
 
 ShapedText::ShapedText(QStringView text, const std::function<bool(qsizetype)>& takesNoRoom) {
+    const qsizetype size = text.size();
     qsizetype copied = 0;  // the whole text up to here is in text_ or left out
-    int marks = 0;         // in the run up to i
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsCombiningMark(text[i])) {
-            marks = 0;
-        } else if (++marks > kMaxShapedMarks && takesNoRoom(i)) {
+    // A run of more marks than are shaped holds one of every kMaxShapedMarks + 1 characters:
+    // only those are looked at in the text between runs.
+    for (qsizetype probe = kMaxShapedMarks; probe < size; probe += kMaxShapedMarks + 1) {
+        if (!IsCombiningMark(text[probe])) continue;
+        qsizetype runStart = probe;
+        while (runStart > copied && IsCombiningMark(text[runStart - 1])) --runStart;
+        qsizetype runEnd = probe + 1;
+        while (runEnd < size && IsCombiningMark(text[runEnd])) ++runEnd;
+        for (qsizetype i = runStart + kMaxShapedMarks; i < runEnd;) {
+            if (!takesNoRoom(i)) {
+                ++i;
+                continue;
+            }
             qsizetype end = i + 1;
-            while (end < text.size() && IsCombiningMark(text[end]) && (text[end] == text[end - 1] || takesNoRoom(end)))
-                ++end;
+            while (end < runEnd && (text[end] == text[end - 1] || takesNoRoom(end))) ++end;
             text_ += text.sliced(copied, i - copied);
             gaps_.push_back({static_cast<int32_t>(text_.size()), static_cast<int32_t>(i), static_cast<int32_t>(end)});
             copied = end;
-            i = end - 1;
+            i = end;
         }
+        probe = runEnd - 1;
     }
     if (gaps_.empty())
         text_ = text.toString();

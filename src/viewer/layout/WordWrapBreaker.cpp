@@ -81,6 +81,19 @@ Kind BreakKindOf(QChar c) {
 
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
+// Whether a word ends behind a character of kind followed by one of kind next: before a
+// space or a tab, behind a hyphen or a dash, between ideographs. It runs for every
+// character: the kinds are in an order that makes it a few comparisons of ranges.
+bool EndsWord(Kind kind, Kind next) {
+    static_assert(static_cast<int>(Kind::Tab) == static_cast<int>(Kind::Space) + 1 &&
+                  static_cast<int>(Kind::Dash) == static_cast<int>(Kind::Hyphen) + 1 &&
+                  static_cast<int>(Kind::Ideograph) == static_cast<int>(Kind::Dash) + 1 &&
+                  static_cast<int>(Kind::IdeographicClosing) == static_cast<int>(Kind::Ideograph) + 1);
+    if (next == Kind::Space || next == Kind::Tab) return true;
+    if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return false;
+    return kind <= Kind::Dash || next == Kind::Ideograph || next == Kind::IdeographicOpening;
+}
+
 bool IsIdeographic(Kind kind) {
     return kind == Kind::Ideograph || kind == Kind::IdeographicClosing || kind == Kind::IdeographicOpening;
 }
@@ -108,6 +121,7 @@ CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font
     indices_.fill(kUnseen);
     pairs_.fill(kUnmeasured);
     ligatures_.fill(-1);
+    Measure(QChar(kTab));  // kTabIndex
 }
 
 int CharacterWidths::FixedWidth(QStringView text) const {
@@ -121,8 +135,10 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     Character character;
     character.kind = kind;
     character.script = static_cast<uint8_t>(c.script());
-    character.advance = FixedWidth(QStringView(&c, 1));
-    character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    if (kind != Kind::Tab) {  // a tab's width is where it stands in its line
+        character.advance = FixedWidth(QStringView(&c, 1));
+        character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    }
     if (kind == Kind::Ideograph && ideographs_ != 0) {
         const Character& shared = characters_[ideographs_];
         const bool same = character.advance == shared.advance && character.overhang == shared.overhang &&
@@ -214,7 +230,7 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
         bool mark = false;
         bool apart = false;
         bool tab = false;
-        if (index != 0 && widths.KindOf(index) != Kind::Tab) {
+        if (index > CharacterWidths::kTabIndex) {
             characterScript = widths.ScriptOf(index);
             ++i;
             // Most characters go on in the item of the one before.
@@ -450,12 +466,13 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
     Step step{};
     while (!reader.AtEnd()) {
         // The spaces and tabs in front of the word.
-        while (!reader.AtEnd() && (reader.CurrentKind() == Kind::Space || reader.CurrentKind() == Kind::Tab)) {
-            if (!reader.Read(step)) return unsure();
-            if (step.kind == Kind::Space) {
+        for (;;) {
+            while (!reader.AtEnd() && reader.CurrentKind() == Kind::Space) {
+                if (!reader.Read(step)) return unsure();
                 pendingSpaces += step.advance;
-                continue;
             }
+            if (reader.AtEnd() || reader.CurrentKind() != Kind::Tab) break;
+            if (!reader.Read(step)) return unsure();
             // A tab places the spaces before it on the line, unless they pass its end (then
             // the line ends before the tab), and goes on to the next tab stop. One that
             // passes the end of a line that holds anything, spaces too, stays on it, and
@@ -522,10 +539,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = step.next == Kind::Space || step.next == Kind::Tab || step.kind == Kind::Hyphen ||
-                                  step.kind == Kind::Dash ||
-                                  ((step.kind == Kind::Ideograph || step.kind == Kind::IdeographicClosing) &&
-                                   (step.next == Kind::Ideograph || step.next == Kind::IdeographicOpening));
+            const bool endsWord = EndsWord(step.kind, step.next);
             // QTextLayout keeps a word on the line when it, with the spaces before it and the
             // overhang of its last glyph, stays within the line's width; the first
             // character of a line (but for spaces at the paragraph's start) stays on it in

@@ -34,13 +34,13 @@ public:
     enum class Kind : uint8_t {
         Other,  // not taken on: its line is left to QTextLayout
         Space,
+        Tab,     // to the next tab stop; where that passes the line's end, the line ends behind it
         Letter,  // no break between letters and digits
         Digit,
         Quote,    // quotation marks and an opening parenthesis: no break on either side
         Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
         Hyphen,   // breaks after itself, taken on between letters only
         Dash,     // taken on standing alone between spaces
-        Tab,      // to the next tab stop; where that passes the line's end, the line ends behind it
         // CJK ideographs, with a break opportunity between two of them (as Unicode's line
         // breaking rules give); taken on among themselves, their punctuation and spaces.
         // They have no kerning among themselves (they are set on a square body), and a
@@ -52,6 +52,7 @@ public:
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
+    static constexpr Index kTabIndex = 1;  // the tab's, given out first
 
     explicit CharacterWidths(const QFont& font);
 
