@@ -45,6 +45,11 @@ quiet "$build_dir/bench/bench_open_book" "$books"
 quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt" 4
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-uniform-cp1251.txt" "$books/warm-up.txt" 3
+# The paragraphs of shapes that are not words, and of words of the same lengths, that
+# bench_open_book wrote.
+for paragraph in words-2000000 accents words-3000000 cjk words-5000000 tabs; do
+    quiet "$build_dir/bench/bench_open_book" --memory "$books/paragraph-$paragraph.txt" "$books/warm-up.txt" 4
+done
 quiet "$build_dir/bench/bench_window" "$books"
 quiet "$build_dir/bench/bench_fiction_book" "$books/book-3mb-zipf-cp1251.txt"
 scratch=$(mktemp -d)

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         EpubCase{
             "zip bomb.epub",
             [] { return TwoChapters(zip_bytes::DeflatedBookWithZeros("OEBPS/a.xhtml", Chapter("<p>Бомба</p>"), 300)); },
-            {{}, "Книга в архиве после распаковки больше 1024 МБ"}},
+            {{}, "Книга в архиве после распаковки больше 10 МБ"}},
         EpubCase{"cut.epub",
                  [] {
                      const QByteArray book = NovelWithEverything();

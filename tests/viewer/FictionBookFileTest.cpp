@@ -9,6 +9,7 @@
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
 #include "ZipBytes.h"
+#include "viewer/formats/ZipArchive.h"
 #include "viewer/widget/BookViewer.h"
 
 #include <QElapsedTimer>
@@ -127,6 +128,12 @@ QByteArray CutAfter(const QByteArray& bytes, const QByteArray& text) {
     return bytes.left(bytes.indexOf(text) + text.size());
 }
 
+// A book of exactly size bytes: one paragraph, and a comment that fills it up.
+QByteArray OfSize(qint64 size) {
+    QByteArray book = Document("<p>Книга на пределе</p><!---->");
+    return book.replace("<!--", "<!--" + QByteArray(size - book.size(), ' '));
+}
+
 const QByteArray kBombStart = Document("<p>").replace("</p></body></FictionBook>\n", "");
 constexpr uint32_t kBombBlocks = 300;  // of 4 MB: 1.2 GB of zeros
 constexpr int kDeepNesting = 100000;
@@ -235,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{
             "zip bomb.fb2.zip",
             [] { return zip_bytes::Archive({zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks)}); },
-            {{}, "Книга в архиве после распаковки больше 1024 МБ"}},
+            {{}, "Книга в архиве после распаковки больше 10 МБ"}},
         FileCase{"zip bomb that hides its size.fb2.zip",
                  [] {
                      zip_bytes::Entry bomb = zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks);
@@ -256,5 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return archive;
                  },
                  {{}, "Архив повреждён"}}));
+
+INSTANTIATE_TEST_SUITE_P(UnpackedLimit, FictionBookFileCase,
+                         testing::Values(FileCase{"a book of the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize))});
+                                                  },
+                                                  {{"Книга на пределе"}, ""}},
+                                         FileCase{"a book a byte over the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize + 1))});
+                                                  },
+                                                  {{}, "Книга в архиве после распаковки больше 10 МБ"}}));
 
 }  // namespace

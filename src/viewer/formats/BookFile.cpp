@@ -19,9 +19,9 @@ BookText ParseArchive(const QByteArray& bytes) {
     {
         const ZipReader archive(bytes);
         if (!archive.Entries()) Refuse(DamagedArchiveRefusal());
-        if (IsEpub(archive)) return ReadEpub(archive, kMaxBookSize);
+        if (IsEpub(archive)) return ReadEpub(archive, kMaxUnpackedBookSize);
     }
-    const ArchivedBook archived = FictionBookInArchive(bytes, kMaxBookSize);
+    const ArchivedBook archived = FictionBookInArchive(bytes, kMaxUnpackedBookSize);
     if (!archived.refusal.isEmpty()) Refuse(archived.refusal);
     if (archived.found) return ReadFictionBook(archived.book);
     Refuse(ArchiveWithoutBook(ZipReader(bytes)));

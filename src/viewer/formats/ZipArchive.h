@@ -15,6 +15,12 @@
 
 struct zip;
 
+// The most an archived book may unpack to. A small archive can unpack to far more than it
+// holds, and every element of a FictionBook document costs time and memory when it is
+// read: a book of this size made only of empty paragraphs, the costliest content per byte,
+// still opens in under 2 s and 200 MB. A long novel takes a few MB.
+constexpr qint64 kMaxUnpackedBookSize = qint64{10} * 1024 * 1024;
+
 // Whether bytes start as a ZIP archive does (a local file header).
 bool IsZipArchive(QByteArrayView bytes);
 
