@@ -262,8 +262,10 @@ QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& pi
 
 qreal LineTop(const QTextLayout& layout, int line, const BookText& book, int index, bool firstOfParagraph,
               const LayoutSettings& settings) {
-    if (line > 0) {
-        const QTextLine above = layout.lineAt(line - 1);
+    // A line past the layout's own (its lines counted otherwise than it breaks them) stands
+    // below its last line.
+    if (line > 0 && layout.lineCount() > 0) {
+        const QTextLine above = layout.lineAt(std::min(line, layout.lineCount()) - 1);
         return above.y() + above.height();
     }
     const ParagraphFormat& format =
