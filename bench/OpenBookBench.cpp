@@ -7,14 +7,19 @@
 //   are one run of Latin letters or of hex digits without a blank, against a paragraph of
 //   words of the same length; and the first paint of a book that is one paragraph of 1 MB.
 //   Every book's display lines are counted once more with QTextLayout, paragraph by
-//   paragraph, and both counts are printed.
+//   paragraph, and both counts are printed. Then paragraphs of the shapes that are not
+//   words (a letter under two million combining accents, 9 MB of CJK text without a
+//   blank, five million tabs), each against a paragraph of words of the same length: the
+//   open and first paint, a resize and its paint, and the close.
 //   bench_open_book BOOKS_DIRECTORY [RUNS]
+// With --shapes it times only the shapes that are not words.
 // With --two-cores it times only the 3 MB Zipf books against QTextDocument (run it under
 // taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
 // a process of its own) against the decoded text's size in UTF-16.
 
 #include "OpenInTurn.h"
 #include "viewer/formats/BookFile.h"
+#include "viewer/layout/BookDocument.h"
 #include "viewer/widget/BookViewer.h"
 #include "viewer/layout/ParagraphLayout.h"
 #include "text/PlainTextDecoding.h"
@@ -22,6 +27,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -265,6 +272,125 @@ void CompareLongParagraphs(const QString& words, int runs) {
     }
 }
 
+// The shapes of paragraphs that are not words, each with the length of its paragraph.
+struct Shape {
+    const char* kind;
+    const char* name;
+    qsizetype length;
+};
+const Shape kShapes[] = {
+    {"accents", "a letter under accents", 2000000},
+    {"cjk", "CJK without a blank", 3000000},
+    {"tabs", "tabs", 5000000},
+};
+constexpr double kShapeTarget = 2;  // against words of the same length
+constexpr int kResizedWidth = kWidths[1];
+
+// A paragraph of the shape: one letter followed by combining acute accents; ideographs
+// drawn from the commonest block with an ideographic comma or full stop every 8 to 23 of
+// them; or tabs.
+QString ShapeParagraph(const char* kind, qsizetype length) {
+    QString paragraph;
+    paragraph.reserve(length);
+    if (std::strcmp(kind, "accents") == 0) {
+        paragraph += u'а';
+        paragraph += QString(length - 1, QChar(0x0301));
+    } else if (std::strcmp(kind, "tabs") == 0) {
+        paragraph = QString(length, u'\t');
+    } else {
+        uint32_t state = 2463534242u;
+        qsizetype nextPunctuation = 8;
+        while (paragraph.size() < length) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            if (paragraph.size() == nextPunctuation) {
+                paragraph += state % 4 == 0 ? u'。' : u'，';
+                nextPunctuation += 9 + state % 16;
+            } else {
+                paragraph += QChar(static_cast<char16_t>(0x4E00 + state % 0x1000));
+            }
+        }
+    }
+    return paragraph;
+}
+
+// Writes text as a UTF-8 book named file in books, when it is not there yet.
+QString WrittenBook(const QString& books, const QString& file, const QString& text) {
+    const QString path = books + u'/' + file;
+    if (!QFile::exists(path)) {
+        QFile out(path + QStringLiteral(".part"));
+        out.open(QIODevice::WriteOnly);
+        out.write(text.toUtf8());
+        out.close();
+        out.rename(path);
+    }
+    return path;
+}
+
+void PaintTop(BookDocument& document, int width) {
+    QImage image(width, kViewerHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    document.Paint(painter, 0, QRect(0, BookViewer::kTopMargin, width, kViewerHeight - BookViewer::kTopMargin),
+                   image.rect(), BookViewer::kSideMargin);
+}
+
+LayoutSettings SettingsAt(int width) {
+    LayoutSettings settings;
+    settings.font = DesignFont();
+    settings.width = width - 2 * BookViewer::kSideMargin;
+    settings.dotsPerInch = BookViewer().logicalDpiX();
+    return settings;
+}
+
+// Each shape against words of its length, the two in turn in every run: the open (read,
+// parse, lay out) with the first paint, a resize to another width with its paint, and the
+// close, as the viewer does them on its book.
+void CompareShapes(const QString& books, const QString& words, int runs) {
+    const LayoutSettings opened = SettingsAt(kWidths[0]);
+    const LayoutSettings resized = SettingsAt(kResizedWidth);
+    for (const Shape& shape : kShapes) {
+        const QString paths[] = {
+            WrittenBook(books, QStringLiteral("paragraph-words-%1.txt").arg(shape.length),
+                        LongParagraph("words", shape.length, words)),
+            WrittenBook(books, QStringLiteral("paragraph-%1.txt").arg(QString::fromLatin1(shape.kind)),
+                        ShapeParagraph(shape.kind, shape.length)),
+        };
+        std::vector<double> opens[2], resizes[2], closes[2];
+        int lines[2] = {};
+        for (int run = 0; run < runs; ++run) {
+            for (int k = 0; k < 2; ++k) {
+                std::unique_ptr<BookDocument> document;
+                opens[k].push_back(MedianMilliseconds(1, [&] {
+                    document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(paths[k])));
+                    document->LayOut(opened);
+                    PaintTop(*document, kWidths[0]);
+                }));
+                resizes[k].push_back(MedianMilliseconds(1, [&] {
+                    document->LayOut(resized);
+                    PaintTop(*document, kResizedWidth);
+                }));
+                lines[k] = document->LineCount();
+                closes[k].push_back(MedianMilliseconds(1, [&] { document.reset(); }));
+            }
+        }
+        char what[64];
+        std::printf("%s, %lld characters, width %d (resized to %d): lines %d, words %d\n", shape.name,
+                    static_cast<long long>(shape.length), kWidths[0], kResizedWidth, lines[1], lines[0]);
+        const char* const steps[] = {"open and paint", "resize and paint", "close"};
+        const std::vector<double>* const times[][2] = {
+            {&opens[1], &opens[0]}, {&resizes[1], &resizes[0]}, {&closes[1], &closes[0]}};
+        // A close takes microseconds to a few milliseconds, as the allocator happens to give
+        // memory back: its ratio is shown without a target.
+        const double targets[] = {kShapeTarget, kShapeTarget, kNoTarget};
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            std::snprintf(what, sizeof what, "%s: %s", shape.kind, steps[i]);
+            PrintRatio(what, kWidths[0], Median(*times[i][0]), "words", Median(*times[i][1]),
+                       MedianRatio(*times[i][0], *times[i][1]), targets[i]);
+        }
+    }
+}
+
 void PrintBooks(const QString& books) {
     for (const Book& book : kBooks3) {
         const QString text = DecodePlainText(ReadBookFile(PathOf(books, book.file)));
@@ -323,14 +449,15 @@ int main(int argc, char** argv) {
     if (argc > 4 && std::strcmp(argv[1], "--memory") == 0)
         return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atof(argv[4]));
     const bool twoCores = argc > 1 && std::strcmp(argv[1], "--two-cores") == 0;
-    if (argc < 2 + (twoCores ? 1 : 0)) {
+    const bool shapes = argc > 1 && std::strcmp(argv[1], "--shapes") == 0;
+    if (argc < 2 + (twoCores || shapes ? 1 : 0)) {
         std::fprintf(stderr,
                      "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --two-cores BOOKS_DIRECTORY [RUNS]\n"
-                     "       %s --memory BOOK WARM_UP_BOOK TARGET\n",
-                     argv[0], argv[0], argv[0]);
+                     "       %s --shapes BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK TARGET\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
-    const int first = twoCores ? 2 : 1;
+    const int first = twoCores || shapes ? 2 : 1;
     const QString books = QString::fromLocal8Bit(argv[first]);
     const int runs = argc > first + 1 ? std::max(std::atoi(argv[first + 1]), 1) : kDefaultRuns;
     std::printf("%s %d pt, median of %d runs\n", kFontFamily, kFontPointSize, runs);
@@ -339,12 +466,17 @@ int main(int argc, char** argv) {
         CompareWithDocument(books, {kBooks3[1], kBooks3[2]}, runs, false);
         return 0;
     }
+    const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
+    if (shapes) {
+        CompareShapes(books, zipf, std::min(runs, kBigBookRuns));
+        return 0;
+    }
     PrintBooks(books);
     CompareWithDocument(books, std::vector<Book>(std::begin(kBooks3), std::end(kBooks3)), runs, true);
     ComparePairs(books, kBooks30, std::size(kBooks30), kBigBookRuns);
     ComparePairs(books, kRtfBooks, std::size(kRtfBooks), runs);
-    const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
     CompareLongParagraphs(zipf, runs);
     FirstPaintOfOneParagraph(DecodePlainText(ReadBookFile(PathOf(books, kBooks3[0].file))), runs);
+    CompareShapes(books, zipf, kBigBookRuns);
     return 0;
 }

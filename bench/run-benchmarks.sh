@@ -33,6 +33,10 @@ for vocabulary in zipf uniform; do
     done
 done
 generate 3000000 rtf book-3mb-zipf.rtf zipf
+# The Zipf book as an EPUB, in chapters of forty paragraphs, for whole-program.sh.
+[ -f "$books/book-3mb-zipf.epub" ] ||
+    QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-epub "$books/book-3mb-zipf-cp1251.txt" \
+        "$books/book-3mb-zipf.epub"
 printf 'x\n' >"$books/warm-up.txt"
 
 export QT_QPA_PLATFORM=offscreen
@@ -41,6 +45,11 @@ quiet "$build_dir/bench/bench_open_book" "$books"
 quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt" 4
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-uniform-cp1251.txt" "$books/warm-up.txt" 3
+# The paragraphs of shapes that are not words, and of words of the same lengths, that
+# bench_open_book wrote.
+for paragraph in words-2000000 accents words-3000000 cjk words-5000000 tabs; do
+    quiet "$build_dir/bench/bench_open_book" --memory "$books/paragraph-$paragraph.txt" "$books/warm-up.txt" 4
+done
 quiet "$build_dir/bench/bench_window" "$books"
 quiet "$build_dir/bench/bench_anchored_bookmarks" "$books"
 quiet "$build_dir/bench/bench_fiction_book" "$books/book-3mb-zipf-cp1251.txt"

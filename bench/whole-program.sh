@@ -106,7 +106,7 @@ median() { tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1
 
 start_display
 echo "the whole program under Xvfb against FBReader, median of $runs cold runs"
-for row in "book-3mb-zipf-cp1251.txt 0.5" "book-30mb-zipf-utf8.txt 1.0"; do
+for row in "book-3mb-zipf-cp1251.txt 0.5" "book-30mb-zipf-utf8.txt 1.0" "book-3mb-zipf.epub 1.0"; do
     set -- $row
     folivant_times="" fbreader_times=""
     for ((run = 0; run < runs; run++)); do

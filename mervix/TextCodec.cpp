@@ -126,6 +126,8 @@ QString EncodingName(const TextEncoding& encoding) {
         case Form::Utf8WithBom: return QStringLiteral("UTF-8 (с меткой BOM)");
         case Form::Utf16LeWithBom: return QStringLiteral("UTF-16LE");
         case Form::Utf16BeWithBom: return QStringLiteral("UTF-16BE");
+        case Form::Utf16Le: return QStringLiteral("UTF-16LE (без метки BOM)");
+        case Form::Utf16Be: return QStringLiteral("UTF-16BE (без метки BOM)");
         case Form::SingleByte: break;
     }
     switch (PageOf(encoding).number) {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <string>
 
-// Character offsets of the text are 32-bit; a book beyond this size is refused whole, and
-// so is an archived book that unpacks to more.
+// Character offsets of the text are 32-bit; a book beyond this size is refused whole (an
+// archived book has a lower limit of its own).
 constexpr qint64 kMaxBookSize = qint64{1} << 30;
 
 // The file's bytes; pathBytes is the path as the file system's bytes, opened exactly as

@@ -18,6 +18,27 @@ constexpr qsizetype kDetectionSampleSize = 16 * 1024;
 // is decoded as UTF-8: a single-byte book fails the check within its first words.
 constexpr qsizetype kUtf8ProbeSize = 64 * 1024;
 constexpr int kLongestUtf8Sequence = 4;
+// UTF-16 without a mark: how much is looked at, the high bytes of Latin and Cyrillic
+// letters, and the share of the characters (one in twenty) that may be neither, or have a
+// zero low byte.
+constexpr qsizetype kUtf16ProbeSize = 64 * 1024;
+constexpr char kLatinHighByte = 0x00;
+constexpr char kCyrillicHighByte = 0x04;
+constexpr qsizetype kUtf16OutlierShare = 20;
+
+// Whether the bytes are UTF-16 with the high byte of each character at offset high (0 for
+// big endian, 1 for little endian) within its two bytes.
+bool HasUtf16Pattern(QByteArrayView bytes, int high) {
+    const qsizetype pairs = std::min(bytes.size(), kUtf16ProbeSize) / 2;
+    if (pairs == 0) return false;
+    qsizetype outliers = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const char highByte = bytes[2 * i + high];
+        const char lowByte = bytes[2 * i + 1 - high];
+        if ((highByte != kLatinHighByte && highByte != kCyrillicHighByte) || lowByte == 0) ++outliers;
+    }
+    return outliers * kUtf16OutlierShare <= pairs;
+}
 
 const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
@@ -52,9 +73,16 @@ std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+std::optional<PlainTextEncoding::Form> UnmarkedUtf16Form(QByteArrayView bytes) {
+    if (HasUtf16Pattern(bytes, 1)) return PlainTextEncoding::Form::Utf16Le;
+    if (HasUtf16Pattern(bytes, 0)) return PlainTextEncoding::Form::Utf16Be;
+    return std::nullopt;
+}
+
 PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes) {
     using Form = PlainTextEncoding::Form;
     if (const std::optional<Form> marked = ByteOrderMarkForm(bytes)) return {*marked};
+    if (const std::optional<Form> unmarked = UnmarkedUtf16Form(bytes)) return {*unmarked};
     if (bytes.isValidUtf8()) return {Form::Utf8};
     return {Form::SingleByte, &DetectSingleBytePage(bytes)};
 }
@@ -70,8 +98,10 @@ QByteArrayView ByteOrderMark(PlainTextEncoding::Form form) {
 
 QStringConverter::Encoding UnicodeEncodingOf(PlainTextEncoding::Form form) {
     switch (form) {
-        case PlainTextEncoding::Form::Utf16LeWithBom: return QStringConverter::Utf16LE;
-        case PlainTextEncoding::Form::Utf16BeWithBom: return QStringConverter::Utf16BE;
+        case PlainTextEncoding::Form::Utf16LeWithBom:
+        case PlainTextEncoding::Form::Utf16Le: return QStringConverter::Utf16LE;
+        case PlainTextEncoding::Form::Utf16BeWithBom:
+        case PlainTextEncoding::Form::Utf16Be: return QStringConverter::Utf16BE;
         default: return QStringConverter::Utf8;
     }
 }
@@ -90,7 +120,8 @@ QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding)
 // tells whether it met bytes that are not UTF-8, and only then is the book read again in
 // the single-byte page that detection finds.
 QString DecodePlainText(QByteArrayView bytes) {
-    if (!bytes.startsWith(kUtf8Bom) && StartsAsUtf8(bytes)) {
+    // Latin UTF-16 is valid UTF-8 too (its zero bytes): it is told first.
+    if (!bytes.startsWith(kUtf8Bom) && !UnmarkedUtf16Form(bytes) && StartsAsUtf8(bytes)) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = decoder.decode(bytes);
         if (!decoder.hasError()) return text;

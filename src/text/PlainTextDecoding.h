@@ -1,7 +1,7 @@
 #pragma once
-// Decoding a plain-text book: a byte-order mark selects UTF-8 or UTF-16; else text that is
-// valid UTF-8 is UTF-8; else charset detection picks the single-byte code page, and
-// Windows-1251 stands in when it is unsure or names a page we have no table for.
+// Decoding a plain-text book: a byte-order mark selects UTF-8 or UTF-16; else UTF-16 is told
+// by its pattern (UnmarkedUtf16Form); else text that is valid UTF-8 is UTF-8; else charset detection picks the
+// single-byte code page, and Windows-1251 stands in when it is unsure or names a page we have no table for.
 
 #include <QByteArrayView>
 #include <QString>
@@ -12,7 +12,7 @@
 
 // How the bytes of a plain-text book are read.
 struct PlainTextEncoding {
-    enum class Form { Utf8, Utf8WithBom, Utf16LeWithBom, Utf16BeWithBom, SingleByte };
+    enum class Form { Utf8, Utf8WithBom, Utf16LeWithBom, Utf16BeWithBom, Utf16Le, Utf16Be, SingleByte };
     Form form = Form::Utf8;
     const SingleByteCodePage* page = nullptr;  // the code page of a SingleByte text
 };
@@ -20,6 +20,10 @@ struct PlainTextEncoding {
 PlainTextEncoding DetectPlainTextEncoding(QByteArrayView bytes);
 // The form that the text's byte-order mark selects; nothing without a mark.
 std::optional<PlainTextEncoding::Form> ByteOrderMarkForm(QByteArrayView bytes);
+// Utf16Le or Utf16Be for a text in UTF-16 without a byte-order mark, told by its pattern:
+// in its beginning every second byte is the high byte of a Cyrillic (0x04) or Latin (0x00)
+// character, and the bytes between are hardly ever zero; nothing for any other text.
+std::optional<PlainTextEncoding::Form> UnmarkedUtf16Form(QByteArrayView bytes);
 // The bytes read as UTF-8 or UTF-16 (QStringConverter's encodings), each on its own;
 // bytes not valid in it come out as U+FFFD.
 QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding);

@@ -55,7 +55,8 @@ constexpr int kMenuBarHeight = 24;
 constexpr int kToolBarHeight = 26;
 
 const char* const kBookFilter =
-    "Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf|Книга FB2 (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip";
+    "Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf|Книга FB2 (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip|"
+    "Книга EPUB (*.epub)|*.epub|Все книги (*.txt *.rtf *.fb2 *.fb2.zip *.epub)|*.txt;*.rtf;*.fb2;*.fb2.zip;*.epub";
 const char* const kDatabaseFilter = "БД закладок (*.trdb)|*.trdb";
 
 // The command table, in the order it holds the commands.

@@ -39,7 +39,10 @@ bool OpenFileDialog::Execute() {
                 dialog->setAcceptMode(QFileDialog::AcceptOpen);
                 dialog->setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
             }
+            const QStringList filters = dialog->nameFilters();
+            if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog->selectNameFilter(filters[FilterIndex - 1]);
             if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+            FilterIndex = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1;
             return dialog->selectedFiles().first();
         });
         if (!chosen) return false;

@@ -16,6 +16,8 @@ public:
     QString Filter;      // "Текст (*.txt)|*.txt|..." as the command table gives it
     bool FileMustExist;  // else only the folder must exist
     QString InitialDir;
+    // The filter shown, counted from 1; the one last chosen stays for the next use.
+    int FilterIndex = 1;
     QString FileName;  // the chosen file after a confirmed Execute
 
     // Shows the dialog modally; true when the user confirmed a file. When the file need not

@@ -48,10 +48,12 @@ protected:
     QString filter_;
 };
 
-TEST_F(FictionBookReadingTest, TheOpenDialogOffersFictionBooksThird) {
+TEST_F(FictionBookReadingTest, TheOpenDialogOffersFictionBooksThirdThenEpubThenAllBooks) {
     ChooseBook(WriteNumberedBook("книга.txt", 3));
-    EXPECT_EQ(filter_, QStringLiteral("Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf|"
-                                      "Книга FB2 (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip"));
+    EXPECT_EQ(filter_,
+              QStringLiteral("Текст (*.txt)|*.txt|Текст с форматированием (*.rtf)|*.rtf|"
+                             "Книга FB2 (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip|Книга EPUB (*.epub)|*.epub|"
+                             "Все книги (*.txt *.rtf *.fb2 *.fb2.zip *.epub)|*.txt;*.rtf;*.fb2;*.fb2.zip;*.epub"));
 }
 
 TEST_F(FictionBookReadingTest, SearchFindsAWordInEmphasisAndTheBookmarkBringsTheBookBackThere) {

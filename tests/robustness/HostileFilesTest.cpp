@@ -162,17 +162,17 @@ TEST_F(HostileFilesTest, AnEmptyBookOpensWithNoLines) {
     ExpectABookStillOpens();
 }
 
-TEST_F(HostileFilesTest, ABinaryFileOpensAsText) {
+TEST_F(HostileFilesTest, ABinaryFileIsRefusedAndTheBookStays) {
     Bytes binary(64 * 1024);
     std::mt19937 random(7);
     for (uint8_t& byte : binary) byte = static_cast<uint8_t>(random());
     const std::string path = home_.File("program.bin");
     WriteFileBytes(path, binary);
     ChooseBookThroughTheDialog(path);
-    EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(State().CurrentBook.FileName, path);
-    EXPECT_GT(App->Viewer->LineCount(), 0);
-    EXPECT_EQ(ReadFileBytes(databasePath_), databaseBefore_);
+    ExpectOneError(QStringLiteral("Не удалось прочитать файл «%1»: Это двоичный файл, а не текст; Folivant открывает "
+                                  "только книги TXT, RTF, FB2 и EPUB")
+                       .arg(QString::fromStdString(path)));
+    ExpectTheTaleStillOpen();
 }
 
 TEST_F(HostileFilesTest, ABookOf200MegabytesOpens) {

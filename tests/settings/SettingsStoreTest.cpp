@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
 #include <functional>
 
+#include "HeldByAnotherProcess.h"
 #include "SettingsFixture.h"
 #include "ui/StatusPanels.h"
 
@@ -47,6 +49,27 @@ TEST_F(SettingsStoreTest, FirstStartCreatesTheKeyWithTheFiveDefaultsInOrder) {
     EXPECT_TRUE(Opt->ShowCapts->isChecked());
     EXPECT_FALSE(Opt->HideSBar->isChecked());
     EXPECT_FALSE(Opt->HideStat->isChecked());
+    EXPECT_TRUE(Opt->HideMenuBar->isChecked());
+    EXPECT_EQ(Opt->HowLines->text(), "10");
+}
+
+// Another process holds the store's lock through the first start: after the wait the first
+// run's options apply for this run, though none could be written.
+TEST_F(SettingsStoreTest, AFirstStartWhoseStoreIsHeldShowsTheFirstRunOptions) {
+    const std::string store = platform::RegistryFilePath(platform::RegistryRoot::CurrentUser);
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    WriteFileText(store + ".lock", "");
+    HeldByAnotherProcess holder(store + ".lock");
+    ASSERT_TRUE(holder.Holding());
+
+    WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
+    StartWindows();
+
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_FALSE(App->MenuBar->isVisible());
+    EXPECT_TRUE(App->SBar->isVisible());
+    EXPECT_EQ(App->ToolBarCaptionMode(), CaptionMode::Selective);
+    EXPECT_TRUE(Opt->ShowCapts->isChecked());
     EXPECT_TRUE(Opt->HideMenuBar->isChecked());
     EXPECT_EQ(Opt->HowLines->text(), "10");
 }

@@ -9,6 +9,7 @@
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
 #include "ZipBytes.h"
+#include "viewer/formats/ZipArchive.h"
 #include "viewer/widget/BookViewer.h"
 
 #include <QElapsedTimer>
@@ -85,13 +86,6 @@ TEST_F(FictionBookFileTest, ProseAndHeadingsAtTwoWidths) {
     EXPECT_EQ(Lines(), QStringList({kWord, Words(5) + " ", Words(2), "", Words(2)}));
 }
 
-TEST_F(FictionBookFileTest, OtherArchivesShowAsPlainText) {
-    viewer_.LoadFromFile(
-        WriteFile("photos.zip", zip_bytes::Archive({zip_bytes::StoredEntry("photo.jpg", Red(8, 8, "JPEG"))})));
-    ASSERT_GT(viewer_.LineCount(), 0);
-    EXPECT_TRUE(viewer_.LineText(0).startsWith(QStringLiteral("PK\u0003\u0004"))) << viewer_.LineText(0).toStdString();
-}
-
 // What opening a file shows: its lines, or the message of the error it raises.
 struct Shown {
     QStringList lines;
@@ -134,26 +128,36 @@ QByteArray CutAfter(const QByteArray& bytes, const QByteArray& text) {
     return bytes.left(bytes.indexOf(text) + text.size());
 }
 
+// A book of exactly size bytes: one paragraph, and a comment that fills it up.
+QByteArray OfSize(qint64 size) {
+    QByteArray book = Document("<p>Книга на пределе</p><!---->");
+    return book.replace("<!--", "<!--" + QByteArray(size - book.size(), ' '));
+}
+
 const QByteArray kBombStart = Document("<p>").replace("</p></body></FictionBook>\n", "");
 constexpr uint32_t kBombBlocks = 300;  // of 4 MB: 1.2 GB of zeros
 constexpr int kDeepNesting = 100000;
 
 INSTANTIATE_TEST_SUITE_P(
     Recognition, FictionBookFileCase,
-    testing::Values(FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
-                    FileCase{"html.fb2",
-                             [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
-                             {{"<html><body><p>Не книга</p></body></html>"}, ""}},
-                    FileCase{"zipped fb2 named.zip",
-                             [] { return Fixture("every-element.fb2.zip"); },
-                             {EveryElementParagraphs(), ""}},
-                    FileCase{"fb2 in an archive with its picture",
-                             [] {
-                                 return zip_bytes::Archive(
-                                     {zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
-                                      zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
-                             },
-                             {{"Книга в архиве"}, ""}}));
+    testing::Values(
+        FileCase{"fb2 named.txt", [] { return Document("<p>Это книга FB2</p>"); }, {{"Это книга FB2"}, ""}},
+        FileCase{"html.fb2",
+                 [] { return QByteArray("<html><body><p>Не книга</p></body></html>"); },
+                 {{"<html><body><p>Не книга</p></body></html>"}, ""}},
+        FileCase{
+            "zipped fb2 named.zip", [] { return Fixture("every-element.fb2.zip"); }, {EveryElementParagraphs(), ""}},
+        FileCase{"fb2 in an archive with its picture",
+                 [] {
+                     return zip_bytes::Archive({zip_bytes::StoredEntry("cover.png", Red(8, 8, "PNG")),
+                                                zip_bytes::StoredEntry("Книга", Document("<p>Книга в архиве</p>"))});
+                 },
+                 {{"Книга в архиве"}, ""}},
+        FileCase{"photos.zip",
+                 [] { return zip_bytes::Archive({zip_bytes::StoredEntry("photo.jpg", Red(8, 8, "JPEG"))}); },
+                 {{},
+                  "Это архив ZIP, в котором нет книги FB2 или EPUB; Folivant открывает только книги TXT, "
+                  "RTF, FB2 и EPUB"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, FictionBookFileCase,
@@ -197,9 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "</body></FictionBook>");
                  },
                  {{"До"}, ""}},
-        FileCase{"undeclared entity.fb2",
-                 [] { return Document("<p>Первый</p><p>нет&nbsp;такой</p>"); },
-                 {{"Первый", "нет"}, ""}},
+        FileCase{"entities of HTML, undeclared.fb2",
+                 [] {
+                     return Document(
+                         "<p>Первый</p><p>нет&nbsp;такой&mdash;&laquo;цитаты&raquo; &#171;и&#xBB; &bogus; "
+                         "&amp;nbsp;&hellip;</p><p>&Omega;&eacute;</p><p>После</p>");
+                 },
+                 {{"Первый", "нет\u00A0такой—«цитаты» «и» &bogus; &nbsp;…", "Ωé", "После"}, ""}},
         FileCase{"bad base64.fb2",
                  [] {
                      return Document(
@@ -234,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{
             "zip bomb.fb2.zip",
             [] { return zip_bytes::Archive({zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks)}); },
-            {{}, "Книга в архиве после распаковки больше 1024 МБ"}},
+            {{}, "Книга в архиве после распаковки больше 10 МБ"}},
         FileCase{"zip bomb that hides its size.fb2.zip",
                  [] {
                      zip_bytes::Entry bomb = zip_bytes::DeflatedBookWithZeros("bomb.fb2", kBombStart, kBombBlocks);
@@ -255,5 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return archive;
                  },
                  {{}, "Архив повреждён"}}));
+
+INSTANTIATE_TEST_SUITE_P(UnpackedLimit, FictionBookFileCase,
+                         testing::Values(FileCase{"a book of the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize))});
+                                                  },
+                                                  {{"Книга на пределе"}, ""}},
+                                         FileCase{"a book a byte over the unpacked limit.fb2.zip",
+                                                  [] {
+                                                      return zip_bytes::Archive({zip_bytes::StoredEntry(
+                                                          "book.fb2", OfSize(kMaxUnpackedBookSize + 1))});
+                                                  },
+                                                  {{}, "Книга в архиве после распаковки больше 10 МБ"}}));
 
 }  // namespace

@@ -203,6 +203,14 @@ std::vector<int32_t> QTextLayoutStarts(const BookText& book, const std::vector<Q
     return starts;
 }
 
+LayoutSettings SettingsAt(const char* family, int pointSize, int width) {
+    LayoutSettings settings;
+    settings.font = QFont(QString::fromLatin1(family));
+    settings.font.setPointSize(pointSize);
+    settings.width = width;
+    return settings;
+}
+
 class LineBreakingTest : public testing::TestWithParam<Fixture> {};
 
 TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
@@ -215,10 +223,7 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     int leftToQTextLayout = 0;  // paragraphs that the character measuring did not break whole
     int checked = 0;
     for (const int width : kWidths) {
-        LayoutSettings settings;
-        settings.font = QFont(QString::fromLatin1(fixture.family));
-        settings.font.setPointSize(fixture.pointSize);
-        settings.width = width;
+        const LayoutSettings settings = SettingsAt(fixture.family, fixture.pointSize, width);
         const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
         ParagraphLines lines(book, formats, settings);
         for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
@@ -243,5 +248,125 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LineBreakingTest, testing::ValuesIn(kFixtures));
+
+// Plain paragraphs of shapes that are not words, small enough for QTextLayout to lay out
+// whole in the test: it is given every character, the viewer shapes fewer.
+struct Shape {
+    const char* name;
+    QString text;           // paragraphs, one a line
+    bool measured = false;  // broken by the character measuring alone, without QTextLayout
+};
+
+QString Repeated(QStringView piece, int times) { return piece.toString().repeated(times); }
+
+// Ideographs without a blank drawn from the commonest block, and every so often one of the
+// punctuation given.
+QString Ideographs(int count, QStringView punctuation) {
+    QString text;
+    uint32_t state = 7;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245 + 12345;
+        const uint32_t pick = (state >> 16) % 0x1000;
+        text += !punctuation.isEmpty() && pick % 7 == 0 ? punctuation[pick % punctuation.size()]
+                                                        : QChar(static_cast<char16_t>(0x4E00 + pick));
+    }
+    return text;
+}
+
+const QString kAccent(QChar(0x0301));
+
+// Words, runs of spaces and runs of tabs in a pseudo-random order (one of seed), count
+// characters.
+QString TabbedWords(int count, uint32_t seed) {
+    const QStringView pieces[] = {
+        u"слово", u"и",   u"Превысокомногорассмотрительствующий", u"ещё", u" ", u"  ", u"\t", u"\t\t",
+        u" \t",   u"\t ", u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t"};
+    QString text;
+    uint32_t state = seed;
+    while (text.size() < count) {
+        state = state * 1103515245 + 12345;
+        text += pieces[(state >> 16) % std::size(pieces)];
+    }
+    return text;
+}
+
+const Shape kShapes[] = {
+    {"stress marks in words", Repeated(u"Ударе\u0301ние на мно\u0301гих слова\u0301х, и\u0306 ещё ", 40)},
+    {"a letter under 500 accents between words",
+     QStringLiteral("Слово и ещё а") + kAccent.repeated(500) + Repeated(u" слово", 60)},
+    {"letters under 40 diaereses without a blank", Repeated(QString(u'й') + QString(40, QChar(0x0308)), 300)},
+    {"accents after a space", QStringLiteral("слово ") + kAccent.repeated(100) + Repeated(u" ещё", 80)},
+    {"accents at the start", kAccent.repeated(200) + Repeated(u"слово ", 50)},
+    // (wide in these fonts; fewer than QTextLayout's 4096 characters of a shaping item, at
+    // whose end it would break the last cluster)
+    {"enclosing circles", Repeated(QString(u'7') + QString(45, QChar(0x20DD)) + u' ', 80)},
+    {"exactly as many accents as shaped, then more",
+     Repeated(QStringLiteral("о") + kAccent.repeated(ShapedText::kMaxShapedMarks) + QStringLiteral(" е") +
+                  kAccent.repeated(ShapedText::kMaxShapedMarks + 1) + u' ',
+              60)},
+    {"tabs", QString(3000, u'\t'), true},
+    {"words between tabs", Repeated(u"слово\tи\t\tещё слова\tПревысокомногорассмотрительствующий\t", 60), true},
+    {"spaces around tabs", Repeated(u"ab \tcd  \t ef\t\t gh ", 150), true},
+    {"tabs at the start",
+     QStringLiteral("\t\t\t\t\tПревысокомногорассмотрительствующий и слово\n   \t\tслово") + QString(40, u'\t'), true},
+    {"words, spaces and tabs at random", TabbedWords(4000, 11), true},
+    {"words, spaces and tabs at random, another draw", TabbedWords(8000, 29), true},
+    {"ideographs", Ideographs(3000, u""), true},
+    {"ideographs with commas, full stops and brackets",
+     Ideographs(3000, u"，。、「」『』（）！？：；") + u'\n' +
+         Repeated(u"「天地玄黄」，宇宙洪荒。《日月》盈昃、辰宿列张：", 80),
+     true},
+    {"ideographs between spaces", Repeated(u"天地 玄黄。 宇宙洪荒 「日月」 ", 150), true},
+    {"ideographs among other characters",
+     Repeated(u"天地abc玄黄 1,5 宇宙「 洪荒 」日月 ： 盈昃。x 辰宿（列张）", 60) + u'\n' + Ideographs(2000, u"ab1 -")},
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+// Where QTextLayout, given the whole paragraph as it is, starts its lines.
+std::vector<int32_t> WholeTextStarts(const BookText& book, int index, const LayoutSettings& settings) {
+    const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
+    QTextLayout layout(book.text.mid(paragraph.start, paragraph.length), settings.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(settings.dotsPerInch / 2);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<int32_t> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(settings.width);
+        starts.push_back(paragraph.start + line.textStart());
+    }
+    layout.endLayout();
+    return starts;
+}
+
+class ShapeBreakingTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
+    const BookText book = PlainBookText(GetParam().text);
+    int leftToQTextLayout = 0;  // paragraphs that the character measuring did not break whole
+    int checked = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+        for (const int width : kWidths) {
+            const LayoutSettings settings = SettingsAt(family, 11, width);
+            const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+            ParagraphLines lines(book, formats, settings);
+            for (int i = 0; i < static_cast<int>(book.paragraphs.size()); ++i) {
+                std::vector<int32_t> starts;
+                lines.AppendLineStarts(i, starts);
+                ASSERT_EQ(starts, WholeTextStarts(book, i, settings)) << family << ", width " << width;
+            }
+            leftToQTextLayout += lines.ParagraphsLeftToQTextLayout();
+            checked += static_cast<int>(book.paragraphs.size());
+        }
+    }
+    // A line now and then that ends too close to its width is left to QTextLayout.
+    if (GetParam().measured) {
+        EXPECT_LT(leftToQTextLayout, checked / 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBreakingTest, testing::ValuesIn(kShapes));
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleDecoding,
 
 TEST(PlainTextDecoding, Utf16BigEndianWithItsMark) {
     EXPECT_EQ(DecodePlainText(QByteArray("\xFE\xFF\x04\x14\x00\x61", 6)), QString("Дa"));
+}
+
+QByteArray SwappedPairs(QByteArray bytes) {
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+// The story in UTF-16 without its mark, little and big endian, Cyrillic with Latin, dashes
+// and angle quotes among it: told by its pattern and read as UTF-16, by the editor too.
+TEST(PlainTextDecoding, Utf16WithoutAMarkIsToldByItsPattern) {
+    const QByteArray littleEndian = Fixture("story-utf16le-bom.txt").sliced(2);
+    using Form = PlainTextEncoding::Form;
+    for (const auto& [bytes, form] :
+         {std::pair{littleEndian, Form::Utf16Le}, {SwappedPairs(littleEndian), Form::Utf16Be}}) {
+        EXPECT_EQ(UnmarkedUtf16Form(bytes), form);
+        EXPECT_EQ(DetectPlainTextEncoding(bytes).form, form);
+        EXPECT_EQ(DecodePlainText(bytes), StoryText());
+        EXPECT_EQ(DecodePlainText(bytes, DetectPlainTextEncoding(bytes)), StoryText());
+    }
+    const QByteArray latin("P\0l\0a\0i\0n\0 \0t\0e\0x\0t\0", 20);
+    EXPECT_EQ(DecodePlainText(latin), QString("Plain text"));
+}
+
+TEST(PlainTextDecoding, OnlyUtf16HasThePattern) {
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (const QByteArray& bytes :
+         {Fixture("story.txt"), Fixture("story-cp1251.txt"), Fixture("story-koi8r.txt"), Fixture("story-cp866.txt"),
+          QByteArray(1000, '\0'), random, QByteArray("a"), QByteArray()})
+        EXPECT_EQ(UnmarkedUtf16Form(bytes), std::nullopt) << bytes.left(16).toHex().toStdString();
 }
 
 TEST(PlainTextDecoding, OnlyWellFormedUtf8IsUtf8) {

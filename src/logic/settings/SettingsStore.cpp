@@ -1,5 +1,7 @@
 #include "logic/settings/SettingsStore.h"
 
+#include <vector>
+
 #include "core/Miscella.h"
 
 const std::string SettingsKey = "SOFTWARE\\Kestrova\\Folivant\\1.0";
@@ -13,25 +15,28 @@ const char* const kHideStatusBarValue = "Инфо";
 const char* const kHideMenuBarValue = "Меню";
 const char* const kPreviewLinesValue = "МаксЛинн";
 
+const std::vector<std::string> kValueNames = {kShowCaptionsValue, kHideToolBarValue, kHideStatusBarValue,
+                                              kHideMenuBarValue, kPreviewLinesValue};
+// The first run's texts of the five values, in their order.
+const std::vector<std::string> kFirstRunTexts = {"1", "0", "0", "1", "10"};
+
 }  // namespace
 
 void WriteFirstRunSettings(platform::RegistryRoot root) {
     if (Miscella::RegKeyExists(root, SettingsKey)) return;
     Miscella::CreateRegKey(root, SettingsKey);
-    Miscella::WriteRegText(root, SettingsKey, kShowCaptionsValue, "1");
-    Miscella::WriteRegText(root, SettingsKey, kHideToolBarValue, "0");
-    Miscella::WriteRegText(root, SettingsKey, kHideStatusBarValue, "0");
-    Miscella::WriteRegText(root, SettingsKey, kHideMenuBarValue, "1");
-    Miscella::WriteRegText(root, SettingsKey, kPreviewLinesValue, "10");
+    for (size_t i = 0; i < kValueNames.size(); ++i)
+        Miscella::WriteRegText(root, SettingsKey, kValueNames[i], kFirstRunTexts[i]);
 }
 
-// The five values come from one reading of the store. Each box whose state changes runs
-// its handler, which applies the option to the main window; the order matters (the menu
-// bar, loaded last, wins over the toolbar).
+// The five values come from one reading of the store; a store without the key (its first
+// run could not write it) gives the first run's values for this run. Each box whose state
+// changes runs its handler, which applies the option to the main window; the order matters
+// (the menu bar, loaded last, wins over the toolbar).
 void LoadSettings(const ReaderState& state, OptionBoxes& boxes) {
-    const std::vector<std::string> texts = Miscella::ReadRegTexts(
-        state.RegRoot, SettingsKey,
-        {kShowCaptionsValue, kHideToolBarValue, kHideStatusBarValue, kHideMenuBarValue, kPreviewLinesValue});
+    const std::vector<std::string> texts = Miscella::RegKeyExists(state.RegRoot, SettingsKey)
+                                               ? Miscella::ReadRegTexts(state.RegRoot, SettingsKey, kValueNames)
+                                               : kFirstRunTexts;
     InterfaceOptions options;
     options.ShowCaptions = Miscella::TextToFlag(texts[0]);
     options.HideToolBar = Miscella::TextToFlag(texts[1]);

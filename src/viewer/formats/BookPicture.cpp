@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +11,16 @@ namespace {
 constexpr qint64 kBytesPerPixel = 4;
 constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
 
-bool IsShownFormat(const QByteArray& format) { return format == "png" || format == "jpeg"; }
+bool IsShownFormat(const QByteArray& format) {
+    return format == "png" || format == "jpeg" || format == "gif" || format == "svg";
+}
+
+// A drawing that takes a picture from elsewhere (SVG's image element) could read a file
+// outside the book: it is not shown.
+bool TakesPictureFromElsewhere(const QByteArray& data) {
+    static const QRegularExpression image(QStringLiteral("<([A-Za-z_][-\\w.]*:)?image[\\s/>]"));
+    return image.match(QString::fromUtf8(data)).hasMatch();
+}
 
 }  // namespace
 
@@ -19,6 +29,7 @@ std::optional<Picture> ReadPicture(QByteArray data) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!IsShownFormat(reader.format())) return std::nullopt;
+    if (reader.format() == "svg" && TakesPictureFromElsewhere(data)) return std::nullopt;
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
     // What Qt's readers would refuse to allocate is refused here already.

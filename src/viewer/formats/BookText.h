@@ -66,8 +66,8 @@ struct Paragraph {
     int32_t picture = -1;
 };
 
-// A picture in a book: its encoded bytes (PNG or JPEG) and its size in pixels. It is shown
-// as one display line of its own, or on its text line as one wide character.
+// A picture in a book: its encoded bytes (PNG, JPEG, GIF or SVG) and its size in pixels. It
+// is shown as one display line of its own, or on its text line as one wide character.
 struct Picture {
     QByteArray data;
     QSize size;

@@ -1,7 +1,9 @@
 #include "viewer/formats/FictionBookReader.h"
 
+#include "viewer/formats/BookPart.h"
 #include "viewer/formats/BookPicture.h"
 #include "viewer/formats/XmlDecoding.h"
+#include "viewer/formats/XmlReading.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -25,8 +27,6 @@ constexpr double kHeadingSpaceAfter = 6;
 constexpr double kStanzaSpaceBefore = 6;
 constexpr double kPictureSpace = 6;
 constexpr double kSeparatorSpace = 12;
-constexpr double kAuthorsSize = 1.2;
-constexpr double kBookTitleSize = 1.8;
 // Headings: the title of a body, of a section in it, of a section within that, and so on.
 constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1};
 constexpr char kMonospaceFamily[] = "monospace";
@@ -91,17 +91,6 @@ Element ElementNamed(QStringView name) {
 
 bool IsParagraphElement(Element element) { return element >= Element::Paragraph && element <= Element::Row; }
 
-// A name without its namespace prefix.
-QStringView LocalName(QStringView name) { return name.sliced(name.lastIndexOf(u':') + 1); }
-
-QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName) {
-    for (const QXmlStreamAttribute& attribute : attributes)
-        if (LocalName(attribute.qualifiedName()) == localName) return attribute.value();
-    return {};
-}
-
-bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
 // A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
 // mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
 // The XML declaration (the text is no longer in the encoding it names) is overwritten in
@@ -122,173 +111,6 @@ QByteArray ReaderBytes(const QString& text) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-// The reading that documents get: no namespaces (a prefix that is not declared is no
-// fault), no entity expanded.
-void SetUp(QXmlStreamReader& xml) {
-    xml.setNamespaceProcessing(false);
-    xml.setEntityExpansionLimit(0);
-}
-
-// One part of the book being read (the title block, a body): its paragraphs, each followed
-// by '\n'. A picture's paragraph, and a picture within a paragraph's text, refer to their
-// picture by the index of the reference.
-class Part {
-public:
-    explicit Part(bool notes = false) : notes_(notes) {}
-
-    bool Notes() const { return notes_; }
-    // Whether a paragraph has begun: text was written since the last one ended.
-    bool HasText() const { return text_.size() > paragraphStart_; }
-    size_t ParagraphCount() const { return paragraphs_.size(); }
-
-    // Appends text with white space as in XML: a run of it is one space, none at the start
-    // of a paragraph or after a tab.
-    void AppendText(QStringView text, int32_t format) {
-        const qsizetype before = text_.size();
-        if (text_.capacity() < before + text.size()) text_.reserve(std::max(before + text.size(), 2 * before));
-        text_.resize(before + text.size());
-        QChar* const paragraph = text_.data() + paragraphStart_;
-        QChar* out = text_.data() + before;
-        for (const QChar c : text) {
-            if (!IsXmlSpace(c))
-                *out++ = c;
-            else if (out > paragraph && out[-1] != u' ' && out[-1] != u'\t')
-                *out++ = u' ';
-        }
-        text_.truncate(out - text_.data());
-        AddRun(before, format);
-    }
-    void AppendTab(int32_t format) {
-        TrimTrailingSpace();
-        const qsizetype before = text_.size();
-        text_.append(u'\t');
-        AddRun(before, format);
-    }
-    void EndParagraph(int32_t format) {
-        TrimTrailingSpace();
-        Paragraph paragraph{paragraphStart_, static_cast<int32_t>(text_.size()) - paragraphStart_};
-        paragraph.format = format;
-        paragraph.firstRun = static_cast<int32_t>(paragraphFirstRun_);
-        paragraph.runCount = static_cast<int32_t>(runs_.size() - paragraphFirstRun_);
-        paragraphs_.push_back(paragraph);
-        text_.append(u'\n');
-        paragraphStart_ = static_cast<int32_t>(text_.size());
-        paragraphFirstRun_ = runs_.size();
-    }
-    void AddPicture(int32_t reference, int32_t format) {
-        if (HasText()) return;
-        text_.append(QChar(kPictureCharacter));
-        EndParagraph(format);
-        paragraphs_.back().picture = reference;
-    }
-    // A picture within the text of the paragraph being written.
-    void AppendPicture(int32_t reference, int32_t format) {
-        const qsizetype before = text_.size();
-        text_.append(QChar(kPictureCharacter));
-        AddRun(before, format);
-        inlinePictures_.push_back({static_cast<int32_t>(before), reference});
-    }
-    // Whether the paragraph being written holds one picture and nothing else.
-    bool HoldsOnlyAPicture() const {
-        return text_.size() == paragraphStart_ + 1 && !inlinePictures_.empty() &&
-               inlinePictures_.back().position == paragraphStart_;
-    }
-    // Ends the paragraph that HoldsOnlyAPicture as that picture's paragraph.
-    void EndAsPicture(int32_t format) {
-        const int32_t reference = inlinePictures_.back().picture;
-        inlinePictures_.pop_back();
-        text_.chop(1);
-        runs_.resize(paragraphFirstRun_);
-        AddPicture(reference, format);
-    }
-
-    // Ends a paragraph that has begun and was not ended (the document ended in it, or another
-    // body began in it).
-    void Finish() {
-        if (HasText()) EndParagraph(0);
-    }
-
-    // Makes the part the whole text of book, which has no paragraphs yet, each picture's
-    // paragraph with the index of its picture in pictureOfReference; false, and nothing
-    // done, when a picture has none.
-    bool MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
-        for (const Paragraph& paragraph : paragraphs_)
-            if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;
-        for (Paragraph& paragraph : paragraphs_)
-            if (paragraph.picture >= 0) paragraph.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
-        text_.chop(1);  // the last paragraph's '\n'
-        book.text = std::move(text_);
-        book.paragraphs = std::move(paragraphs_);
-        book.runs = std::move(runs_);
-        AppendInlinePictures(inlinePictures_.data(), inlinePictures_.data() + inlinePictures_.size(), 0, book,
-                             pictureOfReference);
-        return true;
-    }
-
-    // Appends the paragraphs to book, each picture's paragraph with the index of its
-    // picture in pictureOfReference; a picture that has none is left out.
-    void AppendTo(BookText& book, const std::vector<int32_t>& pictureOfReference) const {
-        for (const Paragraph& paragraph : paragraphs_) {
-            Paragraph copy = paragraph;
-            if (paragraph.picture >= 0) {
-                copy.picture = pictureOfReference[static_cast<size_t>(paragraph.picture)];
-                if (copy.picture < 0) continue;
-            }
-            if (!book.paragraphs.empty()) book.text.append(u'\n');
-            copy.start = static_cast<int32_t>(book.text.size());
-            copy.firstRun = static_cast<int32_t>(book.runs.size());
-            book.text.append(QStringView(text_).sliced(paragraph.start, paragraph.length));
-            for (int32_t i = 0; i < paragraph.runCount; ++i) {
-                FormatRun run = runs_[static_cast<size_t>(paragraph.firstRun + i)];
-                run.start += copy.start - paragraph.start;
-                book.runs.push_back(run);
-            }
-            book.paragraphs.push_back(copy);
-            const auto within = [](const InlinePicture& picture, int32_t offset) { return picture.position < offset; };
-            const InlinePicture* const all = inlinePictures_.data();
-            const InlinePicture* const first =
-                std::lower_bound(all, all + inlinePictures_.size(), paragraph.start, within);
-            AppendInlinePictures(
-                first,
-                std::lower_bound(first, all + inlinePictures_.size(), paragraph.start + paragraph.length, within),
-                copy.start - paragraph.start, book, pictureOfReference);
-        }
-    }
-
-private:
-    // Appends the inline pictures first .. end - 1, moved by shift, to book's; the character
-    // of one that has no picture stays in the text and shows nothing.
-    static void AppendInlinePictures(const InlinePicture* first, const InlinePicture* end, int32_t shift,
-                                     BookText& book, const std::vector<int32_t>& pictureOfReference) {
-        for (const InlinePicture* picture = first; picture != end; ++picture) {
-            const int32_t index = pictureOfReference[static_cast<size_t>(picture->picture)];
-            if (index >= 0) book.inlinePictures.push_back({picture->position + shift, index});
-        }
-    }
-
-    void AddRun(qsizetype from, int32_t format) {
-        const int32_t length = static_cast<int32_t>(text_.size() - from);
-        if (length == 0) return;
-        if (runs_.size() > paragraphFirstRun_ && runs_.back().format == format)
-            runs_.back().length += length;
-        else
-            runs_.push_back({static_cast<int32_t>(from), length, format});
-    }
-    void TrimTrailingSpace() {
-        if (!HasText() || text_.back() != u' ') return;
-        text_.chop(1);
-        if (--runs_.back().length == 0) runs_.pop_back();
-    }
-
-    bool notes_;
-    QString text_;
-    std::vector<Paragraph> paragraphs_;
-    std::vector<FormatRun> runs_;
-    std::vector<InlinePicture> inlinePictures_;  // their picture the index of the reference
-    int32_t paragraphStart_ = 0;
-    size_t paragraphFirstRun_ = 0;
-};
-
 struct BlockStyle {
     ParagraphFormat paragraph;
     TextFormat text;
@@ -306,7 +128,7 @@ struct AuthorName {
 class FictionBookReader {
 public:
     // text as ReaderText gives it.
-    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUp(xml_); }
+    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUpXmlReading(xml_); }
 
     BookText Read() {
         while (!xml_.atEnd()) {
@@ -352,7 +174,7 @@ private:
     };
 
     bool InBody() const { return currentPart_ >= 0; }
-    Part& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
+    BookPart& CurrentPart() { return parts_[static_cast<size_t>(currentPart_)]; }
     const Context& CurrentContext() const {
         static const Context kOutside;
         return open_.empty() ? kOutside : open_.back().context;
@@ -431,7 +253,7 @@ private:
     }
 
     void StartInBody(Open& open) {
-        Part& part = CurrentPart();
+        BookPart& part = CurrentPart();
         switch (open.element) {
             case Element::Title: titleParagraphs_ = 0; break;
             case Element::Stanza: stanzaVerses_ = 0; break;
@@ -477,7 +299,7 @@ private:
         const Open open = open_.back();
         open_.pop_back();
         if (InBody() && open.paragraphFormat >= 0) {
-            Part& part = CurrentPart();
+            BookPart& part = CurrentPart();
             // An empty paragraph element is an empty paragraph; one that holds only a
             // picture is that picture.
             if (part.HoldsOnlyAPicture())
@@ -592,31 +414,18 @@ private:
         ParagraphFormat format;
         format.alignment = ParagraphAlignment::Center;
         format.spaceBefore = format.spaceAfter = kSeparatorSpace;
-        Part separator;
+        BookPart separator;
         separator.AppendText(kSeparator, textFormats_.Intern(TextFormat()));
         separator.EndParagraph(paragraphFormats_.Intern(format));
         separator.AppendTo(book, {});
     }
 
-    void WriteTitleBlock(Part& block) {
+    void WriteTitleBlock(BookPart& block) {
         titleBlockWritten_ = true;
-        ParagraphFormat format;
-        format.alignment = ParagraphAlignment::Center;
         QStringList names;
         for (const AuthorName& author : authors_)
             if (!author.Shown().isEmpty()) names << author.Shown();
-        TextFormat authors;
-        authors.relativeSize = kAuthorsSize;
-        if (!names.isEmpty()) {
-            block.AppendText(names.join(QStringLiteral(", ")), textFormats_.Intern(authors));
-            block.EndParagraph(paragraphFormats_.Intern(format));
-        }
-        TextFormat title;
-        title.bold = true;
-        title.relativeSize = kBookTitleSize;
-        block.AppendText(bookTitle_, textFormats_.Intern(title));
-        format.spaceAfter = kHeadingSpaceBefore;
-        if (block.HasText()) block.EndParagraph(paragraphFormats_.Intern(format));
+        ::WriteTitleBlock(block, names, bookTitle_, textFormats_, paragraphFormats_);
     }
 
     BookText Assemble() {
@@ -632,12 +441,12 @@ private:
             if (added) book_.pictures.push_back(binary->second);
             pictureOfReference.push_back(picture->second);
         }
-        Part titleBlock;
+        BookPart titleBlock;
         if (!titleBlockWritten_) WriteTitleBlock(titleBlock);
         titleBlock.AppendTo(book_, pictureOfReference);
         bool firstBody = true;
         for (const bool notes : {false, true}) {
-            for (Part& part : parts_) {
+            for (BookPart& part : parts_) {
                 if (part.Notes() != notes) continue;
                 part.Finish();
                 if (!firstBody) AppendSeparator(book_);
@@ -663,8 +472,8 @@ private:
     bool titleInfoRead_ = false;
     bool titleBlockWritten_ = false;
 
-    std::vector<Part> parts_;  // the bodies in the document's order
-    int currentPart_ = -1;     // the body being read, or -1
+    std::vector<BookPart> parts_;  // the bodies in the document's order
+    int currentPart_ = -1;         // the body being read, or -1
     std::vector<QString> pictureReferences_;
     std::map<QString, Picture> binaries_;
 
@@ -680,7 +489,7 @@ bool IsFictionBook(QByteArrayView bytes) {
     const auto first = std::find_if_not(start.begin() + 1, start.end(), IsXmlSpace);
     if (first == start.end() || *first != u'<') return false;
     QXmlStreamReader xml(ReaderBytes(start));
-    SetUp(xml);
+    SetUpXmlReading(xml);
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
     return false;

@@ -7,8 +7,10 @@
 // note references (superscript), links as their text, table rows as cells between tabs,
 // and pictures from the document's binary parts. Sizes are relative to the viewer's font.
 // The encoding comes from the byte-order mark or the XML declaration (XmlDecoding.h).
-// A document that is not well-formed is read up to the fault; entities that a document
-// type declares are never expanded, and a reference to one ends the reading there.
+// A document that is not well-formed is read up to the fault; an entity that a document
+// type declares is never expanded within another, and such a reference ends the reading
+// there. The named entities of HTML that real books use undeclared (&nbsp;, &mdash;) are
+// their characters, any other undeclared one its own text.
 
 #include "viewer/formats/BookText.h"
 

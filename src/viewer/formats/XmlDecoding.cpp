@@ -10,9 +10,6 @@
 
 namespace {
 
-// "<?" in UTF-16 without a byte-order mark, as an XML declaration starts.
-constexpr QByteArrayView kUtf16LeStart("<\0?\0", 4);
-constexpr QByteArrayView kUtf16BeStart("\0<\0?", 4);
 constexpr char kDeclarationStart[] = "<?xml";
 constexpr char kDeclarationEnd[] = "?>";
 constexpr char kEncodingName[] = "encoding";
@@ -65,8 +62,8 @@ const SingleByteCodePage* CodePageOfName(const QByteArray& name) {
 QString DecodeXml(QByteArrayView bytes) {
     if (const std::optional<PlainTextEncoding::Form> marked = ByteOrderMarkForm(bytes))
         return DecodePlainText(bytes, {*marked});
-    if (bytes.startsWith(kUtf16LeStart)) return DecodeUnicode(bytes, QStringConverter::Utf16LE);
-    if (bytes.startsWith(kUtf16BeStart)) return DecodeUnicode(bytes, QStringConverter::Utf16BE);
+    if (const std::optional<PlainTextEncoding::Form> unmarked = UnmarkedUtf16Form(bytes))
+        return DecodeUnicode(bytes, UnicodeEncodingOf(*unmarked));
     const std::optional<QByteArray> name = DeclaredEncoding(bytes);
     if (!name || name->compare("utf-8", Qt::CaseInsensitive) == 0 || name->compare("utf8", Qt::CaseInsensitive) == 0)
         return QString::fromUtf8(bytes);

@@ -31,8 +31,6 @@ ArchivedBook Refused(const QString& reason) {
     return refused;
 }
 
-QString Damaged() { return QStringLiteral("Архив повреждён"); }
-
 // libzip running out of memory is the book not fitting in the memory left, as anywhere else.
 void ThrowWhenOutOfMemory(const zip_error_t* error) {
     if (zip_error_code_zip(error) == ZIP_ER_MEMORY) throw std::bad_alloc();
@@ -71,11 +69,17 @@ OpenArchive OpenFromMemory(QByteArrayView bytes) {
 
 }  // namespace
 
+QString DamagedArchiveRefusal() { return QStringLiteral("Архив повреждён"); }
+
+QString TooBigRefusal(qint64 sizeLimit) {
+    return QStringLiteral("Книга в архиве после распаковки больше %1 МБ").arg(sizeLimit / kBytesPerMegabyte);
+}
+
 bool IsZipArchive(QByteArrayView bytes) { return bytes.startsWith(kLocalFileHeader); }
 
 ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     const OpenArchive archive = OpenFromMemory(bytes);
-    if (!archive) return Refused(Damaged());
+    if (!archive) return Refused(DamagedArchiveRefusal());
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     int books = 0;
     bool encrypted = false;
@@ -87,7 +91,7 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
         zip_stat_init(&entry);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &entry) != 0 ||
             !(entry.valid & ZIP_STAT_NAME) || !(entry.valid & ZIP_STAT_SIZE))
-            return Refused(Damaged());
+            return Refused(DamagedArchiveRefusal());
         const QByteArray name(entry.name);
         if (name.endsWith('/')) continue;  // a folder
         // A file that cannot be looked into is a book when its name says so.
@@ -102,7 +106,8 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
         const OpenFile file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!file) {
             ThrowWhenOutOfMemory(zip_get_error(archive.get()));
-            if (zip_error_code_zip(zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP) return Refused(Damaged());
+            if (zip_error_code_zip(zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP)
+                return Refused(DamagedArchiveRefusal());
             if (namedBook) {
                 ++books;
                 unknownMethod = true;
@@ -110,7 +115,7 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
             continue;
         }
         const std::optional<QByteArray> start = ReadUpTo(file.get(), kRecognitionBytes);
-        if (!start) return Refused(Damaged());
+        if (!start) return Refused(DamagedArchiveRefusal());
         if (IsFictionBook(*start)) {
             ++books;
             book = entry;
@@ -120,18 +125,61 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     if (books > 1) return Refused(QStringLiteral("В архиве несколько книг FB2, а открыть можно только одну"));
     if (encrypted) return Refused(QStringLiteral("Книга в архиве зашифрована"));
     if (unknownMethod) return Refused(QStringLiteral("Книга в архиве сжата неизвестным способом"));
-    if (book.size > static_cast<zip_uint64_t>(sizeLimit))
-        return Refused(
-            QStringLiteral("Книга в архиве после распаковки больше %1 МБ").arg(sizeLimit / kBytesPerMegabyte));
+    if (book.size > static_cast<zip_uint64_t>(sizeLimit)) return Refused(TooBigRefusal(sizeLimit));
 
     const OpenFile file(zip_fopen_index(archive.get(), book.index, 0));
     // One byte more than the size the archive gives, so that a file longer than it says
     // shows as damaged, and the checksum is checked at its end.
     std::optional<QByteArray> whole =
         file ? ReadUpTo(file.get(), static_cast<qint64>(book.size) + 1) : std::optional<QByteArray>();
-    if (!whole || static_cast<zip_uint64_t>(whole->size()) != book.size) return Refused(Damaged());
+    if (!whole || static_cast<zip_uint64_t>(whole->size()) != book.size) return Refused(DamagedArchiveRefusal());
     ArchivedBook found;
     found.found = true;
     found.book = std::move(*whole);
     return found;
+}
+
+ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).release(), zip_discard) {
+    if (!archive_) return;
+    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    std::vector<Entry> entries;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
+            return;
+        Entry entry;
+        entry.name = QByteArray(stat.name);
+        if (entry.name.endsWith('/')) continue;  // a folder
+        entry.size = static_cast<qint64>(stat.size);
+        entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        if (!byName_.contains(entry.name)) byName_.insert(entry.name, static_cast<int>(entries.size()));
+        entries.push_back(std::move(entry));
+        indices_.push_back(index);
+    }
+    entries_ = std::move(entries);
+}
+
+ZipReader::~ZipReader() = default;
+
+int ZipReader::IndexOf(const QByteArray& name) const {
+    // A name stored twice is the first file of that name, as archive order has it.
+    const auto found = byName_.constFind(name);
+    return found == byName_.cend() ? -1 : *found;
+}
+
+std::optional<QByteArray> ZipReader::Read(int entry) const {
+    const Entry& stated = (*entries_)[static_cast<size_t>(entry)];
+    if (stated.encrypted) return std::nullopt;
+    const OpenFile file(
+        zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(indices_[static_cast<size_t>(entry)]), 0));
+    if (!file) {
+        ThrowWhenOutOfMemory(zip_get_error(archive_.get()));
+        return std::nullopt;
+    }
+    // One byte more than the size the archive gives, as for a FictionBook book.
+    std::optional<QByteArray> whole = ReadUpTo(file.get(), stated.size + 1);
+    if (!whole || whole->size() != stated.size) return std::nullopt;
+    return whole;
 }

@@ -2,11 +2,24 @@
 // The FictionBook file of a ZIP archive, read with libzip: an archive holds a book when
 // exactly one of its files is a FictionBook document (by its content, or by its name
 // ending in ".fb2" when it is encrypted). A damaged archive, an encrypted book, several
-// books, or a book bigger than the limit once unpacked is refused with the reason.
+// books, or a book bigger than the limit once unpacked is refused with the reason. The
+// files of any archive (an EPUB book's) through ZipReader.
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct zip;
+
+// The most an archived book may unpack to. A small archive can unpack to far more than it
+// holds, and every element of a FictionBook document costs time and memory when it is
+// read: a book of this size made only of empty paragraphs, the costliest content per byte,
+// still opens in under 2 s and 200 MB. A long novel takes a few MB.
+constexpr qint64 kMaxUnpackedBookSize = qint64{10} * 1024 * 1024;
 
 // Whether bytes start as a ZIP archive does (a local file header).
 bool IsZipArchive(QByteArrayView bytes);
@@ -19,3 +32,37 @@ struct ArchivedBook {
 
 // Throws std::bad_alloc when the memory runs out.
 ArchivedBook FictionBookInArchive(QByteArrayView archive, qint64 sizeLimit);
+
+// The reasons of a refusal that every archived book shares, as sentences in Russian.
+QString DamagedArchiveRefusal();
+QString TooBigRefusal(qint64 sizeLimit);
+
+// The files of a ZIP archive in memory, read one at a time by their index, in archive order.
+class ZipReader {
+public:
+    struct Entry {
+        QByteArray name;  // its path in the archive, as stored
+        qint64 size = 0;  // once unpacked, as the archive says
+        bool encrypted = false;
+    };
+    // Throws std::bad_alloc when the memory runs out.
+    explicit ZipReader(QByteArrayView archive);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // The archive's files, folders left out; nothing when the archive is damaged.
+    const std::optional<std::vector<Entry>>& Entries() const { return entries_; }
+    // The index in Entries() of the file of exactly this name, or -1.
+    int IndexOf(const QByteArray& name) const;
+    // The whole of a file; nothing when it is encrypted, compressed in a way libzip does not
+    // know, or damaged (its size is not the one Entries() gives, its checksum does not
+    // match). Throws std::bad_alloc when the memory runs out.
+    std::optional<QByteArray> Read(int entry) const;
+
+private:
+    std::unique_ptr<zip, void (*)(zip*)> archive_;
+    std::optional<std::vector<Entry>> entries_;
+    std::vector<qint64> indices_;  // libzip's index of each entry
+    QHash<QByteArray, int> byName_;
+};

@@ -143,6 +143,7 @@ void BookDocument::DrawInlinePictures(QPainter& painter, int paragraph, int32_t 
     const auto [first, end] = InlinePicturesIn(text_, from, from + last.textStart() + last.textLength());
     for (const InlinePicture* picture = first; picture != end; ++picture) {
         const QTextLine line = layout.lineForTextPosition(picture->position - from);
+        if (!line.isValid()) continue;
         const QSize size = InlinePictureSize(text_, paragraph, *picture, settings_);
         // Its bottom on the line's baseline.
         const QPointF topLeft(line.cursorToX(picture->position - from), line.y() + line.ascent() - size.height());

@@ -35,6 +35,8 @@ Qt::Alignment AlignmentOf(ParagraphAlignment alignment) {
 
 qreal Pixels(double points, const LayoutSettings& settings) { return points * settings.dotsPerInch / kPointsPerInch; }
 
+qreal TabStopDistance(const LayoutSettings& settings) { return settings.dotsPerInch * kTabStopInches; }
+
 std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font) {
     const qreal viewerSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     std::vector<QTextCharFormat> formats;
@@ -86,27 +88,47 @@ QTextCharFormat PictureFormat(const BookText& book, const std::vector<QTextCharF
     return format;
 }
 
-// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats.
-void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
-               int32_t from, int32_t to, const LayoutSettings& settings) {
+// Sets layout to the characters from .. to - 1 of paragraph index, in its fonts and formats,
+// as they are shaped. A stretch that holds an inline picture is shaped whole, so that the
+// pictures' offsets are those of the text.
+ShapedText SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
+                     int32_t from, int32_t to, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
-    QString text = book.text.mid(from, to - from);
+    const auto runAt = [&](qsizetype at) {
+        for (int32_t i = paragraph.runCount - 1; i > 0; --i) {
+            const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
+            if (run.start <= from + at) return run.format;
+        }
+        return paragraph.runCount > 0 ? book.runs[static_cast<size_t>(paragraph.firstRun)].format : -1;
+    };
     const auto [firstPicture, endPicture] = InlinePicturesIn(book, from, to);
+    const bool withPictures = firstPicture != endPicture;
+    const auto takesNoRoom = [&](qsizetype at) {
+        if (withPictures) return false;
+        const int run = runAt(at);
+        const QFont font = run < 0 ? settings.font : formats[static_cast<size_t>(run)].font().resolve(settings.font);
+        return QFontMetricsF(font).horizontalAdvance(book.text[from + at]) == 0;
+    };
+    QString text = book.text.mid(from, to - from);
     for (const InlinePicture* picture = firstPicture; picture != endPicture; ++picture)
         text[picture->position - from] = QChar(kPictureStandIn);
-    layout.setText(text);
+    ShapedText shaped(text, takesNoRoom);
+    layout.setText(shaped.Text());
     layout.setFont(settings.font);
     QTextOption option(AlignmentOf(format.alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(settings.dotsPerInch * kTabStopInches);
+    option.setTabStopDistance(TabStopDistance(settings));
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> ranges;
     for (int32_t i = 0; i < paragraph.runCount; ++i) {
         const FormatRun& run = book.runs[static_cast<size_t>(paragraph.firstRun + i)];
         const int32_t start = std::max(run.start, from);
         const int32_t end = std::min(run.start + run.length, to);
-        if (start <= end) ranges.push_back({start - from, end - start, formats[static_cast<size_t>(run.format)]});
+        if (start > end) continue;
+        const int32_t shapedStart = shaped.Shaped(start - from);
+        ranges.push_back(
+            {shapedStart, shaped.Shaped(end - from) - shapedStart, formats[static_cast<size_t>(run.format)]});
     }
     for (const InlinePicture* picture = firstPicture; picture != endPicture; ++picture)
         ranges.push_back({picture->position - from, 1, PictureFormat(book, formats, index, *picture, settings)});
@@ -114,6 +136,7 @@ void SetUpText(QTextLayout& layout, const BookText& book, const std::vector<QTex
         layout.setFormats(ranges);
     else
         layout.clearFormats();
+    return shaped;
 }
 
 // How far a line is moved down from its top so that the tallest picture on it stands on
@@ -130,11 +153,12 @@ qreal PictureRise(const QTextLine& line, const BookText& book, int index, int32_
 
 }  // namespace
 
-void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
-                     const LayoutSettings& settings) {
+ShapedText LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
+                           int index, const LayoutSettings& settings) {
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const ParagraphFormat& format = book.paragraphFormats[static_cast<size_t>(paragraph.format)];
-    SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
+    ShapedText shaped =
+        SetUpText(layout, book, formats, index, paragraph.start, paragraph.start + paragraph.length, settings);
     qreal y = Pixels(format.spaceBefore, settings);
     layout.beginLayout();
     for (bool first = true;; first = false) {
@@ -146,6 +170,7 @@ void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vecto
         y += rise + line.height();
     }
     layout.endLayout();
+    return shaped;
 }
 
 bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
@@ -154,7 +179,7 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
     const ParagraphFormat& format =
         book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
     const int32_t from = bounds.front();
-    SetUpText(layout, book, formats, index, from, contextEnd, settings);
+    const ShapedText shaped = SetUpText(layout, book, formats, index, from, contextEnd, settings);
     qreal y = firstOfParagraph ? Pixels(format.spaceBefore, settings) : 0;
     bool same = true;
     layout.beginLayout();
@@ -166,7 +191,8 @@ bool LayOutLines(QTextLayout& layout, const BookText& book, const std::vector<QT
         const qreal rise = PictureRise(line, book, index, from, settings);
         line.setPosition(QPointF(LineLeft(book, index, first, settings), y + rise));
         y += rise + line.height();
-        same = same && line.textStart() == bounds[i] - from && line.textLength() == bounds[i + 1] - bounds[i];
+        same = same && shaped.Whole(line.textStart()) == bounds[i] - from &&
+               shaped.Whole(line.textStart() + line.textLength()) == bounds[i + 1] - from;
     }
     layout.endLayout();
     return same;
@@ -179,14 +205,15 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     const int32_t end = paragraph.start + paragraph.length;
     for (int32_t reach = kLineReach;; reach *= 4) {
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + reach));
-        SetUpText(layout, book, formats, index, start, to, settings);
+        const ShapedText shaped = SetUpText(layout, book, formats, index, start, to, settings);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(LineWidth(book, index, from == 0, settings));
         layout.endLayout();
         // A line that ends before the text given ends where it ends in the whole paragraph:
         // what was cut off behind it could only have been too wide for it.
-        if (to == end || start + line.textLength() < to) return std::max(line.textLength(), 1);
+        const int32_t length = shaped.Whole(line.textLength());
+        if (to == end || start + length < to) return std::max(length, 1);
     }
 }
 
@@ -235,8 +262,10 @@ QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& pi
 
 qreal LineTop(const QTextLayout& layout, int line, const BookText& book, int index, bool firstOfParagraph,
               const LayoutSettings& settings) {
-    if (line > 0) {
-        const QTextLine above = layout.lineAt(line - 1);
+    // A line past the layout's own (its lines counted otherwise than it breaks them) stands
+    // below its last line.
+    if (line > 0 && layout.lineCount() > 0) {
+        const QTextLine above = layout.lineAt(std::min(line, layout.lineCount()) - 1);
         return above.y() + above.height();
     }
     const ParagraphFormat& format =

@@ -6,6 +6,7 @@
 // counted. Paragraphs are laid out independently of each other.
 
 #include "viewer/formats/BookText.h"
+#include "viewer/layout/ShapedText.h"
 
 #include <QFont>
 #include <QTextCharFormat>
@@ -24,9 +25,10 @@ struct LayoutSettings {
 std::vector<QTextCharFormat> CharFormatsOf(const BookText& book, const QFont& font);
 
 // Lays paragraph index of book out into layout: lines at their positions (y from 0 at the
-// top of the paragraph, after its space before).
-void LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats, int index,
-                     const LayoutSettings& settings);
+// top of the paragraph, after its space before). The layout's text is the paragraph as
+// shaped; its offsets are the paragraph's through the text returned.
+ShapedText LayOutParagraph(QTextLayout& layout, const BookText& book, const std::vector<QTextCharFormat>& formats,
+                           int index, const LayoutSettings& settings);
 // Lays out only some lines of paragraph index, those that bounds give (the start of each
 // line and the end of the last), from y 0 (or the space before when the first of them is
 // the paragraph's first); the text up to contextEnd is shaped with them but not laid
@@ -52,6 +54,8 @@ qreal LinesHeight(const QTextLayout& layout, const BookText& book, int index, bo
                   const LayoutSettings& settings);
 // A length in points in the settings' pixels.
 qreal Pixels(double points, const LayoutSettings& settings);
+// The distance between tab stops, in pixels.
+qreal TabStopDistance(const LayoutSettings& settings);
 // Where a line of paragraph index starts and how wide it is laid out (the first line has
 // its own indent).
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);

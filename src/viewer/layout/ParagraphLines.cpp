@@ -72,21 +72,28 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
     const qreal firstWidth = LineWidth(book_, index, true, settings_);
     const qreal otherWidth = LineWidth(book_, index, false, settings_);
+    // Tabs are measured in left-aligned paragraphs only.
+    const qreal tabStop =
+        book_.paragraphFormats[static_cast<size_t>(paragraph.format)].alignment == ParagraphAlignment::Left
+            ? TabStopDistance(settings_)
+            : 0;
     // QTextLayout shapes each format range apart, also when the ranges share a font.
     if (spans) ShapingItemStarts(text, *fonts_.front().widths, runStarts_, itemStarts_);
-    qsizetype at = spans ? BreakIntoLines(text, 0, fonts_, itemStarts_, firstWidth, otherWidth, starts) : 0;
+    qsizetype at = spans ? BreakIntoLines(text, 0, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts) : 0;
     if (at < text.size()) ++leftToQTextLayout_;
     if (!spans || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
-        LayOutParagraph(layout_, book_, formats_, index, settings_);
-        for (int line = 0; line < layout_.lineCount(); ++line) starts.push_back(layout_.lineAt(line).textStart());
+        const ShapedText shaped = LayOutParagraph(layout_, book_, formats_, index, settings_);
+        for (int line = 0; line < layout_.lineCount(); ++line)
+            starts.push_back(shaped.Whole(layout_.lineAt(line).textStart()));
     } else {
         while (at < text.size()) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size()) at = BreakIntoLines(text, at, fonts_, itemStarts_, firstWidth, otherWidth, starts);
+            if (at < text.size())
+                at = BreakIntoLines(text, at, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts);
         }
     }
     for (size_t i = first; i < starts.size(); ++i) starts[i] += paragraph.start;

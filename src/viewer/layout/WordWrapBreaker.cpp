@@ -3,13 +3,14 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
 using Kind = CharacterWidths::Kind;
 
 // QTextLayout measures in fixed point with 6 fractional bits.
-constexpr qreal kFixedUnitsPerPixel = 64;
+constexpr int kFixedUnitsPerPixel = 64;
 // A line whose filled width comes this close to its width (in 1/64 pixel) is left to
 // QTextLayout: rounding there is not ours to guess.
 constexpr int kUnsureMargin = 2;
@@ -31,9 +32,30 @@ constexpr char16_t kObjectReplacement = u'\uFFFC';
 // line breaking.
 constexpr char16_t kFirstNonAlphabeticScript = u'\u0530';
 
+// The blocks of CJK ideographs in the basic plane: extension A, the unified ideographs, the
+// compatibility ideographs.
+constexpr char16_t kIdeographBlocks[][2] = {{u'\u3400', u'\u4DBF'}, {u'\u4E00', u'\u9FFF'}, {u'\uF900', u'\uFAFF'}};
+// CJK punctuation that no line starts with (full stops, commas, closing brackets) and that
+// no line ends with (opening brackets).
+constexpr char16_t kIdeographicClosing[] =
+    u"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015"
+    u"\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+constexpr char16_t kIdeographicOpening[] = u"\u3008\u300A\u300C\u300E\u3010\u3014\uFF08";
+
+bool IsIdeograph(char16_t u) {
+    return std::any_of(std::begin(kIdeographBlocks), std::end(kIdeographBlocks),
+                       [u](const char16_t(&block)[2]) { return u >= block[0] && u <= block[1]; });
+}
+
+bool IsOneOf(char16_t u, std::u16string_view set) { return set.find(u) != std::u16string_view::npos; }
+
 Kind BreakKindOf(QChar c) {
     const char16_t u = c.unicode();
+    if (IsIdeograph(u)) return Kind::Ideograph;
+    if (IsOneOf(u, kIdeographicClosing)) return Kind::IdeographicClosing;
+    if (IsOneOf(u, kIdeographicOpening)) return Kind::IdeographicOpening;
     if (u == kSpace) return Kind::Space;
+    if (u == kTab) return Kind::Tab;
     if (u >= u'0' && u <= u'9') return Kind::Digit;
     if (u < kFirstNonAlphabeticScript && c.isLetter()) return Kind::Letter;
     switch (u) {
@@ -59,9 +81,33 @@ Kind BreakKindOf(QChar c) {
 
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
+// Whether a word ends behind a character of kind followed by one of kind next: before a
+// space or a tab, behind a hyphen or a dash, between ideographs. It runs for every
+// character: the kinds are in an order that makes it a few comparisons of ranges.
+bool EndsWord(Kind kind, Kind next) {
+    static_assert(static_cast<int>(Kind::Tab) == static_cast<int>(Kind::Space) + 1 &&
+                  static_cast<int>(Kind::Dash) == static_cast<int>(Kind::Hyphen) + 1 &&
+                  static_cast<int>(Kind::Ideograph) == static_cast<int>(Kind::Dash) + 1 &&
+                  static_cast<int>(Kind::IdeographicClosing) == static_cast<int>(Kind::Ideograph) + 1);
+    if (next == Kind::Space || next == Kind::Tab) return true;
+    if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return false;
+    return kind <= Kind::Dash || next == Kind::Ideograph || next == Kind::IdeographicOpening;
+}
+
+bool IsIdeographic(Kind kind) {
+    return kind == Kind::Ideograph || kind == Kind::IdeographicClosing || kind == Kind::IdeographicOpening;
+}
+
 // Characters that QTextLayout shapes in an item of their own.
 bool IsShapedApart(char32_t code) {
     return code == kTab || code == kLineSeparator || code == kParagraphSeparator || code == kObjectReplacement;
+}
+
+// The tab stop that a tab at x goes on to, as QTextLayout finds it: its division in fixed
+// point rounds, so an x a little below a stop goes on to the one behind it.
+int NextTabStop(int x, int tabStop) {
+    const int64_t quotient = (int64_t{x} * kFixedUnitsPerPixel + tabStop / 2) / tabStop;
+    return static_cast<int>((quotient / kFixedUnitsPerPixel + 1) * tabStop);
 }
 
 int ToFixed(qreal pixels) {
@@ -75,6 +121,7 @@ CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font
     indices_.fill(kUnseen);
     pairs_.fill(kUnmeasured);
     ligatures_.fill(-1);
+    Measure(QChar(kTab));  // kTabIndex
 }
 
 int CharacterWidths::FixedWidth(QStringView text) const {
@@ -83,14 +130,32 @@ int CharacterWidths::FixedWidth(QStringView text) const {
 
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     const Kind kind = BreakKindOf(c);
-    if (kind == Kind::Other || count_ >= kUnseen) return indices_[c.unicode()] = 0;
-    const auto index = static_cast<Index>(count_++);
-    Character& character = characters_[index];
+    if (kind == Kind::Other || (count_ >= kUnseen && !(kind == Kind::Ideograph && ideographs_ != 0)))
+        return indices_[c.unicode()] = 0;
+    Character character;
     character.kind = kind;
     character.script = static_cast<uint8_t>(c.script());
-    character.advance = FixedWidth(QStringView(&c, 1));
-    character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    if (kind != Kind::Tab) {  // a tab's width is where it stands in its line
+        character.advance = FixedWidth(QStringView(&c, 1));
+        character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+    }
+    if (kind == Kind::Ideograph && ideographs_ != 0) {
+        const Character& shared = characters_[ideographs_];
+        const bool same = character.advance == shared.advance && character.overhang == shared.overhang &&
+                          character.script == shared.script;
+        return indices_[c.unicode()] = same ? ideographs_ : 0;
+    }
+    const auto index = static_cast<Index>(count_++);
+    characters_[index] = character;
     codes_[index] = c.unicode();
+    if (kind == Kind::Ideograph) ideographs_ = index;
+    if (kind == Kind::Ideograph || kind == Kind::Tab) {
+        // No correction and no ligature with any neighbour (a tab is shaped apart).
+        for (int other = 0; other < kMaxCharacters; ++other) {
+            pairs_[index * kMaxCharacters + other] = pairs_[other * kMaxCharacters + index] = 0;
+            ligatures_[index * kMaxCharacters + other] = ligatures_[other * kMaxCharacters + index] = 0;
+        }
+    }
     return indices_[c.unicode()] = index;
 }
 
@@ -152,16 +217,20 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
     // As QTextLayout itemizes: characters of no script of their own (spaces, digits,
     // punctuation) and marks go with the script before them, or with the first script at
     // the start; then a run of one script is cut into items of at most kMaxItemLength.
+    // The items around tabs are not listed (a tab has no correction with its neighbours),
+    // so that a run of tabs does not list two for each.
     int script = QChar::Script_Common;
     qsizetype itemStart = 0;
     bool previousApart = false;
+    bool previousTab = false;
     for (qsizetype i = 0; i < size;) {
         const qsizetype at = i;
         const CharacterWidths::Index index = widths.IndexOf(text[i]);
         int characterScript = QChar::Script_Common;
         bool mark = false;
         bool apart = false;
-        if (index != 0) {
+        bool tab = false;
+        if (index > CharacterWidths::kTabIndex) {
             characterScript = widths.ScriptOf(index);
             ++i;
             // Most characters go on in the item of the one before.
@@ -180,17 +249,21 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
             mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
                    category == QChar::Mark_Enclosing;
             apart = IsShapedApart(code);
+            tab = code == kTab;
         }
         bool newScript = false;
         if (characterScript > QChar::Script_Common && characterScript != script && !mark) {
             newScript = script > QChar::Script_Common;
             script = characterScript;
         }
-        if (at > 0 && (newScript || apart || previousApart || at - itemStart >= kMaxItemLength)) {
-            starts.push_back(static_cast<int32_t>(at));
+        const bool full = at - itemStart >= kMaxItemLength;
+        if (at > 0 && (newScript || apart || previousApart || full)) {
+            if (newScript || full || (apart && !tab) || (previousApart && !previousTab))
+                starts.push_back(static_cast<int32_t>(at));
             itemStart = at;
         }
         previousApart = apart;
+        previousTab = tab;
     }
     for (const int32_t at : breaks)
         if (at > 0 && at < size) starts.push_back(at);
@@ -345,12 +418,13 @@ private:
 }  // namespace
 
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths,
                          std::vector<int32_t>& starts) {
     const qsizetype size = text.size();
     CharacterReader reader(text, fonts, itemStarts);
+    const int tabStop = qRound(widths.tabStop * kFixedUnitsPerPixel);
     qsizetype lineStart = from;
-    int lineWidth = ToFixed(from == 0 ? firstWidth : otherWidth);
+    int lineWidth = ToFixed(from == 0 ? widths.first : widths.other);
     int filled = 0;         // the width of the line's words and the spaces between them
     int pendingSpaces = 0;  // spaces behind the last word placed (or at the paragraph's start)
     bool lineEmpty = true;  // nothing placed on the line yet
@@ -362,7 +436,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
     const auto startLine = [&](qsizetype at) {
         lineStart = at;
         starts.push_back(static_cast<int32_t>(at));
-        lineWidth = ToFixed(otherWidth);
+        lineWidth = ToFixed(widths.other);
         filled = 0;
         pendingSpaces = 0;
         lineEmpty = true;
@@ -391,10 +465,35 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
     if (!reader.StartAt(from)) return unsure();
     Step step{};
     while (!reader.AtEnd()) {
-        // The spaces in front of the word.
-        while (!reader.AtEnd() && reader.CurrentKind() == Kind::Space) {
+        // The spaces and tabs in front of the word.
+        for (;;) {
+            while (!reader.AtEnd() && reader.CurrentKind() == Kind::Space) {
+                if (!reader.Read(step)) return unsure();
+                pendingSpaces += step.advance;
+            }
+            if (reader.AtEnd() || reader.CurrentKind() != Kind::Tab) break;
             if (!reader.Read(step)) return unsure();
-            pendingSpaces += step.advance;
+            // A tab places the spaces before it on the line, unless they pass its end (then
+            // the line ends before the tab), and goes on to the next tab stop. One that
+            // passes the end of a line that holds anything, spaces too, stays on it, and
+            // the line ends behind it.
+            if (tabStop <= 0) return unsure();
+            const int x = filled + pendingSpaces;
+            if (std::abs(x - lineWidth) <= kUnsureMargin) return unsure();
+            if (!lineEmpty && x > lineWidth) {
+                startLine(reader.Position() - 1);
+                if (!reader.StartAt(lineStart)) return unsure();
+                continue;
+            }
+            const bool holds = !lineEmpty || pendingSpaces > 0;
+            const int end = NextTabStop(x, tabStop);
+            if (end != NextTabStop(x - kUnsureMargin, tabStop) || end != NextTabStop(x + kUnsureMargin, tabStop) ||
+                std::abs(end - lineWidth) <= kUnsureMargin)
+                return unsure();
+            filled = end;
+            pendingSpaces = 0;
+            lineEmpty = false;
+            if (holds && end > lineWidth && !reader.AtEnd()) startLine(reader.Position());
         }
         if (pendingSpaces + kUnsureMargin >= lineWidth)
             return unsure();  // spaces wider than a line are broken among themselves
@@ -423,12 +522,24 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                 case Kind::Dash:
                     if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();
                     break;
+                case Kind::Ideograph:
+                case Kind::IdeographicOpening:
+                case Kind::IdeographicClosing:
+                    // Beside other characters, or punctuation that the rules keep with what
+                    // stands across spaces: rules we do not follow.
+                    if (!(IsIdeographic(previous) ||
+                          (previous == Kind::Space && step.kind != Kind::IdeographicClosing)) ||
+                        !(IsIdeographic(step.next) ||
+                          (step.next == Kind::Space && step.kind != Kind::IdeographicOpening)))
+                        return unsure();
+                    break;
                 case Kind::Space:
+                case Kind::Tab:
                 case Kind::Other: return unsure();
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = step.next == Kind::Space || step.kind == Kind::Hyphen || step.kind == Kind::Dash;
+            const bool endsWord = EndsWord(step.kind, step.next);
             // QTextLayout keeps a word on the line when it, with the spaces before it and the
             // overhang of its last glyph, stays within the line's width; the first
             // character of a line (but for spaces at the paragraph's start) stays on it in

@@ -11,7 +11,8 @@
 // QTextLayout shapes each run apart, so there is no kerning across a change of font. So
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
-// punctuation; a hyphen between letters; a dash standing alone), and stops at a line that
+// punctuation; a hyphen between letters; a dash standing alone; CJK ideographs and their
+// punctuation; tabs), and stops at a line that
 // ends too close to its width to be sure, or holds anything else; the caller then has
 // QTextLayout break that line and goes on behind it. A run too long for a line is broken
 // inside, where QTextLayout breaks it.
@@ -33,15 +34,25 @@ public:
     enum class Kind : uint8_t {
         Other,  // not taken on: its line is left to QTextLayout
         Space,
+        Tab,     // to the next tab stop; where that passes the line's end, the line ends behind it
         Letter,  // no break between letters and digits
         Digit,
         Quote,    // quotation marks and an opening parenthesis: no break on either side
         Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
         Hyphen,   // breaks after itself, taken on between letters only
         Dash,     // taken on standing alone between spaces
+        // CJK ideographs, with a break opportunity between two of them (as Unicode's line
+        // breaking rules give); taken on among themselves, their punctuation and spaces.
+        // They have no kerning among themselves (they are set on a square body), and a
+        // font's ideographs all share one index: one that is not as wide as the first
+        // one is not taken on.
+        Ideograph,
+        IdeographicClosing,  // full stops, commas and closing brackets: no break before
+        IdeographicOpening,  // opening brackets: no break behind
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
+    static constexpr Index kTabIndex = 1;  // the tab's, given out first
 
     explicit CharacterWidths(const QFont& font);
 
@@ -98,6 +109,7 @@ private:
     QFont font_;
     QFontMetricsF metrics_;
     int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
+    Index ideographs_ = 0;                                           // the index of all ideographs, once one is seen
     std::array<Index, 0x10000> indices_;                             // for each UTF-16 code unit
     std::array<char16_t, kMaxCharacters> codes_{};                   // for each index, its character
     std::array<Character, kMaxCharacters> characters_{};             // for each index
@@ -116,16 +128,24 @@ struct FontSpan {
 
 // Sets starts to where QTextLayout starts a new shaping item in paragraph text (offsets
 // above 0, in order): where the script changes, every 4096 characters of one script,
-// around tabs and other characters it shapes apart, and at breaks (the bounds of format
-// runs) given.
+// around characters it shapes apart but tabs (which have no correction with their
+// neighbours), and at breaks (the bounds of format runs) given.
 void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts);
 
+// The widths of a paragraph's lines, in pixels.
+struct LineWidths {
+    qreal first;  // of its first line
+    qreal other;
+    // Between tab stops, from the start of each line; 0: tabs are not taken on.
+    qreal tabStop;
+};
+
 // Appends the starts of the lines of text (offsets into text) from the line that starts
-// at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them, the first line
-// of the text firstWidth wide and the others otherWidth, for as long as it can be sure.
-// fonts are the text's font spans, itemStarts its ShapingItemStarts. Returns text.size()
-// when it got to the end, else the start of the line it could not be sure of (not appended).
+// at from on, as QTextLayout with WrapAtWordBoundaryOrAnywhere breaks them at widths, for
+// as long as it can be sure. fonts are the text's font spans, itemStarts its
+// ShapingItemStarts. Returns text.size() when it got to the end, else the start of the
+// line it could not be sure of (not appended).
 qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<FontSpan>& fonts,
-                         const std::vector<int32_t>& itemStarts, qreal firstWidth, qreal otherWidth,
+                         const std::vector<int32_t>& itemStarts, const LineWidths& widths,
                          std::vector<int32_t>& starts);

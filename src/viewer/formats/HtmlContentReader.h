@@ -1,0 +1,45 @@
+#pragma once
+// Our reading of the content documents of an EPUB book (XHTML, often not well-formed) into
+// its paragraphs, with libxml2's tolerant HTML parser, which never loads anything: h1-h6
+// are headings, bigger for outer ones; p, div and the other blocks paragraphs;
+// blockquote indented; em/i, strong/b, s/del, u, sub/sup, code (monospace) and pre
+// (monospace, its line breaks kept); br a break in the paragraph, hr a blank line; list
+// items with «•» or their numbers; table rows as cells between tabs; a picture (img,
+// SVG's image) one paragraph of its own; links as their text. The book's CSS may set
+// bold, italic, alignment and first-line indent (BookStyleSheet.h), nothing else. A
+// document nested deeper than the parser reads (256 elements) is read up to there.
+
+#include "viewer/formats/BookPart.h"
+#include "viewer/formats/BookStyleSheet.h"
+#include "viewer/formats/BookText.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
+#include <map>
+#include <optional>
+
+// What the content documents of one book share while they are read into one part.
+class HtmlContentReader {
+public:
+    // The book's file at a path in the archive; nothing when there is none or it is damaged.
+    using FileOfPath = std::function<std::optional<QByteArray>(const QByteArray& path)>;
+    // The index in the book's pictures of the picture at a path, or -1 when it is none.
+    using PictureOfPath = std::function<int32_t(const QByteArray& path)>;
+
+    HtmlContentReader(BookPart& part, TextFormatTable& textFormats, ParagraphFormatTable& paragraphFormats,
+                      FileOfPath file, PictureOfPath picture);
+
+    // Appends the paragraphs of the document of these bytes, at path in the archive.
+    void Read(QByteArrayView bytes, const QByteArray& path);
+
+private:
+    const BookStyleSheet& StyleSheetAt(const QByteArray& path);
+
+    BookPart& part_;
+    TextFormatTable& textFormats_;
+    ParagraphFormatTable& paragraphFormats_;
+    FileOfPath file_;
+    PictureOfPath picture_;
+    std::map<QByteArray, BookStyleSheet> styleSheets_;  // by path, each read once
+};
