@@ -33,7 +33,7 @@ TEST(CombiningMarksTest, ALetterUnderAHundredThousandAccentsShowsAsUnderThirty) 
     ASSERT_EQ(viewer.LineCount(), 2);
     EXPECT_EQ(viewer.LineText(0), FirstLine(100000));
     EXPECT_EQ(viewer.LineText(1), "Вторая строка");
-    EXPECT_EQ(viewer.FindLine(QStringLiteral("из меню"), 0, true), 0);
+    EXPECT_EQ(viewer.LineOfOffset(viewer.FindText(QStringLiteral("из меню"), 0, true)), 0);
 }
 
 }  // namespace
