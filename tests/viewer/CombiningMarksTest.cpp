@@ -33,7 +33,9 @@ TEST(CombiningMarksTest, ALetterUnderAHundredThousandAccentsShowsAsUnderThirty) 
     ASSERT_EQ(viewer.LineCount(), 2);
     EXPECT_EQ(viewer.LineText(0), FirstLine(100000));
     EXPECT_EQ(viewer.LineText(1), "Вторая строка");
-    EXPECT_EQ(viewer.LineOfOffset(viewer.FindText(QStringLiteral("из меню"), 0, true)), 0);
+    const int32_t match = viewer.FindText(QStringLiteral("из меню"), 0, true);
+    ASSERT_GE(match, 0);
+    EXPECT_EQ(viewer.LineOfOffset(match), 0);
 }
 
 }  // namespace
