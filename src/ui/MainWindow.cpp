@@ -344,14 +344,15 @@ void TApp::dropEvent(QDropEvent* event) {
 
 // Window events.
 
-void TApp::FormCreate() { StartUp(program_.State, *this); }
+void TApp::FormCreate() { bookOnCommandLine_ = StartUp(program_.State, *this); }
 
 void TApp::FormShow() {
     ShowUp(program_.State, *this, *program_.Opt);
-    // Once the window is on the screen, so that the box stands in front of it.
-    QTimer::singleShot(0, this, [database = program_.State.DatabasePath] {
-        RunHandler([&] { ShowWhenNotADatabase(database, DatabaseRole::InUse); });
-    });
+    // A book named on the command line opens once the window is on the screen, as if chosen
+    // with F2, so that a box about it stands in front of the window.
+    if (!bookOnCommandLine_) return;
+    QTimer::singleShot(
+        0, this, [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
 }
 
 void TApp::FormClose() { ShutDown(program_.State, *this); }

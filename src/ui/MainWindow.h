@@ -136,6 +136,7 @@ private:
     void WireSignals();
 
     Program& program_;
+    std::optional<std::string> bookOnCommandLine_;  // opened once the window shows
     bool shown_ = false;
     int sessionCount_ = 0;  // the command table's session count (usage data of the menus)
     CaptionMode captionMode_ = CaptionMode::Selective;

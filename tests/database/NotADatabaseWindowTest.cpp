@@ -1,7 +1,8 @@
-// Files named as the database that are not one (a book on the command line, or typed into
-// a database dialog past its filter): the program tells which file and why, once, and
-// writes nothing into it at start, for bookmarks or at close; a file that is a database
-// (empty, ending in .trdb in any letter case, or 104 + 228·n bytes long) is used as always.
+// Files named as the database that are not one: a book on the command line (as «Open with»
+// in a file manager names it) opens as the book, against the user's own database; one typed
+// into a database dialog past its filter is refused with which file and why. Nothing is ever
+// written into such a file; a file that is a database (empty, ending in .trdb in any letter
+// case, or of a database's length and content) is used as always.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "ProgramWindows.h"
 #include "TestEnvironment.h"
 #include "TrdbBytes.h"
+#include "core/Miscella.h"
 #include "logic/ReaderState.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 #include "logic/reading/Navigation.h"
@@ -52,7 +54,7 @@ class NotADatabaseTest : public ::testing::Test, protected ProgramWindows {
 protected:
     NotADatabaseTest() {
         SetMessageBoxHandler([this](const QString& text, const QString& caption, MessageIcon icon) {
-            EXPECT_EQ(icon, MessageIcon::Warning);
+            if (caption == "Ошибка :") EXPECT_EQ(icon, MessageIcon::Warning);
             shown_.push_back(caption.toStdString() + " " + text.toStdString());
         });
         InstallErrorBox();
@@ -106,7 +108,7 @@ protected:
     std::vector<std::string> shown_;  // "caption text"
 };
 
-TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreWrittenOnlyWhenTheyAreDatabases) {
+TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreDatabasesOrElseBooks) {
     const Bytes utf8Book = [] {
         std::string text = ReadFileText(TestDataPath("story.txt"));
         return Bytes(text.begin(), text.end());
@@ -118,48 +120,64 @@ TEST_F(NotADatabaseTest, FilesNamedOnTheCommandLineAreWrittenOnlyWhenTheyAreData
     const Bytes other = RecordByHand("/home/ivan/Книги/Другая.txt", 1, 3);
     const Bytes bookmark = WrittenRecord(book_, 1, 5);
     const Bytes piece(100, 0x55);
+    const std::string usersOwn = home_.Documents() + "/" + Miscella::UserNameOrDefault() + ".trdb";
     Start(home_.File("нет такой базы"));
     const QString designedFont = App->Viewer->TextFont().family();
     Quit();
+    std::filesystem::remove(home_.File("нет такой базы"));
 
+    enum class Named { Database, Book, NoBook };
     struct Case {
         const char* what;
         std::string name;
-        std::optional<Bytes> initial;       // nothing: no file there
-        std::optional<Bytes> recordsAfter;  // nothing: refused; else what follows the look at close
+        std::optional<Bytes> initial;  // nothing: no file there
+        Named named;
+        Bytes recordsAfter;  // of the database at close, behind the look
     };
     const Case cases[] = {
-        {"a UTF-8 book", "Книги/Рассказ.txt", utf8Book, std::nullopt},
-        {"an RTF book", "Книги/Рассказ.rtf", rtfBook, std::nullopt},
-        {"a 50-byte file", "заметки", Bytes(50, 'x'), std::nullopt},
-        {"a header and one byte more", "закладки.bak", Concat({header, Bytes(1, 0)}), std::nullopt},
-        {"an empty file", "пустой", Bytes{}, bookmark},
-        {"nothing there yet", "новая база", std::nullopt, bookmark},
-        {"a .trdb with a partial piece", "ivan.trdb", Concat({header, other, piece}), Concat({other, bookmark})},
-        {"a .TRDB of 50 bytes", "IVAN.TRDB", Bytes(50, 'x'), bookmark},
-        {"104 + 228 bytes without the extension", "закладки", Concat({header, other}), Concat({other, bookmark})},
+        {"a UTF-8 book", "Книги/Рассказ.txt", utf8Book, Named::Book, bookmark},
+        {"an RTF book", "Книги/Рассказ.rtf", rtfBook, Named::Book, bookmark},
+        {"a 50-byte note", "заметки", Bytes(50, 'x'), Named::Book, bookmark},
+        {"a header and one byte more", "закладки.bak", Concat({header, Bytes(1, 0)}), Named::NoBook, bookmark},
+        {"an empty file", "пустой", Bytes{}, Named::Database, bookmark},
+        {"nothing there yet", "новая база", std::nullopt, Named::Database, bookmark},
+        {"a .trdb with a partial piece", "ivan.trdb", Concat({header, other, piece}), Named::Database,
+         Concat({other, bookmark})},
+        {"a .TRDB of 50 bytes", "IVAN.TRDB", Bytes(50, 'x'), Named::Database, bookmark},
+        {"104 + 228 bytes without the extension", "закладки", Concat({header, other}), Named::Database,
+         Concat({other, bookmark})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = home_.File(c.name);
         std::filesystem::remove(path);
+        std::filesystem::remove(usersOwn);
         if (c.initial) WriteFileBytes(path, *c.initial);
-        const bool refused = !c.recordsAfter;
+        const std::string database = c.named == Named::Database ? path : usersOwn;
 
         Start(path);
+        QApplication::processEvents();  // the book named opens once the window shows
         const QString fontAtStart = App->Viewer->TextFont().family();
-        EXPECT_EQ(TakeShown(), refused ? std::vector<std::string>{NotADatabase(path)} : std::vector<std::string>{});
+        EXPECT_EQ(State().DatabasePath, database);
+        const std::vector<std::string> shown = TakeShown();
+        if (c.named == Named::NoBook) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("Не удалось прочитать файл «" + path + "»: Это двоичный файл"), std::string::npos)
+                << shown[0];
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(State().CurrentBook.FileName, c.named == Named::Book ? path : "noname.txt");
         OpenTheBookAndAddABookmark();
         EXPECT_EQ(State().CurrentBook.FileName, book_);
-        EXPECT_EQ(TakeShown(), refused ? std::vector<std::string>{kWriteFailureShown} : std::vector<std::string>{});
+        EXPECT_TRUE(TakeShown().empty());
         const Bytes look = Close();
         EXPECT_TRUE(TakeShown().empty());
-        if (refused) {
+        if (c.named != Named::Database) {
             EXPECT_TRUE(ReadFileBytes(path) == *c.initial) << "the file is as it was";
             EXPECT_EQ(fontAtStart, designedFont) << "no look was read from it";
-        } else {
-            EXPECT_TRUE(ReadFileBytes(path) == Concat({look, *c.recordsAfter}));
         }
+        EXPECT_TRUE(ReadFileBytes(database) == Concat({look, c.recordsAfter}));
         Quit();
     }
 }

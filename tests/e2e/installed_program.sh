@@ -26,8 +26,8 @@ expect_layout() {
         fail "no icon in the hicolor theme"
     entry="$root/share/applications/folivant.desktop"
     desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-    [ "$(grep '^MimeType=' "$entry")" = "MimeType=application/x-folivant-trdb;" ] ||
-        fail "the desktop entry claims other types: $(grep '^MimeType=' "$entry")"
+    [ "$(grep '^MimeType=' "$entry")" = "MimeType=application/x-folivant-trdb;text/plain;application/rtf;text/rtf;application/x-fictionbook+xml;application/x-zip-compressed-fb2;application/epub+zip;" ] ||
+        fail "the desktop entry does not name .trdb files and the books: $(grep '^MimeType=' "$entry")"
     grep -qx 'Exec=folivant %f' "$entry" || fail "the desktop entry does not start folivant with the file"
     grep -qx 'Icon=folivant' "$entry" || fail "the desktop entry has not the program's icon"
     xmllint --noout "$root/share/mime/packages/folivant-trdb.xml" || fail "the MIME package is no XML"
@@ -58,8 +58,8 @@ else
 fi
 expect_layout "$prefix"
 
-# The MIME database knows .trdb files and that this entry opens them, and that it does not
-# open plain or rich text.
+# The MIME database knows .trdb files and that this entry opens them, and that it is offered
+# for books without being their default.
 start_display
 fresh_home
 unset DESKTOP_SESSION XDG_SESSION_DESKTOP
@@ -70,10 +70,14 @@ export PATH="$prefix/bin:$PATH"
 head -c 104 /dev/zero >"$E2E_WORK/books.trdb"
 type=$(gio info -a standard::content-type "$E2E_WORK/books.trdb" | sed -n 's/^ *standard::content-type: //p')
 [ "$type" = application/x-folivant-trdb ] || fail "the installed MIME package does not name .trdb files: $type"
-gio mime application/x-folivant-trdb | grep -q '^Default application for .*: folivant.desktop$' ||
-    fail "the installed entry does not open .trdb files: $(gio mime application/x-folivant-trdb)"
-for other in text/plain application/rtf text/rtf; do
-    ! gio mime "$other" | grep -q folivant.desktop || fail "the installed entry offers itself for $other"
+trdb_apps=$(gio mime application/x-folivant-trdb)
+grep -q '^Default application for .*: folivant.desktop$' <<<"$trdb_apps" ||
+    fail "the installed entry does not open .trdb files: $trdb_apps"
+# Books: «Open with» offers the entry.
+for book in text/plain application/rtf text/rtf application/x-fictionbook+xml application/epub+zip; do
+    books=$(gio mime "$book")
+    sed -n '/^Registered applications:/,/^[^[:space:]]/p' <<<"$books" | grep -q 'folivant.desktop' ||
+        fail "the installed entry is not offered for $book: $books"
 done
 
 # The desktop's text viewer, as far as this test is concerned: a program that notes the
@@ -93,6 +97,13 @@ cp "$TEST_DATA/story.txt" "$book"
 database="$XDG_DOCUMENTS_DIR/$(id -un).trdb"
 start_program
 open_book_by_f2 "$(basename "$book")" "$book" "$database"
+# Its first start made it the default for .trdb files alone: plain text stays the viewer's,
+# and no book type is given to it.
+text_apps=$(gio mime text/plain)
+grep -q '^Default application for .*: text-viewer.desktop$' <<<"$text_apps" ||
+    fail "the program took plain text from the user's viewer: $text_apps"
+! grep -E -q '^(text|application/(rtf|epub|x-fictionbook|x-zip-compressed-fb2)).*folivant' "$XDG_CONFIG_HOME/mimeapps.list" ||
+    fail "the program made itself the default for books: $(cat "$XDG_CONFIG_HOME/mimeapps.list")"
 
 # "Открыть в редактор", the tenth item of the toolbar (no shortcut, and the menu bar is
 # hidden on a first start), starts mervix from the program folder with the book.

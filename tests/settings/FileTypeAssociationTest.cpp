@@ -248,7 +248,11 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
     const std::string entry = ReadFileText(OwnEntryPath());
     EXPECT_NE(entry.find("\nExec=" + Quoted(executable_) + " %f\nTryExec=" + executable_ + "\n"), std::string::npos)
         << entry;
-    EXPECT_NE(entry.find("\nMimeType=application/x-folivant-trdb;\n"), std::string::npos) << entry;
+    // It opens .trdb files and is offered for books; only .trdb files are its own (below).
+    EXPECT_NE(entry.find("\nMimeType=application/x-folivant-trdb;text/plain;application/rtf;text/rtf;"
+                         "application/x-fictionbook+xml;application/x-zip-compressed-fb2;application/epub+zip;\n"),
+              std::string::npos)
+        << entry;
     EXPECT_NE(entry.find("\nIcon=folivant\n"), std::string::npos) << entry;
     EXPECT_FALSE(ReadFileText(DataHome() + "/icons/hicolor/scalable/apps/folivant.svg").empty());
     EXPECT_FALSE(std::filesystem::exists(UserEntry("folivant.desktop")));
@@ -269,6 +273,10 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
     query.start("xdg-mime", {"query", "default", "application/x-folivant-trdb"});
     ASSERT_TRUE(query.waitForFinished(30000));
     EXPECT_EQ(query.readAllStandardOutput().trimmed().toStdString(), OwnEntryId());
+    // No book type is given this program as its default.
+    const std::string list = ReadFileText(MimeAppsList());
+    for (const char* book : {"text/plain=", "application/rtf=", "application/epub+zip=", "application/x-fictionbook"})
+        EXPECT_EQ(list.find(book), std::string::npos) << list;
 }
 
 TEST_F(FileTypeAssociationTest, TheDefaultApplicationEntryKeepsTheOtherAssociations) {

@@ -5,6 +5,7 @@
 
 #include "core/Miscella.h"
 #include "database/DatabaseFile.h"
+#include "database/NotADatabase.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 #include "logic/reading/BookOpening.h"
 #include "text/PathText.h"
@@ -22,6 +23,14 @@ std::optional<std::string> ChooseDatabase(ReaderWindow& window, FileChoice choic
 std::string WithDatabaseExtension(const std::string& path) {
     if (path.find(trdb::kDatabaseExtension) != std::string::npos) return path;
     return path + trdb::kDatabaseExtension;
+}
+
+// Shows why the file at path is not a database, when it is not (the database in use, or
+// the name chosen for a new one); true when it was shown.
+bool ShowWhenNotADatabase(const std::string& path, DatabaseRole role) {
+    const std::optional<std::string> message = NotADatabaseMessage(path, role);
+    if (message) Miscella::ShowError(*message);
+    return message.has_value();
 }
 
 void EnableReading(ReaderWindow& window, bool enabled) {
@@ -53,12 +62,6 @@ void ChooseNewDatabase(ReaderState& state, ReaderWindow& window) {
     // fails to open is reported as any failed command is, and the book dialog comes again.
     while (state.CurrentBook.FileName.empty()) window.RunGuarded([&] { ChooseBook(state, window); });
     EnableReading(window, true);
-}
-
-bool ShowWhenNotADatabase(const std::string& path, DatabaseRole role) {
-    const std::optional<std::string> message = NotADatabaseMessage(path, role);
-    if (message) Miscella::ShowError(*message);
-    return message.has_value();
 }
 
 void ShowDatabaseInStatusBar(const ReaderState& state, ReaderWindow& window) {

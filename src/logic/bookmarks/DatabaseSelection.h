@@ -1,9 +1,6 @@
 #pragma once
 // The two commands that change the database in use, and the status panel that names it.
 
-#include <string>
-
-#include "database/NotADatabase.h"
 #include "logic/ReaderState.h"
 #include "logic/ReaderWindow.h"
 
@@ -14,8 +11,5 @@ void ChooseNewDatabase(ReaderState& state, ReaderWindow& window);
 // «Открыть БД закладок»: another database chosen, the look saved into the old one and the
 // new one's look applied.
 void ChooseExistingDatabase(ReaderState& state, ReaderWindow& window);
-// Shows why the file at path is not a database, when it is not (the database in use, or
-// the name chosen for a new one); true when it was shown.
-bool ShowWhenNotADatabase(const std::string& path, DatabaseRole role);
 // Status panel 2: "База данных [" + the database path + "]".
 void ShowDatabaseInStatusBar(const ReaderState& state, ReaderWindow& window);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Miscella.h"
+#include "database/DatabaseFile.h"
 #include "logic/bookmarks/DatabaseSelection.h"
 #include "logic/bookmarks/ViewHeaderOperations.h"
 #include "logic/settings/FileTypeAssociation.h"
@@ -10,20 +11,26 @@
 
 namespace {
 
-// The command line's database, or the user's own one in the documents folder.
-std::string StartupDatabasePath() {
-    if (platform::CommandLine().size() > 1) return Miscella::JoinParams();
-    return Miscella::DocumentsDir() + "/" + Miscella::UserNameOrDefault() + ".trdb";
-}
+// The user's own database in the documents folder.
+std::string UsersOwnDatabasePath() { return Miscella::DocumentsDir() + "/" + Miscella::UserNameOrDefault() + ".trdb"; }
 
 }  // namespace
 
-void StartUp(ReaderState& state, ReaderWindow& window) {
+std::optional<std::string> StartUp(ReaderState& state, ReaderWindow& window) {
     RegisterFileTypeIfMissing(state);  // below HKEY_CLASSES_ROOT, and back to HKEY_CURRENT_USER
-    state.DatabasePath = StartupDatabasePath();
+    std::optional<std::string> book;
+    state.DatabasePath = UsersOwnDatabasePath();
+    if (platform::CommandLine().size() > 1) {
+        const std::string named = Miscella::JoinParams();
+        if (trdb::IsForeignFile(named))
+            book = named;
+        else
+            state.DatabasePath = named;
+    }
     ShowDatabaseInStatusBar(state, window);
     state.CurrentBook.Line = 0;
     state.CurrentBook.FileName = "noname.txt";
+    return book;
 }
 
 void ShowUp(ReaderState& state, ReaderWindow& window, OptionBoxes& options) {
