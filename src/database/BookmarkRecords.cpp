@@ -156,7 +156,7 @@ RecordOutcome RewriteBookmarkRecord(const std::string& databasePath, trdb::BookR
     currentBook.Line = readingPosition;
     uint32_t counter = 0;
     BookMatch book(UpperCaseNamesOf(currentBook.FileName), currentBook.FileName);
-    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t offset) {
+    trdb::ScanResult scan = trdb::ScanRecordBytes(database, [&](const trdb::RecordBytes& record, int64_t) {
         if (!book.Matches(record)) return false;
         if (counter == ordinal) return true;
         ++counter;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "DialogTestFixture.h"
+#include "WithoutRoot.h"
 #include "database/AnchorFile.h"
 #include "logic/reading/Navigation.h"
 #include "ui/FontDialog.h"
@@ -335,6 +336,28 @@ TEST_F(BookmarkAnchorsTest, ABookmarkOnAPictureComesBackToThePictureAfterAFontCh
     const int now = pictureLine();
     ASSERT_NE(now, bookmarkedLine_);
     ExpectEveryWayShowsLine(now);
+}
+
+TEST_F(BookmarkAnchorsTest, InAReadOnlyFolderTheBookmarkIsWrittenAndItsLineStands) {
+    SetPointSize(*App, 12);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(databasePath_).parent_path();
+    WriteFileBytes(databasePath_, EmptyHeaderBytes());
+    fs::permissions(databasePath_,
+                    fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_write);
+    const fs::perms folderBefore = fs::status(folder).permissions();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_TRUE(WithoutRoot([this] {
+        MakeBookmarkInAParagraph();
+        return true;
+    }));
+    fs::permissions(folder, folderBefore);
+    EXPECT_FALSE(fs::exists(AnchorFile())) << "no companion file could be made";
+    App->resize(480, 500);
+    QApplication::processEvents();
+    ASSERT_NE(LineOfTheWord(), bookmarkedLine_);
+    ExpectEveryWayShowsLine(bookmarkedLine_);
 }
 
 }  // namespace
