@@ -32,15 +32,6 @@ void WriteBookAt(const std::string& path) {
     WriteFileText(path, text);
 }
 
-// Shows a modal dialog through its command, and runs the steps in it while it is shown.
-void InDialog(QAction* command, const std::function<void()>& steps) {
-    QTimer::singleShot(0, [&] {
-        steps();
-        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-    command->trigger();
-}
-
 struct Row {
     const char* what;
     std::string book;                   // the file of the book, made for the row; empty: none

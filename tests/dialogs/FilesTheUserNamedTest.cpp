@@ -21,15 +21,6 @@
 namespace dialog_test {
 namespace {
 
-// Shows a modal dialog through its command, and runs the steps in it while it is shown.
-void InDialog(QAction* command, const std::function<void()>& steps) {
-    QTimer::singleShot(0, [&] {
-        steps();
-        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-    command->trigger();
-}
-
 class FilesTheUserNamedTest : public DialogTest {
 protected:
     FilesTheUserNamedTest() {
