@@ -3,15 +3,13 @@
 // program as start-up builds it, the bookmarks dialog and the book shelf with it), and
 // databases written byte by byte, for the tests of the two dialogs.
 
-#include <QAction>
-#include <QApplication>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <cstdint>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,8 +55,7 @@ inline void DoubleClick(QListWidget& list, int row) {
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
 }
 
-// Shows a modal dialog through its command and runs the steps in it while it is shown,
-// then closes it when the steps left it open.
+// Shows a modal dialog through its command, and runs the steps in it while it is shown.
 inline void InDialog(QAction* command, const std::function<void()>& steps) {
     QTimer::singleShot(0, [&] {
         steps();

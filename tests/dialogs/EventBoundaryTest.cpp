@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -30,7 +31,7 @@ class EventBoundaryTest;
 struct EventCase {
     const char* name;
     void (EventBoundaryTest::*provoke)();  // makes the event's handler fail
-    const char* report;
+    const char* report;                    // empty: the row sets expectedReport_
 };
 
 class EventBoundaryTest : public DialogTest, public ::testing::WithParamInterface<EventCase> {
@@ -60,25 +61,16 @@ public:
         EXPECT_TRUE(shownModal_);
     }
     void StartupTimerFired() {
-        // The database named is a book: the start-up timer says so once the window shows, and
-        // that box fails.
-        const std::string book = WriteBook(home_, "повесть.txt", {"Это книга, а не база закладок"});
+        // The book named on the command line opens by the start-up timer, once the window
+        // shows; it has gone by then.
+        const std::string book = WriteBook(home_, "повесть.txt", {"Её уже нет"});
         DropProgram();
         platform::SetCommandLine({"/usr/bin/folivant", book});
-        bool failed = false;
-        SetMessageBoxHandler([this, &failed](const QString& text, const QString& caption, MessageIcon icon) {
-            if (!failed) {
-                failed = true;
-                throw std::runtime_error(kDeviceFailure);
-            }
-            messages_.push_back({text, caption, icon});
-        });
         BuildProgram();
+        std::filesystem::remove(book);
         ShowMainWindow();
         QApplication::processEvents();
-        SetMessageBoxHandler([this](const QString& text, const QString& caption, MessageIcon icon) {
-            messages_.push_back({text, caption, icon});
-        });
+        expectedReport_ = "Не удалось открыть файл «" + book + "»: Нет такого файла или каталога";
     }
     void ViewerResized() {
         // Laid out again at once (a book of fewer than 500,000 characters), its line table
@@ -140,6 +132,7 @@ protected:
         });
     }
     bool shownModal_ = false;
+    std::string expectedReport_;
 
     // A book of lines "Стр".
     void OpenLinesBook(int lines) { OpenBook(WriteBook(home_, "строки.txt", std::vector<std::string>(lines, "Стр"))); }
@@ -148,7 +141,8 @@ protected:
 TEST_P(EventBoundaryTest, TheFailureIsReportedAndTheProgramGoesOn) {
     (this->*GetParam().provoke)();
     platform::File::SetFaultHook({});
-    EXPECT_EQ(Reports(), std::vector<std::string>{GetParam().report});
+    const std::string report = *GetParam().report ? GetParam().report : expectedReport_;
+    EXPECT_EQ(Reports(), std::vector<std::string>{report});
     if (!App->isVisible()) ShowMainWindow();
     ExpectABookStillOpens();
 }
@@ -159,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEvent, EventBoundaryTest, ::testing::Values(
     EventCase{"MainWindowClosed", &EventBoundaryTest::MainWindowClosed, kDeviceFailure},
     EventCase{"BookmarksDialogShown", &EventBoundaryTest::BookmarksDialogShown, kDeviceFailure},
     EventCase{"BookShelfShown", &EventBoundaryTest::BookShelfShown, kDeviceFailure},
-    EventCase{"StartupTimerFired", &EventBoundaryTest::StartupTimerFired, kDeviceFailure},
+    EventCase{"StartupTimerFired", &EventBoundaryTest::StartupTimerFired, ""},
     EventCase{"ViewerResized", &EventBoundaryTest::ViewerResized, kNoMemory},
     EventCase{"ViewerSettled", &EventBoundaryTest::ViewerSettled, kNoMemory}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
