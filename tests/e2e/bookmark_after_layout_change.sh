@@ -2,8 +2,9 @@
 # A bookmark keeps its text when the layout changes, as a new user meets it: a bookmark made
 # in the middle of a paragraph of a real book in a wide window; the window then narrower (the
 # header as a smaller screen leaves it); the book opened again with F2 shows the bookmarked
-# text on the top line, while the database keeps the line as it was written. Without the
-# companion file of anchors the same opening shows other text: the record's line alone.
+# text on the top line, while the database keeps the line as it was written; so does a start
+# at scale factor 2. Without the companion file of anchors the same opening shows other text:
+# the record's line alone.
 source "$E2E_SUPPORT/session.bash"
 source "$E2E_SUPPORT/reader.bash"
 
@@ -49,6 +50,24 @@ fit=$(misfit "$E2E_WORK/narrow-top.png" "$E2E_WORK/wide-top.png")
 echo "the bookmarked words on the top line after the narrowing: misfit $fit"
 fits "$fit" || fail "after the window was narrowed the bookmarked text is not on the top line ($fit)"
 [ "$(count_bookmarks "$database" "$book" 18)" -eq 1 ] || fail "the record does not keep the line as written"
+
+# The same database at scale factor 2, on a screen of 640 × 512 device-independent pixels:
+# the header's window of 1000 comes back 640 wide, and the top line is the one the narrow
+# window showed (the picture halved to compare it).
+int_bytes 1000 | dd of="$database" bs=1 seek=12 conv=notrunc status=none
+export QT_SCALE_FACTOR=2
+start_program
+open_book_by_f2 "$(basename "$book")" "$book" "$database"
+window_shot "$E2E_WORK/scaled.png"
+close_program
+unset QT_SCALE_FACTOR
+convert "$E2E_WORK/scaled.png" -crop 1200x32+4+56 +repage -resize 50% -colorspace Gray "$E2E_WORK/scaled-top.png"
+convert "$E2E_WORK/narrow.png" -crop 600x16+2+44 +repage -colorspace Gray "$E2E_WORK/narrow-second.png"
+top=$(misfit "$E2E_WORK/scaled-top.png" "$E2E_WORK/narrow-top.png")
+second=$(misfit "$E2E_WORK/scaled-top.png" "$E2E_WORK/narrow-second.png")
+echo "at scale factor 2 the top line against the narrow window's top line: misfit $top, its second: $second"
+awk -v top="$top" -v second="$second" 'BEGIN { exit !(top != "" && second != "" && top + 0.05 < second) }' ||
+    fail "at scale factor 2 the bookmarked text is not on the top line ($top against $second)"
 
 # The same without the anchors: the record's line, other text.
 rm "$database-anchors"
