@@ -55,8 +55,8 @@ QByteArray LongRuns() {
 enum class Markup { None, FictionBook, RichText };
 
 // Real Russian text, as Debian's package fortunes-ru installs it (scripts/install-deps.sh
-// test): sayings with their authors behind "--" and dialogue whose lines start with
-// hyphens, verse.
+// test): sayings with their authors behind "--" (their initials "А.С.", "Ж.-Ж."),
+// dialogue whose lines start with hyphens, verse, percentages.
 #define REAL_TEXT "/usr/share/games/fortunes/ru/"
 
 struct Fixture {
@@ -108,6 +108,10 @@ const Fixture kFixtures[] = {
     {REAL_TEXT "armenian", "DejaVu Sans", 10},
     {REAL_TEXT "armenian", "DejaVu Serif", 14, false, Markup::FictionBook},
     {REAL_TEXT "feano", "DejaVu Serif", 13},
+    {REAL_TEXT "education", "DejaVu Sans", 11},
+    {REAL_TEXT "genious", "DejaVu Sans Mono", 10},
+    {REAL_TEXT "M$", "DejaVu Serif", 10, true},
+    {REAL_TEXT "war", "DejaVu Sans", 10, true},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {

@@ -71,6 +71,7 @@ Kind BreakKindOf(QChar c) {
         case u'!':
         case u'?':
         case u')':
+        case u'%':
         case kEllipsis: return Kind::Closing;
         case kHyphen: return Kind::Hyphen;
         case kEnDash:
@@ -520,13 +521,15 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                 case Kind::Separator:
                 case Kind::Closing: break;
                 case Kind::Hyphen:
-                    // Breaks after itself between letters; before a digit QTextLayout does not.
-                    // Hyphens standing alone behind a space or a tab and before a space are a
-                    // dash, not broken among themselves.
-                    if (IsWordCharacter(previous) && step.next == Kind::Letter) break;
-                    if (i == wordStart ? previous != Kind::Space && previous != Kind::Tab : previous != Kind::Hyphen)
+                    // No break before it; one behind it before a letter ("кто-то", "Ж.-Ж."), none
+                    // before a digit, which QTextLayout keeps with it. Hyphens standing alone
+                    // behind a space or a tab are a dash, not broken among themselves.
+                    if (step.next == Kind::Letter) {
+                        if (!IsWordCharacter(previous) && previous != Kind::Separator) return unsure();
+                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen) ||
+                               (i == wordStart && previous != Kind::Space && previous != Kind::Tab)) {
                         return unsure();
-                    if (step.next != Kind::Space && step.next != Kind::Hyphen) return unsure();
+                    }
                     break;
                 case Kind::Dash:
                     if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();
