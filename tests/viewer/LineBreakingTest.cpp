@@ -265,7 +265,7 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     if (QByteArray(fixture.name).endsWith(".txt") || IsRuns(fixture)) {
         EXPECT_LT(leftToQTextLayout, checked / 2);
     }
-    // Real prose, its dashes, hyphens and initials too, all but never.
+    // Real text, its dashes, hyphens and initials too, all but never.
     if (IsRealText(fixture) && !fixture.joined && fixture.markup == Markup::None) {
         EXPECT_LT(leftToQTextLayout, checked / 50 + 1);
     }

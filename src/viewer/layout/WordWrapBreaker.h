@@ -12,9 +12,10 @@
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
 // punctuation; a hyphen between letters; a dash or hyphens standing alone; CJK ideographs
-// and their punctuation; tabs), and stops at a line that ends too close to its width to be sure, or holds anything
-// else; the caller then has QTextLayout break that line and goes on behind it. A run too long for a line is broken
-// inside, where QTextLayout breaks it.
+// and their punctuation; tabs), and stops at a line that ends too close to its width to
+// be sure, or holds anything else; the caller then has QTextLayout break that line and
+// goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks
+// it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -41,8 +42,9 @@ public:
         // with no break between them ("А.С.Пушкин", "да,да").
         Separator,
         Closing,  // other punctuation that ends a word: may be followed only by more of it, a quote or a space
-        // Breaks after itself, taken on between letters, and as a dash when hyphens stand
-        // alone between spaces ("слово - слово", "-- Автор").
+        // No break before it, one behind it before a letter: taken on between letters (or
+        // a full stop and a letter: "Ж.-Ж."), at a word's end before a space, and as a dash
+        // where hyphens stand alone behind a space ("слово - слово", "-- Автор").
         Hyphen,
         Dash,  // taken on standing alone between spaces
         // CJK ideographs, with a break opportunity between two of them (as Unicode's line
