@@ -12,7 +12,9 @@
 //   blank, five million tabs), each against a paragraph of words of the same length: the
 //   open and first paint, a resize and its paint, and the close.
 //   bench_open_book BOOKS_DIRECTORY [RUNS]
-// With --shapes it times only the shapes that are not words.
+// With --shapes it times only the shapes that are not words. Last, the books of real
+// Russian text, each as it is and joined, per character against the 3 MB Zipf book; with
+// --real-text it times only these.
 // With --two-cores it times only the 3 MB Zipf books against QTextDocument (run it under
 // taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
 // a process of its own) against the decoded text's size in UTF-16.
@@ -89,6 +91,12 @@ const Pair kRtfBooks[] = {
     {"book-3mb.rtf", "RTF common words", "book-3mb-cp1251.txt", "plain", 2},
     {"book-3mb-zipf.rtf", "RTF Zipf", "book-3mb-zipf-cp1251.txt", "plain", 2},
 };
+
+// The books of real Russian text that bench/real-text.pl writes, each as it is and with
+// every twenty lines joined into one paragraph ("-joined" before ".txt"), timed per
+// character against the 3 MB Zipf book in UTF-8 (as much of it as they have characters).
+const char* const kRealBooks[] = {"real-sayings", "real-dialogue", "real-verse", "real-prose"};
+constexpr double kRealTextTarget = 1.3;
 
 // The long paragraphs: runs without a blank, of these lengths, against words.
 constexpr qsizetype kRunLengths[] = {100000, 1000000, 20000000};
@@ -213,6 +221,47 @@ void ComparePairs(const QString& books, const Pair* pairs, size_t count, int run
             PrintRatio(pair.name, width, Median(times[1]), pair.baseName, Median(times[0]),
                        MedianRatio(times[1], times[0]), pair.target);
             PrintLineCounts(path, width, lines[1]);
+        }
+    }
+}
+
+// The first lines of text that hold at least characters characters, or all of it.
+QString LeadingLines(const QString& text, qsizetype characters) {
+    const qsizetype end = characters < text.size() ? text.indexOf(u'\n', characters) : -1;
+    return end < 0 ? text : text.left(end + 1);
+}
+
+// Each real book, as it is and joined, against as many of the first lines of the 3 MB Zipf
+// book as hold as many characters (so that what every open costs falls on both alike),
+// the two opened in turn in every run; the ratio is of the times per character.
+void CompareRealText(const QString& books, int runs) {
+    const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[2].file)));
+    QTemporaryDir scratch;
+    for (const int width : kWidths) {
+        for (const char* real : kRealBooks) {
+            for (const char* form : {"", "-joined"}) {
+                const QString name = QString::fromLatin1(real) + QString::fromLatin1(form);
+                const QString path = books + u'/' + name + QStringLiteral(".txt");
+                const qsizetype characters = DecodePlainText(ReadBookFile(path)).size();
+                const QString base = LeadingLines(zipf, characters);
+                const QString basePath = scratch.filePath(QStringLiteral("zipf.txt"));
+                QFile file(basePath);
+                file.open(QIODevice::WriteOnly);
+                file.write(base.toUtf8());
+                file.close();
+                std::vector<int> lines;
+                const std::vector<std::vector<double>> times =
+                    OpenInTurn({basePath, path}, DesignFont(), QSize(width, kViewerHeight), runs, lines);
+                const double scale = static_cast<double>(base.size()) / static_cast<double>(characters);
+                char what[64];
+                std::snprintf(what, sizeof what, "%s, %lld K chars", qPrintable(name),
+                              static_cast<long long>(characters / 1000));
+                char baseName[32];
+                std::snprintf(baseName, sizeof baseName, "Zipf %lld K", static_cast<long long>(base.size() / 1000));
+                PrintRatio(what, width, Median(times[1]), baseName, Median(times[0]),
+                           MedianRatio(times[1], times[0]) * scale, kRealTextTarget);
+                PrintLineCounts(path, width, lines[1]);
+            }
         }
     }
 }
@@ -450,20 +499,27 @@ int main(int argc, char** argv) {
         return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atof(argv[4]));
     const bool twoCores = argc > 1 && std::strcmp(argv[1], "--two-cores") == 0;
     const bool shapes = argc > 1 && std::strcmp(argv[1], "--shapes") == 0;
-    if (argc < 2 + (twoCores || shapes ? 1 : 0)) {
+    const bool realText = argc > 1 && std::strcmp(argv[1], "--real-text") == 0;
+    const bool option = twoCores || shapes || realText;
+    if (argc < 2 + (option ? 1 : 0)) {
         std::fprintf(stderr,
                      "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --two-cores BOOKS_DIRECTORY [RUNS]\n"
-                     "       %s --shapes BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK TARGET\n",
-                     argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --shapes BOOKS_DIRECTORY [RUNS]\n       %s --real-text BOOKS_DIRECTORY [RUNS]\n"
+                     "       %s --memory BOOK WARM_UP_BOOK TARGET\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
-    const int first = twoCores || shapes ? 2 : 1;
+    const int first = option ? 2 : 1;
     const QString books = QString::fromLocal8Bit(argv[first]);
     const int runs = argc > first + 1 ? std::max(std::atoi(argv[first + 1]), 1) : kDefaultRuns;
     std::printf("%s %d pt, median of %d runs\n", kFontFamily, kFontPointSize, runs);
     if (twoCores) {
         std::printf("on two cores:\n");
         CompareWithDocument(books, {kBooks3[1], kBooks3[2]}, runs, false);
+        return 0;
+    }
+    if (realText) {
+        CompareRealText(books, runs);
         return 0;
     }
     const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));
@@ -478,5 +534,6 @@ int main(int argc, char** argv) {
     CompareLongParagraphs(zipf, runs);
     FirstPaintOfOneParagraph(DecodePlainText(ReadBookFile(PathOf(books, kBooks3[0].file))), runs);
     CompareShapes(books, zipf, kBigBookRuns);
+    CompareRealText(books, runs);
     return 0;
 }

@@ -33,6 +33,16 @@ for vocabulary in zipf uniform; do
     done
 done
 generate 3000000 rtf book-3mb-zipf.rtf zipf
+# The books of real Russian text, from Debian's packages, as they are and joined.
+for kind in sayings dialogue verse prose; do
+    for form in "" joined; do
+        book="$books/real-$kind${form:+-$form}.txt"
+        if [ ! -f "$book" ]; then
+            "$source_dir/bench/real-text.pl" "$kind" $form >"$book.part"
+            mv "$book.part" "$book"
+        fi
+    done
+done
 # The Zipf book as an EPUB, in chapters of forty paragraphs, for whole-program.sh.
 [ -f "$books/book-3mb-zipf.epub" ] ||
     QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-epub "$books/book-3mb-zipf-cp1251.txt" \

@@ -2,14 +2,15 @@
 # Installs the Debian packages that building, running or testing Folivant needs and that
 # this machine lacks. Usage: scripts/install-deps.sh run|test|bench
 # (bench: what bench/run-benchmarks.sh needs besides the tests' packages: the Russian
-# dictionary its books are made from, and the reader it times the program against)
+# dictionary its books are made from, the real Russian text of its real-text books, and the
+# reader it times the program against; the tests read real text from fortunes-ru)
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libuchardet-dev libzip-dev libxml2-dev
                 fonts-dejavu-core qt6-translations-l10n shared-mime-info desktop-file-utils xdg-utils dpkg-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth xdotool openbox x11-utils libx11-dev
-               x11-apps imagemagick libglib2.0-bin perl clang-format libxml2-utils lintian appstream)
-bench_packages=(hunspell-ru fbreader)
+               x11-apps imagemagick libglib2.0-bin perl clang-format libxml2-utils lintian appstream fortunes-ru)
+bench_packages=(hunspell-ru fbreader debian-faq-ru)
 
 wanted=("${build_packages[@]}")
 case "${1:-run}" in

@@ -54,8 +54,13 @@ QByteArray LongRuns() {
 // change font.
 enum class Markup { None, FictionBook, RichText };
 
+// Real Russian text, as Debian's package fortunes-ru installs it (scripts/install-deps.sh
+// test): sayings with their authors behind "--" (their initials "А.С.", "Ж.-Ж."),
+// dialogue whose lines start with hyphens, verse, percentages.
+#define REAL_TEXT "/usr/share/games/fortunes/ru/"
+
 struct Fixture {
-    const char* name;  // a file in the test data, "" for kTrickyText, "runs" for LongRuns
+    const char* name;  // a file in the test data or a whole path, "" for kTrickyText, "runs" for LongRuns
     const char* family;
     int pointSize;
     bool joined = false;  // its lines joined into one paragraph, after a short one
@@ -97,6 +102,16 @@ const Fixture kFixtures[] = {
     {"runs", "DejaVu Sans", 10, false, Markup::RichText},
     {"every-element-utf8.fb2", "DejaVu Sans", 10},
     {"every-element-cp1251.fb2", "DejaVu Serif", 15},
+    {REAL_TEXT "citates", "DejaVu Sans", 10},
+    {REAL_TEXT "citates", "DejaVu Serif", 12, true},
+    {REAL_TEXT "2002.05", "DejaVu Sans Mono", 9},
+    {REAL_TEXT "armenian", "DejaVu Sans", 10},
+    {REAL_TEXT "armenian", "DejaVu Serif", 14, false, Markup::FictionBook},
+    {REAL_TEXT "feano", "DejaVu Serif", 13},
+    {REAL_TEXT "education", "DejaVu Sans", 11},
+    {REAL_TEXT "genious", "DejaVu Sans Mono", 10},
+    {REAL_TEXT "M$", "DejaVu Serif", 10, true},
+    {REAL_TEXT "war", "DejaVu Sans", 10, true},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
@@ -106,6 +121,8 @@ void PrintTo(const Fixture& fixture, std::ostream* out) {
 }
 
 bool IsRuns(const Fixture& fixture) { return QByteArray(fixture.name) == "runs"; }
+
+bool IsRealText(const Fixture& fixture) { return QByteArray(fixture.name).startsWith(REAL_TEXT); }
 
 // Formats that change the font, in FictionBook and in RTF, that words take in turn.
 struct InlineFormat {
@@ -184,9 +201,12 @@ QByteArray BytesOf(const Fixture& fixture) {
     if (IsRuns(fixture)) {
         text = LongRuns();
     } else if (*fixture.name) {
-        const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(fixture.name));
+        const std::vector<uint8_t> bytes =
+            ReadFileBytes(fixture.name[0] == '/' ? std::string(fixture.name) : TestDataPath(fixture.name));
         text = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
+    // The cookies' separators as empty lines, as between a book's paragraphs.
+    if (IsRealText(fixture)) text.replace("\n%\n", "\n\n");
     // A long paragraph has lines that the word measuring leaves to QTextLayout between
     // lines that it breaks itself.
     if (fixture.joined) text = "x\n" + text.replace('\n', ' ').repeated(4) + "\ny";
@@ -244,6 +264,10 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     // only the fallback.
     if (QByteArray(fixture.name).endsWith(".txt") || IsRuns(fixture)) {
         EXPECT_LT(leftToQTextLayout, checked / 2);
+    }
+    // Real text, its dashes, hyphens and initials too, all but never.
+    if (IsRealText(fixture) && !fixture.joined && fixture.markup == Markup::None) {
+        EXPECT_LT(leftToQTextLayout, checked / 50 + 1);
     }
 }
 

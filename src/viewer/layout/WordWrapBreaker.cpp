@@ -67,10 +67,11 @@ Kind BreakKindOf(QChar c) {
         case u'.':
         case u',':
         case u':':
-        case u';':
+        case u';': return Kind::Separator;
         case u'!':
         case u'?':
         case u')':
+        case u'%':
         case kEllipsis: return Kind::Closing;
         case kHyphen: return Kind::Hyphen;
         case kEnDash:
@@ -82,8 +83,9 @@ Kind BreakKindOf(QChar c) {
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
 // Whether a word ends behind a character of kind followed by one of kind next: before a
-// space or a tab, behind a hyphen or a dash, between ideographs. It runs for every
-// character: the kinds are in an order that makes it a few comparisons of ranges.
+// space or a tab, behind a hyphen (but for one before another) or a dash, between
+// ideographs. It runs for every character: the kinds are in an order that makes it a few
+// comparisons of ranges.
 bool EndsWord(Kind kind, Kind next) {
     static_assert(static_cast<int>(Kind::Tab) == static_cast<int>(Kind::Space) + 1 &&
                   static_cast<int>(Kind::Dash) == static_cast<int>(Kind::Hyphen) + 1 &&
@@ -91,7 +93,7 @@ bool EndsWord(Kind kind, Kind next) {
                   static_cast<int>(Kind::IdeographicClosing) == static_cast<int>(Kind::Ideograph) + 1);
     if (next == Kind::Space || next == Kind::Tab) return true;
     if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return false;
-    return kind <= Kind::Dash || next == Kind::Ideograph || next == Kind::IdeographicOpening;
+    return (kind <= Kind::Dash && next != Kind::Hyphen) || next == Kind::Ideograph || next == Kind::IdeographicOpening;
 }
 
 bool IsIdeographic(Kind kind) {
@@ -511,13 +513,23 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             switch (step.kind) {
                 case Kind::Letter:
                 case Kind::Digit:
-                    if (previous == Kind::Closing) return unsure();  // "a,b", "1.5": break rules we do not follow
+                    // "1.5", "a!b": break rules we do not follow
+                    if (previous == Kind::Closing || (previous == Kind::Separator && step.kind == Kind::Digit))
+                        return unsure();
                     break;
                 case Kind::Quote:
+                case Kind::Separator:
                 case Kind::Closing: break;
                 case Kind::Hyphen:
-                    // Breaks after itself between letters; before a digit QTextLayout does not.
-                    if (!IsWordCharacter(previous) || step.next != Kind::Letter) return unsure();
+                    // No break before it; one behind it before a letter ("кто-то", "Ж.-Ж."), none
+                    // before a digit, which QTextLayout keeps with it. Hyphens standing alone
+                    // behind a space or a tab are a dash, not broken among themselves.
+                    if (step.next == Kind::Letter) {
+                        if (!IsWordCharacter(previous) && previous != Kind::Separator) return unsure();
+                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen) ||
+                               (i == wordStart && previous != Kind::Space && previous != Kind::Tab)) {
+                        return unsure();
+                    }
                     break;
                 case Kind::Dash:
                     if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();

@@ -11,11 +11,11 @@
 // QTextLayout shapes each run apart, so there is no kerning across a change of font. So
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
-// punctuation; a hyphen between letters; a dash standing alone; CJK ideographs and their
-// punctuation; tabs), and stops at a line that
-// ends too close to its width to be sure, or holds anything else; the caller then has
-// QTextLayout break that line and goes on behind it. A run too long for a line is broken
-// inside, where QTextLayout breaks it.
+// punctuation; a hyphen between letters; a dash or hyphens standing alone; CJK ideographs
+// and their punctuation; tabs), and stops at a line that ends too close to its width to
+// be sure, or holds anything else; the caller then has QTextLayout break that line and
+// goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks
+// it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -37,10 +37,16 @@ public:
         Tab,     // to the next tab stop; where that passes the line's end, the line ends behind it
         Letter,  // no break between letters and digits
         Digit,
-        Quote,    // quotation marks and an opening parenthesis: no break on either side
-        Closing,  // punctuation that ends a word: may be followed only by more of it, a quote or a space
-        Hyphen,   // breaks after itself, taken on between letters only
-        Dash,     // taken on standing alone between spaces
+        Quote,  // quotation marks and an opening parenthesis: no break on either side
+        // Full stops, commas, colons and semicolons: as Closing, but a letter may follow,
+        // with no break between them ("А.С.Пушкин", "да,да").
+        Separator,
+        Closing,  // other punctuation that ends a word: may be followed only by more of it, a quote or a space
+        // No break before it, one behind it before a letter: taken on between letters (or
+        // a full stop and a letter: "Ж.-Ж."), at a word's end before a space, and as a dash
+        // where hyphens stand alone behind a space ("слово - слово", "-- Автор").
+        Hyphen,
+        Dash,  // taken on standing alone between spaces
         // CJK ideographs, with a break opportunity between two of them (as Unicode's line
         // breaking rules give); taken on among themselves, their punctuation and spaces.
         // They have no kerning among themselves (they are set on a square body), and a
