@@ -67,4 +67,5 @@ scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"
 rmdir "$scratch"
 quiet "$build_dir/bench/bench_settings_store"
+quiet "$build_dir/bench/bench_startup"
 "$source_dir/bench/whole-program.sh" "$build_dir"

@@ -2,7 +2,8 @@
 # The whole program against a peer reader, as a user sees them, under Xvfb in a fresh home
 # for every run: Folivant opens the book through F2 and the open dialog, timed from the
 # Return that confirms the name to the first of two identical pictures of its window
-# that show text; FBReader (Debian's fbreader) is started with the same book on its command
+# that show text, and started with the book on its command line, timed as the peer is;
+# FBReader (Debian's fbreader) is started with the same book on its command
 # line, timed from its start to the first of two identical pictures of text. Five cold
 # runs of each (a new process and a new home each time), medians, and their ratio.
 #   bench/whole-program.sh BUILD_DIR [RUNS]
@@ -86,6 +87,23 @@ time_folivant() {
     end_program
 }
 
+# One cold start of Folivant with the book on its command line, timed as FBReader is: from
+# the start to the first of two identical pictures of text; sets elapsed to its milliseconds.
+time_folivant_named() {
+    local book=$1 name start
+    : >"$E2E_WORK/program.log"
+    name=$(basename "$book")
+    new_home
+    cp "$book" "$XDG_DOCUMENTS_DIR/$name"
+    start=$(now_ms)
+    "$FOLIVANT" "$XDG_DOCUMENTS_DIR/$name" >>"$E2E_WORK/program.log" 2>&1 &
+    E2E_PROGRAM_PID=$!
+    MAIN_WINDOW=$(wait_window "Folivant")
+    first_stable_text "$MAIN_WINDOW" "$name-folivant-named-$run"
+    elapsed=$((stable - start))
+    end_program
+}
+
 # One cold start of FBReader with the book; sets elapsed to its milliseconds.
 time_fbreader() {
     local book=$1 start window
@@ -104,23 +122,32 @@ time_fbreader() {
 
 median() { tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
+# One line of results: BOOK, where Folivant's time starts (FROM), TARGET, Folivant's times,
+# FBReader's times.
+report() {
+    awk -v book="$1" -v from="$2" -v target="$3" -v a="$4" -v b="$5" \
+        -v ours="$(echo $4 | median)" -v theirs="$(echo $5 | median)" 'BEGIN {
+        ratio = ours / theirs
+        printf "%-28s from %-6s Folivant %6d ms  FBReader %6d ms  ratio %5.2f  target %4.2f  %s\n", book, from, ours,
+            theirs, ratio, target, ratio <= target ? "met" : "NOT MET"
+        printf "%-28s runs: Folivant%s, FBReader%s\n", "", a, b
+    }'
+}
+
 start_display
 echo "the whole program under Xvfb against FBReader, median of $runs cold runs"
-for row in "book-3mb-zipf-cp1251.txt 0.5" "book-30mb-zipf-utf8.txt 1.0" "book-3mb-zipf.epub 1.0"; do
+# Each book with its targets for Folivant's time from the Return and from its start.
+for row in "book-3mb-zipf-cp1251.txt 0.5 0.5" "book-30mb-zipf-utf8.txt 1.0 0.5" "book-3mb-zipf.epub 1.0 0.5"; do
     set -- $row
-    folivant_times="" fbreader_times=""
+    folivant_times="" named_times="" fbreader_times=""
     for ((run = 0; run < runs; run++)); do
         time_folivant "$books/$1"
         folivant_times+=" $elapsed"
+        time_folivant_named "$books/$1"
+        named_times+=" $elapsed"
         time_fbreader "$books/$1"
         fbreader_times+=" $elapsed"
     done
-    ours=$(echo $folivant_times | median)
-    theirs=$(echo $fbreader_times | median)
-    awk -v book="$1" -v ours="$ours" -v theirs="$theirs" -v target="$2" -v a="$folivant_times" -v b="$fbreader_times" 'BEGIN {
-        ratio = ours / theirs
-        printf "%-28s Folivant %6d ms  FBReader %6d ms  ratio %5.2f  target %4.2f  %s\n", book, ours, theirs, ratio, target,
-            ratio <= target ? "met" : "NOT MET"
-        printf "%-28s runs: Folivant%s, FBReader%s\n", "", a, b
-    }'
+    report "$1" Return "$2" "$folivant_times" "$fbreader_times"
+    report "$1" start "$3" "$named_times" "$fbreader_times"
 done
