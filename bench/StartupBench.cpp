@@ -14,9 +14,11 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 #include <vector>
 #include "BenchHome.h"
@@ -105,8 +107,9 @@ int main(int argc, char** argv) {
         program.push_back(TimeChild(kProgramChild));
         baseline.push_back(TimeChild(kBaselineChild));
     }
-    std::printf("start-up to the first paint, median of %d: Folivant %.1f ms, bare QMainWindow %.1f ms, ratio %.2f "
-                "(the first start in a new home %.1f ms)\n",
-                runs, Median(program), Median(baseline), MedianRatio(program, baseline), firstStart);
+    std::printf(
+        "start-up to the first paint, median of %d: Folivant %.1f ms, bare QMainWindow %.1f ms, ratio %.2f "
+        "(the first start in a new home %.1f ms)\n",
+        runs, Median(program), Median(baseline), MedianRatio(program, baseline), firstStart);
     return 0;
 }
