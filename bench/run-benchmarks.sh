@@ -53,6 +53,11 @@ export QT_QPA_PLATFORM=offscreen
 quiet() { "$@" 2>/dev/null; }
 quiet "$build_dir/bench/bench_open_book" "$books"
 quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
+# The Zipf books' extra peak memory: no more than their text in UTF-16 and the tables of
+# their paragraphs and lines.
+for book in 30mb-zipf-utf8 30mb-zipf-cp1251 3mb-zipf-utf8 3mb-zipf-cp1251; do
+    quiet "$build_dir/bench/bench_open_book" --memory "$books/book-$book.txt" "$books/warm-up.txt" 1
+done
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-cp1251.txt" "$books/warm-up.txt" 4
 quiet "$build_dir/bench/bench_open_book" --memory "$books/book-3mb-uniform-cp1251.txt" "$books/warm-up.txt" 3
 # The paragraphs of shapes that are not words, and of words of the same lengths, that

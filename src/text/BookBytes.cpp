@@ -4,14 +4,13 @@
 #include "text/PathText.h"
 #include "text/SystemErrorText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 kReadBlockSize = static_cast<qint64>(1) << 20;
 
 BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
     return BookLoadError(
@@ -27,20 +26,6 @@ BookLoadError ReadError(const std::string& pathBytes, const QString& reason) {
     throw ReadError(pathBytes, reason);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 BookLoadError OutOfMemoryError(const std::string& pathBytes) { return ReadError(pathBytes, SystemErrorText(ENOMEM)); }
@@ -49,36 +34,68 @@ BookLoadError UnreadableContentError(const std::string& pathBytes, const Unreada
     return ReadError(pathBytes, QString::fromStdString(content.what()));
 }
 
-QByteArray ReadBookFile(const std::string& path) {
+BookFileReader::BookFileReader(const std::string& pathBytes)
+    : path_(pathBytes), fd_(platform::OpenRegularFile(pathBytes, O_RDONLY)) {
     // Only a regular file: a named pipe given as a book cannot hang the open.
-    const FileDescriptor file(platform::OpenRegularFile(path, O_RDONLY));
-    if (file.Get() < 0)
-        ThrowOpenError(path, errno == EINVAL ? QStringLiteral("Это не обычный файл") : SystemErrorText(errno));
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) ThrowOpenError(path, SystemErrorText(errno));
-    // A file that another handle holds without sharing is not read: the database is held so
-    // while a book loads, and can never be read as the book.
-    if (!platform::TakeSharedReadLock(file.Get()))
-        ThrowOpenError(path,
-                       QStringLiteral("Файл занят (он открыт без совместного доступа, например как база закладок)"));
-    if (status.st_size > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
+    if (fd_ < 0)
+        ThrowOpenError(path_, errno == EINVAL ? QStringLiteral("Это не обычный файл") : SystemErrorText(errno));
+    try {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0) ThrowOpenError(path_, SystemErrorText(errno));
+        // A file that another handle holds without sharing is not read: the database is held
+        // so while a book loads, and can never be read as the book.
+        if (!platform::TakeSharedReadLock(fd_))
+            ThrowOpenError(
+                path_, QStringLiteral("Файл занят (он открыт без совместного доступа, например как база закладок)"));
+        if (status.st_size > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
+        size_ = status.st_size;
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
 
-    // One byte more than the file's size, so that the end of the file shows as a read of 0.
-    QByteArray bytes(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
+BookFileReader::~BookFileReader() { ::close(fd_); }
+
+qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
     qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {  // the file grew while it was read
-            if (bytes.size() > kMaxBookSize) ThrowReadError(path, SystemErrorText(EFBIG));
-            bytes.resize(bytes.size() + kReadBlockSize);
-        }
-        const ssize_t count = ::read(file.Get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+    while (filled < most) {
+        const ssize_t count = ::read(fd_, out + filled, static_cast<size_t>(most - filled));
         if (count < 0) {
             if (errno == EINTR) continue;
-            ThrowReadError(path, SystemErrorText(errno));
+            ThrowReadError(path_, SystemErrorText(errno));
         }
         if (count == 0) break;
         filled += count;
+        // The file grew while it was read.
+        if (read_ + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
     }
-    bytes.truncate(filled);
+    read_ += filled;
+    return filled;
+}
+
+QByteArray BookFileReader::Read(qsizetype most) {
+    QByteArray bytes(most, Qt::Uninitialized);
+    bytes.truncate(ReadInto(bytes.data(), most));
     return bytes;
 }
+
+QByteArray BookFileReader::ReadRest() {
+    // One byte more than the rest: a read that fills it shows that the file grew, and the
+    // more it grew by is read in blocks.
+    const qsizetype wanted = static_cast<qsizetype>(std::max<qint64>(size_ - read_, 0)) + 1;
+    QByteArray bytes = Read(wanted);
+    for (bool full = bytes.size() == wanted; full;) {
+        const QByteArray more = Read(kBookBlockSize);
+        full = more.size() == kBookBlockSize;
+        bytes.append(more);
+    }
+    return bytes;
+}
+
+void BookFileReader::Rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowReadError(path_, SystemErrorText(errno));
+    read_ = 0;
+}
+
+QByteArray ReadBookFile(const std::string& pathBytes) { return BookFileReader(pathBytes).ReadRest(); }

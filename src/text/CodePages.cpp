@@ -132,7 +132,11 @@ const SingleByteCodePage& RussianWindowsCodePage() { return kPages[0]; }
 
 QString DecodeSingleByte(QByteArrayView bytes, const SingleByteCodePage& page) {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) *out++ = DecodeByte(static_cast<unsigned char>(byte), page);
+    DecodeSingleByteInto(bytes, page, text.data());
     return text;
+}
+
+QChar* DecodeSingleByteInto(QByteArrayView bytes, const SingleByteCodePage& page, QChar* out) {
+    for (const char byte : bytes) *out++ = DecodeByte(static_cast<unsigned char>(byte), page);
+    return out;
 }

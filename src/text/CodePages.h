@@ -27,3 +27,5 @@ inline QChar DecodeByte(unsigned char byte, const SingleByteCodePage& page) {
     return byte < 0x80 ? QChar(byte) : QChar((*page.upperHalf)[byte - 0x80]);
 }
 QString DecodeSingleByte(QByteArrayView bytes, const SingleByteCodePage& page);
+// The same written to out, one character a byte; gives the end of what was written.
+QChar* DecodeSingleByteInto(QByteArrayView bytes, const SingleByteCodePage& page, QChar* out);

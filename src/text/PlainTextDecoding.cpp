@@ -1,7 +1,10 @@
 #include "text/PlainTextDecoding.h"
 
+#include "text/BookBytes.h"
+
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <uchardet/uchardet.h>
@@ -56,6 +59,68 @@ bool StartsAsUtf8(QByteArrayView bytes) {
     qsizetype end = std::min(bytes.size(), kUtf8ProbeSize);
     for (int back = 1; back < kLongestUtf8Sequence && end < bytes.size() && (bytes[end] & 0xC0) == 0x80; ++back) --end;
     return bytes.first(end).isValidUtf8();
+}
+
+// Where a block of text in the form is cut, the rest carried over to the next block, so
+// that no character is split: before the last character that begins in the last four bytes
+// in UTF-8, at an even offset in UTF-16.
+qsizetype CarryFrom(QByteArrayView block, PlainTextEncoding::Form form) {
+    if (form == PlainTextEncoding::Form::SingleByte) return block.size();
+    if (UnicodeEncodingOf(form) != QStringConverter::Utf8) return block.size() & ~qsizetype{1};
+    for (qsizetype i = block.size() - 1; i >= std::max<qsizetype>(block.size() - kLongestUtf8Sequence, 0); --i)
+        if ((block[i] & 0xC0) != 0x80) return i;
+    return block.size();
+}
+
+// The text of the file in the encoding, decoded block by block from first, the block just
+// read, into one buffer; nothing when stopAtError and bytes not valid in the encoding are met.
+std::optional<QString> DecodeBlocks(BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding,
+                                    bool stopAtError) {
+    using Flag = QStringConverter::Flag;
+    const bool singleByte = encoding.form == PlainTextEncoding::Form::SingleByte;
+    const QStringConverter::Encoding unicode = UnicodeEncodingOf(encoding.form);
+    // A decoder leaves out a byte-order mark at the start of each block: only the first
+    // block's is the text's; the decoder of the others keeps it as the character it is.
+    QStringDecoder firstDecoder(unicode, Flag::Stateless);
+    QStringDecoder restDecoder(unicode, Flag::Stateless | Flag::ConvertInitialBom);
+    QString text;
+    // No more characters than bytes (half as many in UTF-16), and the room a decoder asks
+    // for beyond them: the text is never moved to a larger buffer, and what is not written
+    // to is never touched.
+    constexpr qsizetype kDecoderSlack = 16;
+    text.reserve((unicode == QStringConverter::Utf8 ? file.Size() : file.Size() / 2) + kDecoderSlack);
+    QByteArray block = std::move(first);
+    qsizetype from = std::min(block.size(), ByteOrderMark(encoding.form).size());
+    bool started = false;
+    for (bool last = false;; from = 0) {
+        const qsizetype cut = last ? block.size() : std::max(from, CarryFrom(block, encoding.form));
+        const QByteArrayView piece = QByteArrayView(block).sliced(from, cut - from);
+        const qsizetype written = text.size();
+        if (singleByte) {
+            text.resize(written + piece.size());
+            DecodeSingleByteInto(piece, PageOf(encoding), text.data() + written);
+        } else if (!piece.isEmpty()) {
+            QStringDecoder& decoder = started ? restDecoder : firstDecoder;
+            started = true;
+            // A last byte of UTF-16 without its pair is one U+FFFD, as in the whole text's
+            // decoding (the decoder drops it when it comes alone).
+            const bool oddByte = last && unicode != QStringConverter::Utf8 && piece.size() % 2 != 0;
+            const QByteArrayView pairs = oddByte ? piece.chopped(1) : piece;
+            text.resize(written + decoder.requiredSpace(pairs.size()) + 1);
+            QChar* end = decoder.appendToBuffer(text.data() + written, pairs);
+            if (oddByte) *end++ = QChar::ReplacementCharacter;
+            text.resize(end - text.constData());
+            if (stopAtError && decoder.hasError()) return std::nullopt;
+        }
+        if (last) break;
+        // What the cut left moves to the front, and the next block is read behind it.
+        const qsizetype carried = block.size() - cut;
+        std::memmove(block.data(), block.constData() + cut, static_cast<size_t>(carried));
+        block.resize(carried + kBookBlockSize);
+        block.truncate(carried + file.ReadInto(block.data() + carried, kBookBlockSize));
+        last = block.size() == carried;
+    }
+    return text;
 }
 
 }  // namespace
@@ -128,4 +193,24 @@ QString DecodePlainText(QByteArrayView bytes) {
         return DecodeSingleByte(bytes, DetectSingleBytePage(bytes));
     }
     return DecodePlainText(bytes, DetectPlainTextEncoding(bytes));
+}
+
+QString DecodePlainTextFile(BookFileReader& file, QByteArray first) {
+    using Form = PlainTextEncoding::Form;
+    if (!first.startsWith(kUtf8Bom) && !UnmarkedUtf16Form(first) && StartsAsUtf8(first)) {
+        const qsizetype firstSize = first.size();
+        if (std::optional<QString> text = DecodeBlocks(file, std::move(first), {Form::Utf8}, true))
+            return *std::move(text);
+        file.Rewind();
+        first = file.Read(firstSize);
+        const PlainTextEncoding encoding{Form::SingleByte, &DetectSingleBytePage(first)};
+        return *DecodeBlocks(file, std::move(first), encoding, false);
+    }
+    const PlainTextEncoding encoding = DetectPlainTextEncoding(first);
+    // Bytes not valid in UTF-8 come out as the whole text's decoder makes them, which blocks
+    // decoded apart need not match.
+    const bool whole = encoding.form == Form::Utf8WithBom;
+    if (std::optional<QString> text = DecodeBlocks(file, std::move(first), encoding, whole)) return *std::move(text);
+    file.Rewind();
+    return DecodePlainText(file.ReadRest(), encoding);
 }

@@ -27,14 +27,37 @@ BookText ParseArchive(const QByteArray& bytes) {
     Refuse(ArchiveWithoutBook(ZipReader(bytes)));
 }
 
+// Whether a file that begins with these bytes, at least its first block, is read as plain
+// text: it begins as no other format does. A Windows program's header may point beyond
+// them, so such a beginning is read whole.
+bool StartsAsPlainText(QByteArrayView bytes) {
+    return !OtherKindOfFile(bytes) && !StartsAsWindowsProgram(bytes) && !bytes.startsWith(kRichTextSignature) &&
+           !IsZipArchive(bytes) && !IsFictionBook(bytes);
+}
+
+BookText PlainTextBook(QString text) {
+    if (const std::optional<QString> binary = BinaryData(text)) Refuse(*binary);
+    return PlainBookText(std::move(text));
+}
+
 }  // namespace
+
+BookText ReadBook(const std::string& pathBytes) {
+    BookFileReader file(pathBytes);
+    QByteArray first = file.Read(kBookBlockSize);
+    if (!StartsAsPlainText(first)) {
+        // Read again whole from the start rather than appended to, which would copy it.
+        first.clear();
+        file.Rewind();
+        return ParseBook(file.ReadRest());
+    }
+    return PlainTextBook(DecodePlainTextFile(file, std::move(first)));
+}
 
 BookText ParseBook(const QByteArray& bytes) {
     if (const std::optional<QString> other = OtherKindOfFile(bytes)) Refuse(*other);
     if (bytes.startsWith(kRichTextSignature)) return ReadRtf(bytes);
     if (IsZipArchive(bytes)) return ParseArchive(bytes);
     if (IsFictionBook(bytes)) return ReadFictionBook(bytes);
-    QString text = DecodePlainText(bytes);
-    if (const std::optional<QString> binary = BinaryData(text)) Refuse(*binary);
-    return PlainBookText(std::move(text));
+    return PlainTextBook(DecodePlainText(bytes));
 }

@@ -9,7 +9,12 @@
 #include "viewer/formats/BookText.h"
 
 #include <QByteArray>
+#include <string>
 
 // Throws UnreadableBookContent, with the reason, for what is no book, and for an archive
 // whose book cannot be read (damaged, encrypted, several books, too big).
 BookText ParseBook(const QByteArray& bytes);
+// The book in the file, as ParseBook reads its bytes. A plain-text book is decoded block by
+// block as it is read, so that its bytes are never held whole beside its text. Throws
+// BookLoadError as BookFileReader does, and UnreadableBookContent as ParseBook does.
+BookText ReadBook(const std::string& pathBytes);

@@ -47,7 +47,7 @@ QString Refusal(const QString& kind) {
 }
 
 bool IsWindowsProgram(QByteArrayView bytes) {
-    if (!bytes.startsWith(kDosSignature) || bytes.size() < kPeOffsetField + 4) return false;
+    if (!StartsAsWindowsProgram(bytes) || bytes.size() < kPeOffsetField + 4) return false;
     const quint32 offset = qFromLittleEndian<quint32>(bytes.data() + kPeOffsetField);
     return offset <= static_cast<quint64>(bytes.size()) &&
            bytes.sliced(static_cast<qsizetype>(offset)).startsWith(kPeSignature);
@@ -59,6 +59,8 @@ bool IsControl(QChar c) {
 }
 
 }  // namespace
+
+bool StartsAsWindowsProgram(QByteArrayView bytes) { return bytes.startsWith(kDosSignature); }
 
 std::optional<QString> OtherKindOfFile(QByteArrayView bytes) {
     for (const Signature& signature : kSignatures)

@@ -13,6 +13,8 @@
 
 // The reason for bytes that start as a file of another kind does; nothing for the others.
 std::optional<QString> OtherKindOfFile(QByteArrayView bytes);
+// Whether the bytes begin as a Windows program does, whose header may point anywhere in the file.
+bool StartsAsWindowsProgram(QByteArrayView bytes);
 // The reason for an archive that holds no book.
 QString ArchiveWithoutBook(const ZipReader& archive);
 // The reason for decoded text that is binary data; nothing for text.

@@ -69,7 +69,7 @@ void BookViewer::LoadFromFile(const QString& path) { LoadFromFile(QFile::encodeN
 void BookViewer::LoadFromFile(const std::string& pathBytes) {
     std::unique_ptr<BookDocument> document;
     try {
-        document = std::make_unique<BookDocument>(ParseBook(ReadBookFile(pathBytes)));
+        document = std::make_unique<BookDocument>(ReadBook(pathBytes));
         document->LayOut(LayoutSettingsOf(*this, font_));
     } catch (const std::bad_alloc&) {
         // What the new book took is freed first, so the message and the old book still fit.
