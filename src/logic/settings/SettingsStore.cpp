@@ -1,5 +1,6 @@
 #include "logic/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Miscella.h"
@@ -30,13 +31,14 @@ void WriteFirstRunSettings(platform::RegistryRoot root) {
 }
 
 // The five values come from one reading of the store; a store without the key (its first
-// run could not write it) gives the first run's values for this run. Each box whose state
+// run could not write it: nothing is read then, and the key is looked for only so) gives the
+// first run's values for this run. Each box whose state
 // changes runs its handler, which applies the option to the main window; the order matters
 // (the menu bar, loaded last, wins over the toolbar).
 void LoadSettings(const ReaderState& state, OptionBoxes& boxes) {
-    const std::vector<std::string> texts = Miscella::RegKeyExists(state.RegRoot, SettingsKey)
-                                               ? Miscella::ReadRegTexts(state.RegRoot, SettingsKey, kValueNames)
-                                               : kFirstRunTexts;
+    std::vector<std::string> texts = Miscella::ReadRegTexts(state.RegRoot, SettingsKey, kValueNames);
+    const bool nothingRead = std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); });
+    if (nothingRead && !Miscella::RegKeyExists(state.RegRoot, SettingsKey)) texts = kFirstRunTexts;
     InterfaceOptions options;
     options.ShowCaptions = Miscella::TextToFlag(texts[0]);
     options.HideToolBar = Miscella::TextToFlag(texts[1]);

@@ -10,6 +10,14 @@
 #include <QStringView>
 #include <vector>
 
+// The block layout that both markup formats share, lengths in points.
+// Blocks within blocks are indented up to this much.
+constexpr double kMaxBlockIndent = 216;
+constexpr double kHeadingSpaceBefore = 12;
+constexpr double kHeadingSpaceAfter = 6;
+constexpr double kPictureSpace = 6;
+constexpr char kMonospaceFamily[] = "monospace";
+
 // White space as XML and HTML have it.
 inline bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 

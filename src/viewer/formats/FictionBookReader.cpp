@@ -20,16 +20,10 @@ constexpr double kProseFirstLineIndent = 18;
 constexpr double kEpigraphIndent = 72;
 constexpr double kCitationIndent = 24;
 constexpr double kPoemIndent = 36;
-// Blocks within blocks are indented up to this much.
-constexpr double kMaxIndent = 216;
-constexpr double kHeadingSpaceBefore = 12;
-constexpr double kHeadingSpaceAfter = 6;
 constexpr double kStanzaSpaceBefore = 6;
-constexpr double kPictureSpace = 6;
 constexpr double kSeparatorSpace = 12;
 // Headings: the title of a body, of a section in it, of a section within that, and so on.
 constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1};
-constexpr char kMonospaceFamily[] = "monospace";
 constexpr char16_t kSeparator[] = u"* * *";
 // The root element is looked for in this much of a document's beginning.
 constexpr qsizetype kRootSearchBytes = 16 * 1024;
@@ -184,16 +178,16 @@ private:
         switch (element) {
             case Element::Section: ++context.sections; break;
             case Element::Epigraph:
-                context.leftIndent = std::min(context.leftIndent + kEpigraphIndent, kMaxIndent);
+                context.leftIndent = std::min(context.leftIndent + kEpigraphIndent, kMaxBlockIndent);
                 context.epigraph = true;
                 break;
             case Element::Cite:
             case Element::Annotation:
-                context.leftIndent = std::min(context.leftIndent + kCitationIndent, kMaxIndent);
-                context.rightIndent = std::min(context.rightIndent + kCitationIndent, kMaxIndent);
+                context.leftIndent = std::min(context.leftIndent + kCitationIndent, kMaxBlockIndent);
+                context.rightIndent = std::min(context.rightIndent + kCitationIndent, kMaxBlockIndent);
                 break;
             case Element::Poem:
-                context.leftIndent = std::min(context.leftIndent + kPoemIndent, kMaxIndent);
+                context.leftIndent = std::min(context.leftIndent + kPoemIndent, kMaxBlockIndent);
                 context.poem = true;
                 break;
             case Element::Title: context.title = true; break;

@@ -17,14 +17,8 @@ namespace {
 // Lengths in points; sizes as multiples of the viewer's font size.
 constexpr double kQuoteIndent = 24;
 constexpr double kListIndent = 24;
-// Blocks within blocks are indented up to this much.
-constexpr double kMaxIndent = 216;
-constexpr double kHeadingSpaceBefore = 12;
-constexpr double kHeadingSpaceAfter = 6;
-constexpr double kPictureSpace = 6;
 // h1 to h6.
 constexpr double kHeadingSizes[] = {1.6, 1.4, 1.25, 1.15, 1.1, 1.0};
-constexpr char kMonospaceFamily[] = "monospace";
 constexpr char16_t kBullet[] = u"• ";
 // Tolerant, quiet, and nothing fetched; the encoding is ours (UTF-8), whatever the
 // document's own declaration or meta element says.
@@ -260,19 +254,19 @@ private:
         ParagraphFormat format;
         switch (open.element) {
             case Element::Quote:
-                open.leftIndent = std::min(open.leftIndent + kQuoteIndent, kMaxIndent);
-                open.rightIndent = std::min(open.rightIndent + kQuoteIndent, kMaxIndent);
+                open.leftIndent = std::min(open.leftIndent + kQuoteIndent, kMaxBlockIndent);
+                open.rightIndent = std::min(open.rightIndent + kQuoteIndent, kMaxBlockIndent);
                 break;
             case Element::UnorderedList:
             case Element::OrderedList: {
-                open.leftIndent = std::min(open.leftIndent + kListIndent, kMaxIndent);
+                open.leftIndent = std::min(open.leftIndent + kListIndent, kMaxBlockIndent);
                 open.list = static_cast<int>(open_.size());
                 bool number = false;
                 const int start = AttributeOf(node, "start").toInt(&number);
                 open.nextNumber = number ? start : 1;
                 break;
             }
-            case Element::Definition: open.leftIndent = std::min(open.leftIndent + kListIndent, kMaxIndent); break;
+            case Element::Definition: open.leftIndent = std::min(open.leftIndent + kListIndent, kMaxBlockIndent); break;
             case Element::Centre:
             case Element::Caption: open.alignment = ParagraphAlignment::Center; break;
             case Element::Preformatted:
