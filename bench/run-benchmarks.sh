@@ -44,10 +44,14 @@ for kind in sayings dialogue verse prose; do
         fi
     done
 done
-# The Zipf book as an EPUB, in chapters of forty paragraphs, for whole-program.sh.
+# The Zipf book as an EPUB, in chapters of forty paragraphs, and as a FictionBook book in
+# UTF-8, for whole-program.sh.
 [ -f "$books/book-3mb-zipf.epub" ] ||
     QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-epub "$books/book-3mb-zipf-cp1251.txt" \
         "$books/book-3mb-zipf.epub"
+[ -f "$books/book-3mb-zipf-utf8.fb2" ] ||
+    QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-fiction-book \
+        "$books/book-3mb-zipf-utf8.txt" "$books/book-3mb-zipf-utf8.fb2"
 printf 'x\n' >"$books/warm-up.txt"
 [ "${2:-}" != books ] || exit 0
 
@@ -79,3 +83,4 @@ rmdir "$scratch"
 quiet "$build_dir/bench/bench_settings_store"
 quiet "$build_dir/bench/bench_startup"
 "$source_dir/bench/whole-program.sh" "$build_dir"
+taskset -c 0,1 "$source_dir/bench/whole-program.sh" "$build_dir"
