@@ -6,6 +6,8 @@
 // their characters, from the table of libxml2's HTML parser that reads EPUB content; any
 // other undeclared entity is its own text, "&name;", and the reading goes on after it.
 
+#include "viewer/formats/XmlNames.h"
+
 #include <QStringView>
 
 class QXmlStreamAttributes;
@@ -13,7 +15,5 @@ class QXmlStreamReader;
 
 void SetUpXmlReading(QXmlStreamReader& xml);
 
-// A name without its namespace prefix.
-QStringView LocalName(QStringView name);
 // The value of the attribute of this local name (any prefix); empty when there is none.
 QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName);
