@@ -4,6 +4,7 @@
 #include "viewer/formats/XmlNames.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -19,6 +20,15 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // The characters that XML allows in a document, and that a character reference may give.
 // Within the text surrogates are not checked for their pairs (the text was decoded by us).
 bool IsXmlUnit(char16_t c) { return c >= 0x20 ? c < 0xFFFE : c == 0x9 || c == 0xA || c == 0xD; }
+// The ASCII characters that character data holds as they are: all that XML allows but
+// '<', '&' and ']' (which may begin "]]>").
+constexpr auto kOrdinaryText = [] {
+    std::array<bool, 0x80> ordinary{};
+    for (char16_t c = 0x20; c < 0x80; ++c) ordinary[c] = c != u'<' && c != u'&' && c != u']';
+    ordinary[u'\t'] = ordinary[u'\n'] = ordinary[u'\r'] = true;
+    return ordinary;
+}();
+
 bool IsXmlCharacter(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= kMaxCharacter);
@@ -29,9 +39,32 @@ bool IsXmlCharacter(char32_t c) {
 // attributes, entities) may hold other characters too.
 bool EndsName(char16_t c) {
     switch (c) {
-        case u' ': case u'\t': case u'\n': case u'\r': case u'&': case u'#': case u'\'': case u'"': case u'<':
-        case u'>': case u'[': case u']': case u'=': case u'%': case u'/': case u';': case u'?': case u'!': case u'^':
-        case u'|': case u',': case u'(': case u')': case u'+': case u'*': case u':': return true;
+        case u' ':
+        case u'\t':
+        case u'\n':
+        case u'\r':
+        case u'&':
+        case u'#':
+        case u'\'':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'[':
+        case u']':
+        case u'=':
+        case u'%':
+        case u'/':
+        case u';':
+        case u'?':
+        case u'!':
+        case u'^':
+        case u'|':
+        case u',':
+        case u'(':
+        case u')':
+        case u'+':
+        case u'*':
+        case u':': return true;
         default: return false;
     }
 }
@@ -157,7 +190,7 @@ XmlScanner::Token XmlScanner::ScanText() {
     bool replaced = false;
     while (at_ < end_) {
         const char16_t c = *at_;
-        if (c >= 0x20 && c != u'<' && c != u'&' && c != u']' && c < 0xFFFE) {
+        if (c >= 0x80 ? c < 0xFFFE : kOrdinaryText[c]) {
             ++at_;
         } else if (c == u']') {
             if (At(u"]]>")) return Fault();
@@ -175,8 +208,6 @@ XmlScanner::Token XmlScanner::ScanText() {
                 faultAfterText_ = true;
                 break;
             }
-        } else if (c == u'\n' || c == u'\t' || c == u'\r') {
-            ++at_;
         } else {
             faultAfterText_ = true;
             break;
@@ -270,7 +301,7 @@ bool XmlScanner::ScanComment() {
 
 bool XmlScanner::ScanProcessingInstruction() {
     at_ += 2;  // "<?"
-    const QStringView target = ScanName(true);
+    const QStringView target = ScanName(false);
     if (target.isEmpty() || !IsXmlName(target) || target.compare(u"xml", Qt::CaseInsensitive) == 0) return false;
     if (Skip(u"?>")) return true;
     if (!SkipSpace()) return false;
@@ -323,8 +354,7 @@ bool XmlScanner::ScanInternalSubset() {
             const bool element = Skip(u"<!ELEMENT");
             if (!element) at_ += 10;  // "<!NOTATION"
             if (!SkipSpace() || ScanName(true).isEmpty() || !SkipSpace()) return false;
-            if (element ? !(At(u"EMPTY") || At(u"ANY") || Skip(u"(")) : !(At(u"SYSTEM") || At(u"PUBLIC")))
-                return false;
+            if (element ? !(At(u"EMPTY") || At(u"ANY") || Skip(u"(")) : !(At(u"SYSTEM") || At(u"PUBLIC"))) return false;
             SkipSpace();
             if (element && At(u"#") && !Skip(u"#PCDATA")) return false;
             while (at_ < end_ && *at_ != u'>') {
@@ -537,7 +567,8 @@ bool XmlScanner::Expand(QStringView name, const Entity& entity, int depth, QStri
 
 QStringView XmlScanner::Attribute(QStringView localName) const {
     for (const AttributeValue& attribute : attributes_)
-        if (LocalName(attribute.name) == localName) return QStringView(values_).sliced(attribute.start, attribute.length);
+        if (LocalName(attribute.name) == localName)
+            return QStringView(values_).sliced(attribute.start, attribute.length);
     if (defaultAttributes_.empty()) return {};
     const auto declared = defaultAttributes_.find(View(name_));
     if (declared == defaultAttributes_.end()) return {};

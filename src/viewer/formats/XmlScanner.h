@@ -105,8 +105,8 @@ private:
     std::vector<QStringView> open_;  // the elements open now, the root first
     bool rootEnded_ = false;
     bool faulted_ = false;
-    bool emptyElement_ = false;      // the start tag just given ended with "/>"
-    bool faultAfterText_ = false;    // the text just given ended at a character XML does not allow
+    bool emptyElement_ = false;    // the start tag just given ended with "/>"
+    bool faultAfterText_ = false;  // the text just given ended at a character XML does not allow
 
     QStringView name_;
     QStringView text_;
