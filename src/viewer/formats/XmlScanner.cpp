@@ -224,6 +224,10 @@ XmlScanner::Token XmlScanner::ScanText() {
 }
 
 std::optional<XmlScanner::Token> XmlScanner::ScanMarkup() {
+    // Tags first, the commonest by far.
+    const char16_t second = at_ + 1 < end_ ? at_[1] : 0;
+    if (second == u'/') return ScanEndTag();
+    if (second != u'!' && second != u'?') return ScanStartTag();
     bool read = false;
     if (At(u"<!--")) {
         read = ScanComment();
@@ -232,12 +236,8 @@ std::optional<XmlScanner::Token> XmlScanner::ScanMarkup() {
         return Token::Characters;
     } else if (At(u"<!DOCTYPE")) {
         read = ScanDocumentType();
-    } else if (At(u"<?")) {
+    } else if (second == u'?') {
         read = ScanProcessingInstruction();
-    } else if (At(u"</")) {
-        return ScanEndTag();
-    } else {
-        return ScanStartTag();
     }
     if (!read) return Fault();
     return std::nullopt;
