@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
                                  "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">"),
                     {"а\u00A0б"}},
-        ChapterCase{"anchors closed at once", Chapter("<p><a id=\"p1\"/>Текст <a id=\"p2\"/>дальше</p>"),
-                    {"Текст дальше"}},
+        ChapterCase{
+            "anchors closed at once", Chapter("<p><a id=\"p1\"/>Текст <a id=\"p2\"/>дальше</p>"), {"Текст дальше"}},
         ChapterCase{"tags in capitals", Chapter("<P>Один</P><DIV>Два<BR/>три</DIV>"), {"Один", "Два\u2028три"}},
         ChapterCase{"Windows-1251 declared",
                     QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><html><body><p>\xc6\xe8\xe7\xed\xfc"

@@ -101,39 +101,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     MarkupInText, FictionBookXml,
-    testing::Values(
-        XmlCase{"CDATA as it is",
-                [] { return Book("<p>Тег <![CDATA[<emphasis>&amp;</emphasis>]]> как текст</p>"); },
-                {"Тег <emphasis>&amp;</emphasis> как текст"}},
-        XmlCase{"comments and processing instructions within words",
-                [] { return Book("<p>на<!-- это не конец ->-->ча<?pi данные ?>ло<!---->!</p>"); },
-                {"начало!"}},
-        XmlCase{"a double hyphen within a comment ends the reading",
-                [] { return Book("<p>Первый</p><!-- a -- b --><p>После</p>"); },
-                {"Первый"}},
-        XmlCase{"the end of CDATA outside of it ends the reading",
-                [] { return Book("<p>Первый</p><p>Второй ]]> конец</p>"); },
-                {"Первый"}},
-        XmlCase{"a character XML does not allow ends the reading after the text before it",
-                [] { return Book("<p>Первый</p><p>Второй\x01третий</p><p>После</p>"); },
-                {"Первый", "Второй"}},
-        XmlCase{"an XML declaration within the document ends the reading",
-                [] { return Book("<p>Первый</p><?xml version=\"1.0\"?><p>После</p>"); },
-                {"Первый"}}));
+    testing::Values(XmlCase{"CDATA as it is",
+                            [] { return Book("<p>Тег <![CDATA[<emphasis>&amp;</emphasis>]]> как текст</p>"); },
+                            {"Тег <emphasis>&amp;</emphasis> как текст"}},
+                    XmlCase{"comments and processing instructions within words",
+                            [] { return Book("<p>на<!-- это не конец ->-->ча<?pi данные ?>ло<!---->!</p>"); },
+                            {"начало!"}},
+                    XmlCase{"a double hyphen within a comment ends the reading",
+                            [] { return Book("<p>Первый</p><!-- a -- b --><p>После</p>"); },
+                            {"Первый"}},
+                    XmlCase{"the end of CDATA outside of it ends the reading",
+                            [] { return Book("<p>Первый</p><p>Второй ]]> конец</p>"); },
+                            {"Первый"}},
+                    XmlCase{"a character XML does not allow ends the reading after the text before it",
+                            [] { return Book("<p>Первый</p><p>Второй\x01третий</p><p>После</p>"); },
+                            {"Первый", "Второй"}},
+                    XmlCase{"an XML declaration within the document ends the reading",
+                            [] { return Book("<p>Первый</p><?xml version=\"1.0\"?><p>После</p>"); },
+                            {"Первый"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, FictionBookXml,
     testing::Values(
         XmlCase{"either quote, references in values",
-                [] {
-                    return Book("<p>Текст</p></body><body name='&#110;otes'><p title=\"'&quot;\">Примечание</p>");
-                },
+                [] { return Book("<p>Текст</p></body><body name='&#110;otes'><p title=\"'&quot;\">Примечание</p>"); },
                 {"Текст", "* * *", "Примечание"}},
         XmlCase{"a picture named through a reference",
                 [] {
                     return Book("<p>До</p><image l:href=\"&#35;pic\"/><p>После</p>")
-                        .replace("</FictionBook>",
-                                 "<binary id='pic' content-type='image/png'>" + PngBase64() + "</binary></FictionBook>");
+                        .replace("</FictionBook>", "<binary id='pic' content-type='image/png'>" + PngBase64() +
+                                                       "</binary></FictionBook>");
                 },
                 {"До", PictureText(), "После"}},
         XmlCase{"a default of the document type",
@@ -197,19 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, FictionBookXml,
-    testing::Values(
-        XmlCase{"Windows-1251 with references and CDATA",
-                [] {
-                    return Book("<p>\xc6\xe8\xe7\xed\xfc&nbsp;&#1046;<![CDATA[\xe8 \xf2\xe5\xea\xf1\xf2]]></p>",
-                                "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-                },
-                {"Жизнь\u00A0Жи текст"}},
-        XmlCase{"UTF-16 big-endian with its mark",
-                [] {
-                    return Utf16BigEndianWithMark(QString::fromUtf8(
-                        Book("<p>Привет &#x1F600; &laquo;мир&raquo;</p>",
-                             "<?xml version=\"1.0\" encoding=\"utf-16\"?>")));
-                },
-                {"Привет 😀 «мир»"}}));
+    testing::Values(XmlCase{"Windows-1251 with references and CDATA",
+                            [] {
+                                return Book(
+                                    "<p>\xc6\xe8\xe7\xed\xfc&nbsp;&#1046;<![CDATA[\xe8 \xf2\xe5\xea\xf1\xf2]]></p>",
+                                    "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+                            },
+                            {"Жизнь\u00A0Жи текст"}},
+                    XmlCase{"UTF-16 big-endian with its mark",
+                            [] {
+                                return Utf16BigEndianWithMark(
+                                    QString::fromUtf8(Book("<p>Привет &#x1F600; &laquo;мир&raquo;</p>",
+                                                           "<?xml version=\"1.0\" encoding=\"utf-16\"?>")));
+                            },
+                            {"Привет 😀 «мир»"}}));
 
 }  // namespace
