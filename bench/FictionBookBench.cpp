@@ -4,6 +4,10 @@
 //   bench_fiction_book PLAIN_BOOK [RUNS]
 //   bench_fiction_book --write-epub PLAIN_BOOK EPUB_BOOK   (only writes the EPUB book)
 //   bench_fiction_book --write-fiction-book PLAIN_BOOK FB2_BOOK   (only the FictionBook book)
+//   bench_fiction_book --empty-paragraphs PLAIN_BOOK [RUNS]
+// The last opens, against PLAIN_BOOK, the archived FictionBook book that costs most per
+// unpacked byte: nothing but empty paragraphs (<p/>, one every 4 bytes), unpacked as big as
+// an archived book may be (10 MB).
 // PLAIN_BOOK is a plain-text book of one paragraph a line, in Windows-1251 or UTF-8 (the
 // 3 MB book of generate-book.pl). The FictionBook book is made from it here with the
 // formatting of a novel: its paragraphs in the same encoding, forty to a chapter under a
@@ -43,6 +47,9 @@ constexpr double kTargetEpub = 1.2;
 // Write the EPUB or the FictionBook book for whole-program.sh instead of timing.
 constexpr char kWriteEpub[] = "--write-epub";
 constexpr char kWriteFictionBook[] = "--write-fiction-book";
+constexpr char kEmptyParagraphs[] = "--empty-paragraphs";
+constexpr qint64 kUnpackedLimit = qint64{10} * 1024 * 1024;
+constexpr int kEmptyParagraphsRuns = 3;
 // "Глава" in Windows-1251.
 constexpr char kChapterCp1251[] = "\xc3\xeb\xe0\xe2\xe0";
 
@@ -156,19 +163,48 @@ std::vector<std::pair<QByteArray, QByteArray>> EpubFiles(const QByteArrayList& c
     return files;
 }
 
+// A FictionBook book of empty paragraphs, exactly the unpacked limit long.
+QByteArray EmptyParagraphsBook() {
+    const QByteArray start = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body>";
+    const QByteArray end = "</body></FictionBook>\n";
+    const qsizetype paragraphs = (kUnpackedLimit - start.size() - end.size()) / 4;
+    QByteArray book = start + QByteArray("<p/>").repeated(paragraphs) + end;
+    return book + QByteArray(kUnpackedLimit - book.size(), '\n');
+}
+
+int TimeEmptyParagraphs(const QString& plainPath, int runs) {
+    QTemporaryDir scratch;
+    const QString zipPath = scratch.filePath("empty-paragraphs.fb2.zip");
+    if (!WriteZip(zipPath, {{"book.fb2", EmptyParagraphsBook()}})) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(zipPath));
+        return 1;
+    }
+    std::vector<int> lines;
+    const std::vector<std::vector<double>> times =
+        OpenInTurn({plainPath, zipPath}, DesignFont(), QSize(kWidths[0], kViewerHeight), runs, lines);
+    std::printf("width %4d: plain             %8.1f ms (%d lines)\n", kWidths[0], Median(times[0]), lines[0]);
+    std::printf("width %4d: empty paragraphs  %8.1f ms (%d lines, %.1f KB zipped)  ratio %5.2f\n", kWidths[0],
+                Median(times[1]), lines[1], QFile(zipPath).size() / 1e3, MedianRatio(times[1], times[0]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], kEmptyParagraphs) == 0)
+        return TimeEmptyParagraphs(QString::fromLocal8Bit(argv[2]),
+                                   argc > 3 ? std::max(std::atoi(argv[3]), 1) : kEmptyParagraphsRuns);
     const bool writeEpub = argc > 1 && std::strcmp(argv[1], kWriteEpub) == 0;
     const bool writeFictionBook = argc > 1 && std::strcmp(argv[1], kWriteFictionBook) == 0;
     const bool write = writeEpub || writeFictionBook;
     if (argc < 2 || (write && argc != 4)) {
         std::fprintf(
             stderr,
-            "usage: %s PLAIN_BOOK [RUNS]\n       %s %s PLAIN_BOOK EPUB_BOOK\n       %s %s PLAIN_BOOK FB2_BOOK\n",
-            argv[0], argv[0], kWriteEpub, argv[0], kWriteFictionBook);
+            "usage: %s PLAIN_BOOK [RUNS]\n       %s %s PLAIN_BOOK EPUB_BOOK\n       %s %s PLAIN_BOOK FB2_BOOK\n"
+            "       %s %s PLAIN_BOOK [RUNS]\n",
+            argv[0], argv[0], kWriteEpub, argv[0], kWriteFictionBook, argv[0], kEmptyParagraphs);
         return 2;
     }
     const char* const plainArgument = argv[write ? 2 : 1];

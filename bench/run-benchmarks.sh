@@ -77,6 +77,7 @@ done
 quiet "$build_dir/bench/bench_window" "$books"
 quiet "$build_dir/bench/bench_anchored_bookmarks" "$books"
 quiet "$build_dir/bench/bench_fiction_book" "$books/book-3mb-zipf-cp1251.txt"
+quiet "$build_dir/bench/bench_fiction_book" --empty-paragraphs "$books/book-3mb-zipf-cp1251.txt"
 scratch=$(mktemp -d)
 quiet "$build_dir/bench/bench_database_scan" "$scratch"
 rmdir "$scratch"

@@ -113,14 +113,17 @@ public:
         for (size_t i = 0; i < formats.size(); ++i) index_.emplace(formats[i], static_cast<int32_t>(i));
     }
     int32_t Intern(const Format& format) {
+        // Readers ask for the same format many times in a row (paragraph after paragraph).
+        if (last_ >= 0 && formats_[static_cast<size_t>(last_)] == format) return last_;
         const auto [position, added] = index_.emplace(format, static_cast<int32_t>(formats_.size()));
         if (added) formats_.push_back(format);
-        return position->second;
+        return last_ = position->second;
     }
 
 private:
     std::vector<Format>& formats_;
     std::unordered_map<Format, int32_t, Hash> index_;
+    int32_t last_ = -1;  // the format asked for last
 };
 using TextFormatTable = FormatTable<TextFormat, TextFormatHash>;
 using ParagraphFormatTable = FormatTable<ParagraphFormat, ParagraphFormatHash>;

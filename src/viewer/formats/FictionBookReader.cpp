@@ -3,10 +3,10 @@
 #include "viewer/formats/BookPart.h"
 #include "viewer/formats/BookPicture.h"
 #include "viewer/formats/XmlDecoding.h"
-#include "viewer/formats/XmlReading.h"
+#include "viewer/formats/XmlNames.h"
+#include "viewer/formats/XmlScanner.h"
 
 #include <QStringList>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -85,26 +85,6 @@ Element ElementNamed(QStringView name) {
 
 bool IsParagraphElement(Element element) { return element >= Element::Paragraph && element <= Element::Row; }
 
-// A document's text as Qt's XML reader is given it: decoded by us, behind a byte-order
-// mark, to be handed over as UTF-16 bytes, which the reader takes faster than a QString.
-// The XML declaration (the text is no longer in the encoding it names) is overwritten in
-// place by the mark and blanks, which may stand before the root element, so that the
-// text is not moved.
-QString ReaderText(QByteArrayView bytes) {
-    QString text = DecodeXml(bytes);
-    const qsizetype end =
-        text.startsWith(u"<?xml") && text.size() > 5 && IsXmlSpace(text[5]) ? text.indexOf(u"?>") : -1;
-    if (end < 0) return text.prepend(QChar(QChar::ByteOrderMark));
-    text[0] = QChar(QChar::ByteOrderMark);
-    std::fill(text.begin() + 1, text.begin() + end + 2, QChar(u' '));
-    return text;
-}
-
-// text's UTF-16 in this machine's byte order, as long as text lives.
-QByteArray ReaderBytes(const QString& text) {
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
 struct BlockStyle {
     ParagraphFormat paragraph;
     TextFormat text;
@@ -121,20 +101,20 @@ struct AuthorName {
 
 class FictionBookReader {
 public:
-    // text as ReaderText gives it.
-    explicit FictionBookReader(const QString& text) : xml_(ReaderBytes(text)) { SetUpXmlReading(xml_); }
+    explicit FictionBookReader(QStringView text) : xml_(text) {}
 
     BookText Read() {
-        while (!xml_.atEnd()) {
-            switch (xml_.readNext()) {
-                case QXmlStreamReader::StartElement: Start(); break;
-                case QXmlStreamReader::EndElement:
+        while (true) {
+            switch (xml_.Next()) {
+                case XmlScanner::Token::StartElement: Start(); continue;
+                case XmlScanner::Token::EndElement:
                     End();
                     if (open_.empty()) return Assemble();  // the root element ended
-                    break;
-                case QXmlStreamReader::Characters: Text(xml_.text()); break;
-                default: break;
+                    continue;
+                case XmlScanner::Token::Characters: Text(xml_.Text()); continue;
+                case XmlScanner::Token::Stop: break;
             }
+            break;
         }
         // The document ended early or is not well-formed: what was read is kept.
         if (InBody()) EndOpenParagraph();
@@ -215,18 +195,17 @@ private:
     }
 
     void Start() {
-        Element element = ElementNamed(LocalName(xml_.qualifiedName()));
+        Element element = ElementNamed(LocalName(xml_.Name()));
         if (element == Element::Binary) {
             ReadBinary();  // to its end
             return;
         }
-        if (element == Element::Link && AttributeValue(xml_.attributes(), u"type") == u"note")
-            element = Element::NoteLink;
+        if (element == Element::Link && xml_.Attribute(u"type") == u"note") element = Element::NoteLink;
         if (element == Element::Author && CurrentContext().titleInfo && !titleInfoRead_) authors_.emplace_back();
         const int enclosingPart = currentPart_;
         if (element == Element::Body) {
             if (InBody()) EndOpenParagraph();  // a body within a paragraph of another
-            const QStringView name = AttributeValue(xml_.attributes(), u"name");
+            const QStringView name = xml_.Attribute(u"name");
             parts_.emplace_back(name == u"notes" || name == u"comments");
             currentPart_ = static_cast<int>(parts_.size()) - 1;
             // The title block stands at the top, before the first body that is not notes.
@@ -256,7 +235,7 @@ private:
                 part.EndParagraph(paragraphFormats_.Intern(StyleOf(Element::Paragraph).paragraph));
                 break;
             case Element::Image: {
-                const QStringView reference = AttributeValue(xml_.attributes(), u"href");
+                const QStringView reference = xml_.Attribute(u"href");
                 if (!reference.startsWith(u'#')) break;
                 pictureReferences_.push_back(reference.sliced(1).toString());
                 const int32_t index = static_cast<int32_t>(pictureReferences_.size()) - 1;
@@ -393,9 +372,10 @@ private:
     }
 
     void ReadBinary() {
-        const QString id = AttributeValue(xml_.attributes(), u"id").toString();
-        QByteArray base64 = xml_.readElementText(QXmlStreamReader::SkipChildElements).toLatin1();
-        if (xml_.hasError()) return;
+        const QString id = xml_.Attribute(u"id").toString();
+        QString text;
+        if (!xml_.ReadElementText(text)) return;
+        QByteArray base64 = text.toLatin1();
         base64.erase(std::remove_if(base64.begin(), base64.end(), [](char c) { return IsXmlSpace(QChar(c)); }),
                      base64.end());
         QByteArray::FromBase64Result data =
@@ -454,7 +434,7 @@ private:
         return std::move(book_);
     }
 
-    QXmlStreamReader xml_;
+    XmlScanner xml_;
     std::vector<Open> open_;  // the elements open now, the root first
     int32_t textFormat_ = 0;  // of lastTextFormat_
     TextFormat lastTextFormat_;
@@ -479,20 +459,16 @@ private:
 }  // namespace
 
 bool IsFictionBook(QByteArrayView bytes) {
-    const QString start = ReaderText(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
-    const auto first = std::find_if_not(start.begin() + 1, start.end(), IsXmlSpace);
-    if (first == start.end() || *first != u'<') return false;
-    QXmlStreamReader xml(ReaderBytes(start));
-    SetUpXmlReading(xml);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement) return LocalName(xml.qualifiedName()) == u"FictionBook";
-    return false;
+    const QString start = DecodeXml(bytes.first(std::min(bytes.size(), kRootSearchBytes)));
+    XmlScanner xml(start);
+    while (true) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::StartElement) return LocalName(xml.Name()) == u"FictionBook";
+        if (token == XmlScanner::Token::Stop) return false;
+    }
 }
 
 BookText ReadFictionBook(QByteArrayView bytes) {
-    QString text = ReaderText(bytes);
-    // A last '<' makes the reader hand over the text before it when the document is cut
-    // short within a paragraph.
-    text.append(u'<');
+    const QString text = DecodeXml(bytes);
     return FictionBookReader(text).Read();
 }

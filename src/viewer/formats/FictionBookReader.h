@@ -1,5 +1,5 @@
 #pragma once
-// Our reading of FictionBook 2 documents, through Qt's XML reader, into a book text: the
+// Our reading of FictionBook 2 documents, through our XML reader (XmlScanner.h), into a book text: the
 // title block of the description (authors, book title), then each body in order, the
 // bodies of notes last, a separator before every body but the first. Section titles are
 // headings, bigger for outer sections; epigraphs, citations and poems are indented, with
@@ -8,9 +8,9 @@
 // and pictures from the document's binary parts. Sizes are relative to the viewer's font.
 // The encoding comes from the byte-order mark or the XML declaration (XmlDecoding.h).
 // A document that is not well-formed is read up to the fault; an entity that a document
-// type declares is never expanded within another, and such a reference ends the reading
-// there. The named entities of HTML that real books use undeclared (&nbsp;, &mdash;) are
-// their characters, any other undeclared one its own text.
+// type declares is its text only when that is no longer than the reference (no entity makes
+// the text grow), and a reference to a longer one ends the reading there. The named entities of HTML that real books
+// use undeclared (&nbsp;, &mdash;) are their characters, any other undeclared one its own text.
 
 #include "viewer/formats/BookText.h"
 

@@ -2,6 +2,7 @@
 
 #include "viewer/formats/EpubPackage.h"
 #include "viewer/formats/XmlDecoding.h"
+#include "viewer/formats/XmlScanner.h"
 
 #include <QString>
 #include <algorithm>
@@ -25,6 +26,9 @@ constexpr char16_t kBullet[] = u"• ";
 constexpr int kParseOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                               HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+// The parser reads no deeper than this many elements; a well-formed document that goes
+// deeper is left to it, to be read up to there.
+constexpr int kMaxDepth = 256;
 
 // clang-format off
 enum class Element {
@@ -118,6 +122,13 @@ bool IsBlock(Element element) { return element >= Element::Block && element <= E
 
 std::string_view NameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
+// An element as the walk sees it: its name in UTF-8, lowercase, and the value of its
+// attribute of a local name (any prefix), in UTF-8, empty when it has none.
+struct ElementView {
+    std::string_view name;
+    std::function<QByteArray(std::string_view localName)> attribute;
+};
+
 // The value of the node's attribute of the local name (any prefix); empty when it has none.
 QByteArray AttributeOf(const xmlNode* node, std::string_view localName) {
     for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
@@ -140,64 +151,28 @@ QByteArray Utf8Of(QByteArrayView bytes) {
     return DecodeXml(bytes).toUtf8();
 }
 
-// A walk through one parsed document, in document order, as the elements open and close.
+// The document's text, decoded as Utf8Of decodes it.
+QString TextOf(QByteArrayView bytes) {
+    if (bytes.startsWith(kUtf8Bom)) bytes = bytes.sliced(std::size(kUtf8Bom) - 1);
+    if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
+    return DecodeXml(bytes);
+}
+
+// A walk through one document, in document order, as the elements open and close.
 class DocumentWalk {
 public:
     DocumentWalk(BookPart& part, TextFormatTable& textFormats, ParagraphFormatTable& paragraphFormats,
-                 const BookStyleSheet& styleSheet, const std::function<int32_t(const xmlNode*)>& pictureOf)
+                 const BookStyleSheet& styleSheet, const std::function<int32_t(const ElementView&)>& pictureOf)
         : part_(part),
           textFormats_(textFormats),
           paragraphFormats_(paragraphFormats),
           styleSheet_(styleSheet),
           pictureOf_(pictureOf) {}
 
-    // Every node below start, start included, without recursion: a document nested
-    // however deep is walked in constant stack.
-    void Walk(const xmlNode* start) {
-        const xmlNode* node = start;
-        while (node) {
-            bool entered = false;
-            if (node->type == XML_ELEMENT_NODE)
-                entered = Enter(node);
-            else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
-                Text(node);
-            if (entered && node->children) {
-                node = node->children;
-                continue;
-            }
-            if (entered) Leave();
-            while (node != start && !node->next) {
-                node = node->parent;
-                Leave();
-            }
-            if (node == start) break;
-            node = node->next;
-        }
-        part_.Finish();
-    }
-
-private:
-    // What holds inside an open element.
-    struct Open {
-        Element element = Element::Other;
-        TextFormat text;
-        double leftIndent = 0;
-        double rightIndent = 0;
-        ParagraphAlignment alignment = ParagraphAlignment::Left;
-        double firstLineIndent = 0;
-        bool preformatted = false;
-        bool inCell = false;           // blocks in a table's cell are part of the cell's text
-        bool inSvg = false;            // the text of a drawing is not the book's
-        int32_t paragraphFormat = -1;  // of a block
-        int block = -1;                // index in open_ of the innermost block at it or around it
-        int list = -1;                 // of the innermost list
-        int row = -1;                  // of the innermost table row
-        int nextNumber = 1;            // of an ordered list's next item
-        int cells = 0;                 // of a row, begun so far
-    };
-
-    bool Enter(const xmlNode* node) {
-        const Element element = ElementNamed(NameOf(node));
+    // An element begins; false for one whose content is not the book's (nothing within it
+    // is to be given, and no Leave).
+    bool Enter(const ElementView& node) {
+        const Element element = ElementNamed(node.name);
         if (element == Element::Skipped) return false;
         Open open = open_.empty() ? Open() : open_.back();
         open.element = element;
@@ -238,11 +213,54 @@ private:
         return true;
     }
 
+    void Leave() {
+        const Open open = std::move(open_.back());
+        open_.pop_back();
+        if (open.paragraphFormat >= 0 && part_.HasText()) EndParagraph(open.paragraphFormat);
+        UpdateTextFormat();
+    }
+
+    void Text(QStringView characters) {
+        if (open_.empty() || open_.back().block < 0 || open_.back().inSvg) return;
+        if (!open_.back().preformatted) {
+            part_.AppendText(characters, textFormat_);
+            return;
+        }
+        QString text = characters.toString();
+        // The line break that follows <pre> at once is no line of its own.
+        if (!part_.HasText() && text.startsWith(u'\n')) text.remove(0, 1);
+        text.remove(u'\r');
+        text.replace(u'\n', QChar::LineSeparator);
+        part_.AppendVerbatim(text, textFormat_);
+    }
+
+    // The document has ended.
+    void Finish() { part_.Finish(); }
+
+private:
+    // What holds inside an open element.
+    struct Open {
+        Element element = Element::Other;
+        TextFormat text;
+        double leftIndent = 0;
+        double rightIndent = 0;
+        ParagraphAlignment alignment = ParagraphAlignment::Left;
+        double firstLineIndent = 0;
+        bool preformatted = false;
+        bool inCell = false;           // blocks in a table's cell are part of the cell's text
+        bool inSvg = false;            // the text of a drawing is not the book's
+        int32_t paragraphFormat = -1;  // of a block
+        int block = -1;                // index in open_ of the innermost block at it or around it
+        int list = -1;                 // of the innermost list
+        int row = -1;                  // of the innermost table row
+        int nextNumber = 1;            // of an ordered list's next item
+        int cells = 0;                 // of a row, begun so far
+    };
+
     // The book's CSS for the element, and its own style attribute after it.
-    void ApplyStyle(Open& open, const xmlNode* node) const {
-        BookStyle style =
-            styleSheet_.StyleOf(QString::fromUtf8(NameOf(node)), QString::fromUtf8(AttributeOf(node, "class")));
-        const QByteArray inline_ = AttributeOf(node, "style");
+    void ApplyStyle(Open& open, const ElementView& node) const {
+        BookStyle style = styleSheet_.StyleOf(QString::fromUtf8(node.name), QString::fromUtf8(node.attribute("class")));
+        const QByteArray inline_ = node.attribute("style");
         if (!inline_.isEmpty()) style.Take(ParseDeclarations(QString::fromUtf8(inline_)));
         if (style.bold) open.text.bold = *style.bold;
         if (style.italic) open.text.italic = *style.italic;
@@ -250,7 +268,7 @@ private:
         if (style.firstLineIndent) open.firstLineIndent = *style.firstLineIndent;
     }
 
-    void EnterBlock(Open& open, const xmlNode* node) {
+    void EnterBlock(Open& open, const ElementView& node) {
         ParagraphFormat format;
         switch (open.element) {
             case Element::Quote:
@@ -262,7 +280,7 @@ private:
                 open.leftIndent = std::min(open.leftIndent + kListIndent, kMaxBlockIndent);
                 open.list = static_cast<int>(open_.size());
                 bool number = false;
-                const int start = AttributeOf(node, "start").toInt(&number);
+                const int start = node.attribute("start").toInt(&number);
                 open.nextNumber = number ? start : 1;
                 break;
             }
@@ -303,13 +321,6 @@ private:
         }
     }
 
-    void Leave() {
-        const Open open = std::move(open_.back());
-        open_.pop_back();
-        if (open.paragraphFormat >= 0 && part_.HasText()) EndParagraph(open.paragraphFormat);
-        UpdateTextFormat();
-    }
-
     // Ends the paragraph being written; one that holds only a picture is that picture's.
     void EndParagraph(int32_t format) {
         if (part_.HoldsOnlyAPicture())
@@ -333,7 +344,7 @@ private:
 
     // Within a block a picture stands on its text line (a block that holds nothing else
     // becomes the picture's paragraph when it ends); elsewhere it is a paragraph of its own.
-    void AddPicture(const xmlNode* node) {
+    void AddPicture(const ElementView& node) {
         const int32_t picture = pictureOf_(node);
         if (picture < 0) return;
         if (!open_.empty() && open_.back().block >= 0) {
@@ -341,20 +352,6 @@ private:
             return;
         }
         part_.AddPicture(picture, PictureParagraphFormat());
-    }
-
-    void Text(const xmlNode* node) {
-        if (open_.empty() || open_.back().block < 0 || open_.back().inSvg || !node->content) return;
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(node->content));
-        if (!open_.back().preformatted) {
-            part_.AppendText(text, textFormat_);
-            return;
-        }
-        // The line break that follows <pre> at once is no line of its own.
-        if (!part_.HasText() && text.startsWith(u'\n')) text.remove(0, 1);
-        text.remove(u'\r');
-        text.replace(u'\n', QChar::LineSeparator);
-        part_.AppendVerbatim(text, textFormat_);
     }
 
     void UpdateTextFormat() {
@@ -367,15 +364,64 @@ private:
     TextFormatTable& textFormats_;
     ParagraphFormatTable& paragraphFormats_;
     const BookStyleSheet& styleSheet_;
-    const std::function<int32_t(const xmlNode*)>& pictureOf_;
+    const std::function<int32_t(const ElementView&)>& pictureOf_;
     std::vector<Open> open_;
     int32_t textFormat_ = 0;  // of lastTextFormat_
     TextFormat lastTextFormat_;
 };
 
 // Whether a link element names a style sheet.
-bool IsStyleSheetLink(const xmlNode* node) {
-    return NameOf(node) == "link" && AttributeOf(node, "rel").toLower().split(' ').contains("stylesheet");
+bool IsStyleSheetLink(const ElementView& node) {
+    return node.name == "link" && node.attribute("rel").toLower().split(' ').contains("stylesheet");
+}
+
+ElementView ViewOf(const xmlNode* node) {
+    return {NameOf(node), [node](std::string_view localName) { return AttributeOf(node, localName); }};
+}
+
+// Every node of the parsed document below start, start included, without recursion: a
+// document nested however deep is walked in constant stack.
+void WalkTree(const xmlNode* start, DocumentWalk& walk) {
+    const xmlNode* node = start;
+    while (node) {
+        bool entered = false;
+        if (node->type == XML_ELEMENT_NODE)
+            entered = walk.Enter(ViewOf(node));
+        else if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
+            walk.Text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+        if (entered && node->children) {
+            node = node->children;
+            continue;
+        }
+        if (entered) walk.Leave();
+        while (node != start && !node->next) {
+            node = node->parent;
+            walk.Leave();
+        }
+        if (node == start) break;
+        node = node->next;
+    }
+    walk.Finish();
+}
+
+// A name as the HTML parser gives it: in UTF-8, its ASCII letters lowercase.
+void LowercaseUtf8(QStringView name, std::string& into) {
+    into.clear();
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            into = name.toUtf8().toLower().toStdString();
+            return;
+        }
+        into += static_cast<char>(c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
+    }
+}
+
+ElementView ViewOf(const XmlScanner& xml, std::string& name) {
+    LowercaseUtf8(xml.Name(), name);
+    return {name, [&xml](std::string_view localName) {
+                return xml.Attribute(QString::fromLatin1(localName.data(), static_cast<qsizetype>(localName.size())))
+                    .toUtf8();
+            }};
 }
 
 }  // namespace
@@ -396,6 +442,75 @@ const BookStyleSheet& HtmlContentReader::StyleSheetAt(const QByteArray& path) {
 }
 
 void HtmlContentReader::Read(QByteArrayView bytes, const QByteArray& path) {
+    if (!ReadWellFormed(TextOf(bytes), path)) ReadTolerantly(bytes, path);
+}
+
+bool HtmlContentReader::ReadWellFormed(const QString& text, const QByteArray& path) {
+    // Read through once to know that it is well-formed and not too deep, and for the style
+    // sheets that the head links and holds, in their order; then walked.
+    BookStyleSheet styleSheet;
+    {
+        XmlScanner xml(text);
+        std::string name;
+        int depth = 0;
+        bool inHead = false;
+        QString style;  // the text of the head's style element being read
+        bool inStyle = false;
+        for (XmlScanner::Token token = xml.Next(); token != XmlScanner::Token::Stop; token = xml.Next()) {
+            if (token == XmlScanner::Token::StartElement) {
+                if (++depth > kMaxDepth) return false;
+                const ElementView element = ViewOf(xml, name);
+                if (depth == 2) inHead = element.name == "head";
+                if (depth != 3 || !inHead) continue;
+                if (IsStyleSheetLink(element)) {
+                    if (const std::optional<QByteArray> sheet = ArchivePath(path, element.attribute("href")))
+                        styleSheet.Merge(StyleSheetAt(*sheet));
+                }
+                inStyle = element.name == "style";
+            } else if (token == XmlScanner::Token::EndElement) {
+                if (depth-- == 3 && inStyle) {
+                    styleSheet.Add(style);
+                    style.clear();
+                    inStyle = false;
+                }
+            } else if (inStyle) {
+                style += xml.Text();
+            }
+        }
+        if (xml.Faulted()) return false;
+    }
+
+    const std::function<int32_t(const ElementView&)> pictureOf = [&](const ElementView& node) {
+        const std::optional<QByteArray> picturePath =
+            ArchivePath(path, node.attribute(node.name == "img" ? "src" : "href"));
+        return picturePath ? picture_(*picturePath) : -1;
+    };
+    DocumentWalk walk(part_, textFormats_, paragraphFormats_, styleSheet, pictureOf);
+    XmlScanner xml(text);
+    std::string name;
+    int skipped = 0;  // depth within an element whose content is not the book's
+    for (XmlScanner::Token token = xml.Next(); token != XmlScanner::Token::Stop; token = xml.Next()) {
+        switch (token) {
+            case XmlScanner::Token::StartElement:
+                if (skipped > 0 || !walk.Enter(ViewOf(xml, name))) ++skipped;
+                break;
+            case XmlScanner::Token::EndElement:
+                if (skipped > 0)
+                    --skipped;
+                else
+                    walk.Leave();
+                break;
+            case XmlScanner::Token::Characters:
+                if (skipped == 0) walk.Text(xml.Text());
+                break;
+            case XmlScanner::Token::Stop: break;
+        }
+    }
+    walk.Finish();
+    return true;
+}
+
+void HtmlContentReader::ReadTolerantly(QByteArrayView bytes, const QByteArray& path) {
     const QByteArray utf8 = Utf8Of(bytes);
     const std::unique_ptr<xmlDoc, DocumentFreer> document(
         htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions));
@@ -409,7 +524,7 @@ void HtmlContentReader::Read(QByteArrayView bytes, const QByteArray& path) {
         if (top->type != XML_ELEMENT_NODE || NameOf(top) != "head") continue;
         for (const xmlNode* node = top->children; node; node = node->next) {
             if (node->type != XML_ELEMENT_NODE) continue;
-            if (IsStyleSheetLink(node)) {
+            if (IsStyleSheetLink(ViewOf(node))) {
                 if (const std::optional<QByteArray> sheet = ArchivePath(path, AttributeOf(node, "href")))
                     styleSheet.Merge(StyleSheetAt(*sheet));
             } else if (NameOf(node) == "style" && node->children && node->children->content) {
@@ -418,10 +533,11 @@ void HtmlContentReader::Read(QByteArrayView bytes, const QByteArray& path) {
         }
     }
 
-    const std::function<int32_t(const xmlNode*)> pictureOf = [&](const xmlNode* node) {
-        const QByteArray source = AttributeOf(node, NameOf(node) == "img" ? "src" : "href");
-        const std::optional<QByteArray> picturePath = ArchivePath(path, source);
+    const std::function<int32_t(const ElementView&)> pictureOf = [&](const ElementView& node) {
+        const std::optional<QByteArray> picturePath =
+            ArchivePath(path, node.attribute(node.name == "img" ? "src" : "href"));
         return picturePath ? picture_(*picturePath) : -1;
     };
-    DocumentWalk(part_, textFormats_, paragraphFormats_, styleSheet, pictureOf).Walk(root);
+    DocumentWalk walk(part_, textFormats_, paragraphFormats_, styleSheet, pictureOf);
+    WalkTree(root, walk);
 }

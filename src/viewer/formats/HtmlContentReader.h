@@ -1,6 +1,7 @@
 #pragma once
 // Our reading of the content documents of an EPUB book (XHTML, often not well-formed) into
-// its paragraphs, with libxml2's tolerant HTML parser, which never loads anything: h1-h6
+// its paragraphs: a well-formed one with our own XML reader (XmlScanner.h), any other with
+// libxml2's tolerant HTML parser; neither ever loads anything. h1-h6
 // are headings, bigger for outer ones; p, div and the other blocks paragraphs;
 // blockquote indented; em/i, strong/b, s/del, u, sub/sup, code (monospace) and pre
 // (monospace, its line breaks kept); br a break in the paragraph, hr a blank line; list
@@ -35,6 +36,11 @@ public:
 
 private:
     const BookStyleSheet& StyleSheetAt(const QByteArray& path);
+    // A document that is well-formed XML, read by our own XML reader; false, and nothing
+    // done, for any other.
+    bool ReadWellFormed(const QString& text, const QByteArray& path);
+    // Any document, read by the HTML parser.
+    void ReadTolerantly(QByteArrayView bytes, const QByteArray& path);
 
     BookPart& part_;
     TextFormatTable& textFormats_;

@@ -1,10 +1,13 @@
 #pragma once
-// How the XML documents of books (FictionBook, the package of an EPUB) are read with Qt's
-// reader: no namespaces (a prefix that is not declared is no fault), no entity of the
-// document's own expanded within another (no billion laughs), and the named entities of
-// HTML (&nbsp;, &mdash;, &laquo;, ...) that real books use without declaring them read as
-// their characters, from the table of libxml2's HTML parser that reads EPUB content; any
-// other undeclared entity is its own text, "&name;", and the reading goes on after it.
+// How the small XML documents of books (the container and package of an EPUB; FictionBook
+// and content documents are read by XmlScanner.h) are read with Qt's reader: no namespaces
+// (a prefix that is not declared is no fault), no entity of the document's own expanded
+// within another (no billion laughs), and the named entities of HTML (&nbsp;, &mdash;,
+// &laquo;, ...) that real books use without declaring them read as their characters, from
+// the table of libxml2's HTML parser that reads EPUB content; any other undeclared entity
+// is its own text, "&name;", and the reading goes on after it.
+
+#include "viewer/formats/XmlNames.h"
 
 #include <QStringView>
 
@@ -13,7 +16,5 @@ class QXmlStreamReader;
 
 void SetUpXmlReading(QXmlStreamReader& xml);
 
-// A name without its namespace prefix.
-QStringView LocalName(QStringView name);
 // The value of the attribute of this local name (any prefix); empty when there is none.
 QStringView AttributeValue(const QXmlStreamAttributes& attributes, QStringView localName);
