@@ -55,6 +55,15 @@ public:
         Ideograph,
         IdeographicClosing,  // full stops, commas and closing brackets: no break before
         IdeographicOpening,  // opening brackets: no break behind
+        // The no-break space: no break on either side (but behind a hyphen or a dash), and
+        // as wide as it is at a line's end, unlike a space.
+        Glue,
+        // No break before it; one behind it before a letter ("к/ф"), none before a digit in
+        // a number ("1/2").
+        Slash,
+        // Signs that go before a number ("+", "$", "№"): no break between them and a letter
+        // or a digit on either side.
+        Prefix,
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
