@@ -11,8 +11,9 @@
 // QTextLayout shapes each run apart, so there is no kerning across a change of font. So
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
-// punctuation; a hyphen between letters; a dash or hyphens standing alone; CJK ideographs
-// and their punctuation; tabs), and stops at a line that ends too close to its width to
+// punctuation; no-break spaces, slashes, signs before numbers and numbers; a hyphen
+// between letters or before a digit; a dash or hyphens standing alone; CJK ideographs and
+// their punctuation; tabs), and stops at a line that ends too close to its width to
 // be sure, or holds anything else; the caller then has QTextLayout break that line and
 // goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks
 // it.
