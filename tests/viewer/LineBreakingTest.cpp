@@ -390,21 +390,24 @@ const Shape kShapes[] = {
      Rotations(u"+5 a+b 1+2 $10 №\u00A05 №5 ±3 C + 7 +Linux+ (+5) «+1» 1+а 5$ \\n a+/b +, +. 1+\u00A02"), true},
     {"numbers",
      Rotations(u"9.3 3.1.1. 1,5 12:30 90-60 -5 a-1 1-го 3,14дец 2002.05.17 1.5% 1/2.5 -1.5 (1.5) «1,5» 1:2;3 "
-               u"3.1.12. 100,000.5 a1.5 1.a 1,5a"),
+               u"3.1.12. 100,000.5 a1.5 1.a 1,5a a.5 X.1). H.323 g/201 r/1999 1 .5 1 /2 1  ,5 x .5 (.5) ~.5 1\u00A0.5"),
      true},
     {"symbols that break as letters",
      Rotations(u"* пункт #define a_b foo@bar.org ^C `ls` §\u00A05 [1] {x [сноска] __init__ R&D *.deb a*b © 2021 "
                u"<foo>_<bar>.deb a=b 1 <b 1 =c 9 >d ocu~1"),
      true},
     {"hyphens before letters and digits",
-     Rotations(u"ls -l --help -rf «--in» (-l) ,-l -a-b ---a - -a -1a x-5 «-1» .-1 (-1) -I/usr 2.9-2+deb8u1"), true},
-    // Left to QTextLayout: a digit at a paragraph's start begins no number for it ("9." and
-    // "3" may end and start lines), breaks between signs ("C+|+"), a full stop and a digit
-    // behind a letter ("a.|5"), slashes before brackets and digits behind letters.
+     Rotations(u"ls -l --help -rf «--in» (-l) ,-l -a-b ---a - -a -1a x-5 «-1» .-1 (-1) -I/usr 2.9-2+deb8u1 an-, :-) "
+               u"a-. a-! a-,b"),
+     true},
+    // A digit at a paragraph's start begins no number for QTextLayout ("9." and "3" may end
+    // and start lines); left to QTextLayout: breaks between signs ("C+|+"), slashes before
+    // brackets and signs.
     {"what the character measuring leaves to QTextLayout",
      QStringLiteral("9.33333333333333333 и 9/33333333333333\n1,55555555555555555555\n99.333333333333333333 "
                     "слово\n3,14дец 9.3 слово\n7:1 слово слово слово 1.5\n") +
-         Rotations(u"C++ g++ слово.5 a.5 a/(b) a/+b a/1 /1 -+a +(1) +«a» ;-) a+-b 3,14**дец a/<b> 1/<b> a/=b 1/~b")},
+         Rotations(
+             u"C++ g++ слово.5 a.5 a/(b) a/+b a/1 /1 -+a +(1) +«a» ;-) a+-b 3,14**дец a/<b> 1/<b> a/=b 1/~b a-» a-)b")},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }

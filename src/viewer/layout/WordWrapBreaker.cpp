@@ -112,8 +112,8 @@ Kind BreakKindOf(QChar c) {
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
 // Whether a word ends behind a character of kind followed by one of kind next: before a
-// space or a tab, behind a hyphen (but for one before another or a digit) or a dash,
-// behind a slash before a letter, between ideographs. It runs for every character: the
+// space or a tab, behind a hyphen, a dash or a slash before a letter, between
+// ideographs. It runs for every character: the
 // kinds are in an order that makes it a few comparisons of ranges.
 bool EndsWord(Kind kind, Kind next) {
     static_assert(static_cast<int>(Kind::Tab) == static_cast<int>(Kind::Space) + 1 &&
@@ -122,18 +122,17 @@ bool EndsWord(Kind kind, Kind next) {
                   static_cast<int>(Kind::IdeographicClosing) == static_cast<int>(Kind::Ideograph) + 1);
     if (next == Kind::Space || next == Kind::Tab) return true;
     if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return kind == Kind::Slash && next == Kind::Letter;
-    return (kind <= Kind::Dash && next != Kind::Hyphen && next != Kind::Digit) || next == Kind::Ideograph ||
-           next == Kind::IdeographicOpening;
+    return (kind <= Kind::Dash && next == Kind::Letter) || next == Kind::Ideograph || next == Kind::IdeographicOpening;
 }
 
 // Whether the characters before at are a number as QTextLayout finds one: a digit, then
-// digits, full stops, commas, colons, semicolons or slashes. It starts none at the text's
-// first character ("9.3" there may break behind the full stop).
+// digits, full stops, commas, colons, semicolons, slashes or spaces ("1.5", "1 /2"). It
+// starts none at the text's first character ("9.3" there breaks behind the full stop).
 bool InNumber(QStringView text, qsizetype at) {
     for (qsizetype i = at - 1; i > 0; --i) {
         const char16_t u = text[i].unicode();
         if (u >= u'0' && u <= u'9') return true;
-        if (!IsOneOf(u, u".,:;/")) return false;
+        if (!IsOneOf(u, u".,:;/ ")) return false;
     }
     return false;
 }
@@ -555,17 +554,14 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             switch (step.kind) {
                 case Kind::Letter:
                 case Kind::Digit:
-                    // "a!b", "a.5", "a/5": break rules we do not follow; "1.5", "1/2": no break
-                    if (previous == Kind::Closing || ((previous == Kind::Separator || previous == Kind::Slash) &&
-                                                      step.kind == Kind::Digit && !InNumber(text, i)))
-                        return unsure();
+                    if (previous == Kind::Closing) return unsure();  // "a!b": break rules we do not follow
                     break;
                 case Kind::Quote:
                 case Kind::Closing:
                     if (previous == Kind::Prefix) return unsure();  // "+(": a break between them
                     break;
-                case Kind::Separator:
-                case Kind::Glue: break;
+                case Kind::Glue:
+                case Kind::Separator: break;
                 case Kind::Slash:
                     // "a/(", "a/+": a break between them; "1/<": none
                     if (step.next == Kind::Quote || step.next == Kind::Prefix ||
@@ -591,7 +587,8 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                               previous == Kind::Quote || previous == Kind::Glue || previous == Kind::Space ||
                               previous == Kind::Tab))
                             return unsure();
-                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen) ||
+                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen && step.next != Kind::Separator &&
+                                step.next != Kind::Closing) ||
                                (i == wordStart && previous != Kind::Space && previous != Kind::Tab)) {
                         return unsure();
                     }
@@ -619,7 +616,11 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = EndsWord(step.kind, step.next);
+            // Also a full stop, comma or slash before a digit that goes on no number ("a.|5",
+            // "a/|1"; none in "1.5").
+            const bool endsWord =
+                EndsWord(step.kind, step.next) || ((step.kind == Kind::Separator || step.kind == Kind::Slash) &&
+                                                   step.next == Kind::Digit && !InNumber(text, i + 1));
             // QTextLayout keeps a word on the line when it, with the spaces before it and the
             // overhang of its last glyph, stays within the line's width; the first
             // character of a line (but for spaces at the paragraph's start) stays on it in
