@@ -14,6 +14,9 @@ constexpr qreal kTabStopInches = 0.5;
 constexpr qreal kMinimumLineWidth = 1;
 // The characters given to QTextLayout for laying out one line of a paragraph, at first.
 constexpr int32_t kLineReach = 512;
+// A paragraph of at most this many characters is laid out whole for a line that the
+// line's own text would break otherwise.
+constexpr int32_t kWholeParagraphReach = 4096;
 // Raised and lowered text is this much smaller than the text around it.
 constexpr qreal kScriptScale = 2.0 / 3;
 // What QTextLayout is given in place of an inline picture's character: a character that
@@ -205,8 +208,8 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     const int32_t end = paragraph.start + paragraph.length;
     // QTextLayout starts no number at its text's first character: there a digit and a full
     // stop, comma, colon, semicolon or slash may end a line ("3,|14дец") that the whole
-    // paragraph keeps whole. Such a line is found in the whole paragraph.
-    if (from > 0 && end - start > 2 && book.text[start].isDigit() &&
+    // paragraph keeps whole. Such a line is found in the whole paragraph, if that is short.
+    if (from > 0 && end - start > 2 && paragraph.length <= kWholeParagraphReach && book.text[start].isDigit() &&
         QStringView(u".,:;/").contains(book.text[start + 1])) {
         const ShapedText shaped = LayOutParagraph(layout, book, formats, index, settings);
         for (int line = 0; line < layout.lineCount(); ++line) {

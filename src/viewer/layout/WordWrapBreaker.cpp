@@ -113,8 +113,8 @@ bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::D
 
 // Whether a word ends behind a character of kind followed by one of kind next: before a
 // space or a tab, behind a hyphen, a dash or a slash before a letter, between
-// ideographs. It runs for every character: the
-// kinds are in an order that makes it a few comparisons of ranges.
+// ideographs. It runs for every character: the kinds are in an order that makes it a few
+// comparisons of ranges.
 bool EndsWord(Kind kind, Kind next) {
     static_assert(static_cast<int>(Kind::Tab) == static_cast<int>(Kind::Space) + 1 &&
                   static_cast<int>(Kind::Dash) == static_cast<int>(Kind::Hyphen) + 1 &&
@@ -571,7 +571,7 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
                 case Kind::Prefix:
                     // Breaks behind punctuation before it, and before some after it ("C+|+").
                     if (!(IsWordCharacter(previous) || previous == Kind::Quote || previous == Kind::Glue ||
-                          (i == wordStart && (previous == Kind::Space || previous == Kind::Tab))) ||
+                          previous == Kind::Space || previous == Kind::Tab) ||
                         !(IsWordCharacter(step.next) || step.next == Kind::Glue || step.next == Kind::Space ||
                           step.next == Kind::Tab || step.next == Kind::Separator || step.next == Kind::Slash ||
                           step.next == Kind::Hyphen))
