@@ -398,7 +398,7 @@ const Shape kShapes[] = {
      true},
     {"hyphens before letters and digits",
      Rotations(u"ls -l --help -rf «--in» (-l) ,-l -a-b ---a - -a -1a x-5 «-1» .-1 (-1) -I/usr 2.9-2+deb8u1 an-, :-) "
-               u"a-. a-! a-,b"),
+               u"a-. a-! a-,b -> a->b <-- 1->"),
      true},
     // A digit at a paragraph's start begins no number for QTextLayout ("9." and "3" may end
     // and start lines); left to QTextLayout: breaks between signs ("C+|+"), slashes before
