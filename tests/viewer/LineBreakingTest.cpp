@@ -281,8 +281,9 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     if (IsCookies(fixture) && !fixture.joined && fixture.markup == Markup::None) {
         EXPECT_LT(leftToQTextLayout, checked / 50 + 1);
     }
-    // The FAQ's no-break spaces, paths and options too; what is left is mostly its section
-    // numbers at a paragraph's start ("1.4."), "C++" and "|", which QTextLayout breaks.
+    // The FAQ's no-break spaces, paths, section numbers and options too; what is left is
+    // mostly its indents, wider than the narrowest lines in the monospaced font, "C++" and
+    // "|", which QTextLayout breaks.
     if (QByteArray(fixture.name) == kFaqExcerpt && !fixture.joined && fixture.markup == Markup::None) {
         EXPECT_LT(leftToQTextLayout, checked / 10);
     }
