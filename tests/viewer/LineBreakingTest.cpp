@@ -58,6 +58,9 @@ enum class Markup { None, FictionBook, RichText };
 // test): sayings with their authors behind "--" (their initials "А.С.", "Ж.-Ж."),
 // dialogue whose lines start with hyphens, verse, percentages.
 #define REAL_TEXT "/usr/share/games/fortunes/ru/"
+// Real prose: excerpts of the Debian FAQ in Russian (package debian-faq-ru), with no-break
+// spaces, paths and addresses, numbered sections, command-line options, bullets.
+constexpr char kFaqExcerpt[] = "debian-faq-ru-excerpt.txt";
 
 struct Fixture {
     const char* name;  // a file in the test data or a whole path, "" for kTrickyText, "runs" for LongRuns
@@ -112,6 +115,14 @@ const Fixture kFixtures[] = {
     {REAL_TEXT "genious", "DejaVu Sans Mono", 10},
     {REAL_TEXT "M$", "DejaVu Serif", 10, true},
     {REAL_TEXT "war", "DejaVu Sans", 10, true},
+    {REAL_TEXT "2002.12", "DejaVu Serif", 11},
+    {REAL_TEXT "computer", "DejaVu Sans", 10},
+    {REAL_TEXT "programming", "DejaVu Sans Mono", 10, true},
+    {kFaqExcerpt, "DejaVu Sans", 10},
+    {kFaqExcerpt, "DejaVu Serif", 13},
+    {kFaqExcerpt, "DejaVu Sans Mono", 9},
+    {kFaqExcerpt, "DejaVu Sans", 11, true},
+    {kFaqExcerpt, "DejaVu Serif", 12, false, Markup::FictionBook},
 };
 
 void PrintTo(const Fixture& fixture, std::ostream* out) {
@@ -122,7 +133,7 @@ void PrintTo(const Fixture& fixture, std::ostream* out) {
 
 bool IsRuns(const Fixture& fixture) { return QByteArray(fixture.name) == "runs"; }
 
-bool IsRealText(const Fixture& fixture) { return QByteArray(fixture.name).startsWith(REAL_TEXT); }
+bool IsCookies(const Fixture& fixture) { return QByteArray(fixture.name).startsWith(REAL_TEXT); }
 
 // Formats that change the font, in FictionBook and in RTF, that words take in turn.
 struct InlineFormat {
@@ -206,7 +217,7 @@ QByteArray BytesOf(const Fixture& fixture) {
         text = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
     // The cookies' separators as empty lines, as between a book's paragraphs.
-    if (IsRealText(fixture)) text.replace("\n%\n", "\n\n");
+    if (IsCookies(fixture)) text.replace("\n%\n", "\n\n");
     // A long paragraph has lines that the word measuring leaves to QTextLayout between
     // lines that it breaks itself.
     if (fixture.joined) text = "x\n" + text.replace('\n', ' ').repeated(4) + "\ny";
@@ -265,9 +276,16 @@ TEST_P(LineBreakingTest, LinesStartWhereQTextLayoutStartsThem) {
     if (QByteArray(fixture.name).endsWith(".txt") || IsRuns(fixture)) {
         EXPECT_LT(leftToQTextLayout, checked / 2);
     }
-    // Real text, its dashes, hyphens and initials too, all but never.
-    if (IsRealText(fixture) && !fixture.joined && fixture.markup == Markup::None) {
+    // Real text, its dashes, hyphens, initials, no-break spaces, slashes, numbers and
+    // options too, all but never.
+    if (IsCookies(fixture) && !fixture.joined && fixture.markup == Markup::None) {
         EXPECT_LT(leftToQTextLayout, checked / 50 + 1);
+    }
+    // The FAQ's no-break spaces, paths, section numbers and options too; what is left is
+    // mostly its indents, wider than the narrowest lines in the monospaced font, "C++" and
+    // "|", which QTextLayout breaks.
+    if (QByteArray(fixture.name) == kFaqExcerpt && !fixture.joined && fixture.markup == Markup::None) {
+        EXPECT_LT(leftToQTextLayout, checked / 10);
     }
 }
 
@@ -282,6 +300,19 @@ struct Shape {
 };
 
 QString Repeated(QStringView piece, int times) { return piece.toString().repeated(times); }
+
+// Paragraphs of the words of piece, one for each word it starts with (the words before it
+// moved to the end), each three times over behind a word, so that lines break at other
+// words in each.
+QString Rotations(QStringView piece) {
+    const QStringList words = piece.toString().split(u' ');
+    QString text;
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        const QString paragraph = (words.mid(k) + words.mid(0, k)).join(u' ');
+        text += QStringLiteral("Абзац ") + (paragraph + u' ').repeated(3) + u'\n';
+    }
+    return text;
+}
 
 // Ideographs without a blank drawn from the commonest block, and every so often one of the
 // punctuation given.
@@ -343,6 +374,41 @@ const Shape kShapes[] = {
     {"ideographs between spaces", Repeated(u"天地 玄黄。 宇宙洪荒 「日月」 ", 150), true},
     {"ideographs among other characters",
      Repeated(u"天地abc玄黄 1,5 宇宙「 洪荒 」日月 ： 盈昃。x 辰宿（列张）", 60) + u'\n' + Ideographs(2000, u"ab1 -")},
+    // No break on either side of a no-break space but behind a space; its width counts at
+    // a line's end, and runs of them are not broken.
+    {"no-break spaces",
+     Rotations(u"см. Раздел\u00A016.2, стр.\u00A05 и\u00A0т.\u00A0д. слово\u00A0— слово\u00A0– слово \u00A0 \u00A0 "
+               u"\u00A0  отступ «\u00A0в кавычках\u00A0» 1\u00A0000\u00A0000 (\u00A0скобки\u00A0) Ура!\u00A0Да "
+               u"\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0 \u00A0+Linux\u00A0;"),
+     true},
+    {"a run of no-break spaces longer than a line", QString(300, QChar(0xA0)) + Repeated(u" слово\u00A0", 40), true},
+    // A break behind a slash before a letter, none before it, none in a number.
+    {"slashes",
+     Rotations(u"GNU/Linux к/ф х/ф 1/2 12/34/56 https://www.debian.org/doc/FAQ/ /usr/share/doc a//b км/ч "
+               u"и/или «/etc/apt» /etc/apt/sources.list, x1/2 1/2/3: /\u00A0a"),
+     true},
+    {"signs before numbers",
+     Rotations(u"+5 a+b 1+2 $10 №\u00A05 №5 ±3 C + 7 +Linux+ (+5) «+1» 1+а 5$ \\n a+/b +, +. 1+\u00A02"), true},
+    {"numbers",
+     Rotations(u"9.3 3.1.1. 1,5 12:30 90-60 -5 a-1 1-го 3,14дец 2002.05.17 1.5% 1/2.5 -1.5 (1.5) «1,5» 1:2;3 "
+               u"3.1.12. 100,000.5 a1.5 1.a 1,5a a.5 X.1). H.323 g/201 r/1999 1 .5 1 /2 1  ,5 x .5 (.5) ~.5 1\u00A0.5"),
+     true},
+    {"symbols that break as letters",
+     Rotations(u"* пункт #define a_b foo@bar.org ^C `ls` §\u00A05 [1] {x [сноска] __init__ R&D *.deb a*b © 2021 "
+               u"<foo>_<bar>.deb a=b 1 <b 1 =c 9 >d ocu~1"),
+     true},
+    {"hyphens before letters and digits",
+     Rotations(u"ls -l --help -rf «--in» (-l) ,-l -a-b ---a - -a -1a x-5 «-1» .-1 (-1) -I/usr 2.9-2+deb8u1 an-, :-) "
+               u"a-. a-! a-,b -> a->b <-- 1->"),
+     true},
+    // A digit at a paragraph's start begins no number for QTextLayout ("9." and "3" may end
+    // and start lines); left to QTextLayout: breaks between signs ("C+|+"), slashes before
+    // brackets and signs.
+    {"what the character measuring leaves to QTextLayout",
+     QStringLiteral("9.33333333333333333 и 9/33333333333333\n1,55555555555555555555\n99.333333333333333333 "
+                    "слово\n3,14дец 9.3 слово\n7:1 слово слово слово 1.5\n") +
+         Rotations(
+             u"C++ g++ слово.5 a.5 a/(b) a/+b a/1 /1 -+a +(1) +«a» ;-) a+-b 3,14**дец a/<b> 1/<b> a/=b 1/~b a-» a-)b")},
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }

@@ -14,6 +14,9 @@ constexpr qreal kTabStopInches = 0.5;
 constexpr qreal kMinimumLineWidth = 1;
 // The characters given to QTextLayout for laying out one line of a paragraph, at first.
 constexpr int32_t kLineReach = 512;
+// A paragraph of at most this many characters is laid out whole for a line that the
+// line's own text would break otherwise.
+constexpr int32_t kWholeParagraphReach = 4096;
 // Raised and lowered text is this much smaller than the text around it.
 constexpr qreal kScriptScale = 2.0 / 3;
 // What QTextLayout is given in place of an inline picture's character: a character that
@@ -203,6 +206,18 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
     const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(index)];
     const int32_t start = paragraph.start + from;
     const int32_t end = paragraph.start + paragraph.length;
+    // QTextLayout starts no number at its text's first character: there a digit and a full
+    // stop, comma, colon, semicolon or slash may end a line ("3,|14дец") that the whole
+    // paragraph keeps whole. Such a line is found in the whole paragraph, if that is short.
+    if (from > 0 && end - start > 2 && paragraph.length <= kWholeParagraphReach && book.text[start].isDigit() &&
+        QStringView(u".,:;/").contains(book.text[start + 1])) {
+        const ShapedText shaped = LayOutParagraph(layout, book, formats, index, settings);
+        for (int line = 0; line < layout.lineCount(); ++line) {
+            if (shaped.Whole(layout.lineAt(line).textStart()) != from) continue;
+            const QTextLine found = layout.lineAt(line);
+            return std::max(shaped.Whole(found.textStart() + found.textLength()) - from, 1);
+        }
+    }
     for (int32_t reach = kLineReach;; reach *= 4) {
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + reach));
         const ShapedText shaped = SetUpText(layout, book, formats, index, start, to, settings);

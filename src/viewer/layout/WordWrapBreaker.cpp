@@ -28,6 +28,11 @@ constexpr char16_t kRightGuillemet = u'\u00BB';
 constexpr char16_t kLineSeparator = u'\u2028';
 constexpr char16_t kParagraphSeparator = u'\u2029';
 constexpr char16_t kObjectReplacement = u'\uFFFC';
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+constexpr char16_t kSection = u'\u00A7';
+constexpr char16_t kCopyright = u'\u00A9';
+constexpr char16_t kPlusMinus = u'\u00B1';
+constexpr char16_t kNumero = u'\u2116';
 // Letters below the Armenian block: Latin, Greek and Cyrillic, all of them alphabetic for
 // line breaking.
 constexpr char16_t kFirstNonAlphabeticScript = u'\u0530';
@@ -59,9 +64,25 @@ Kind BreakKindOf(QChar c) {
     if (u >= u'0' && u <= u'9') return Kind::Digit;
     if (u < kFirstNonAlphabeticScript && c.isLetter()) return Kind::Letter;
     switch (u) {
+        // Symbols that break as letters do (but for some behind a slash).
+        case u'#':
+        case u'&':
+        case u'*':
+        case u'<':
+        case u'=':
+        case u'>':
+        case u'@':
+        case u'^':
+        case u'_':
+        case u'`':
+        case u'~':
+        case kSection:
+        case kCopyright: return Kind::Letter;
         case u'"':
         case u'\'':
         case u'(':
+        case u'[':
+        case u'{':
         case kLeftGuillemet:
         case kRightGuillemet: return Kind::Quote;
         case u'.':
@@ -71,11 +92,19 @@ Kind BreakKindOf(QChar c) {
         case u'!':
         case u'?':
         case u')':
+        case u']':
         case u'%':
         case kEllipsis: return Kind::Closing;
         case kHyphen: return Kind::Hyphen;
         case kEnDash:
         case kEmDash: return Kind::Dash;
+        case kNoBreakSpace: return Kind::Glue;
+        case u'/': return Kind::Slash;
+        case u'+':
+        case u'$':
+        case u'\\':
+        case kPlusMinus:
+        case kNumero: return Kind::Prefix;
         default: return Kind::Other;
     }
 }
@@ -83,7 +112,7 @@ Kind BreakKindOf(QChar c) {
 bool IsWordCharacter(Kind kind) { return kind == Kind::Letter || kind == Kind::Digit; }
 
 // Whether a word ends behind a character of kind followed by one of kind next: before a
-// space or a tab, behind a hyphen (but for one before another) or a dash, between
+// space or a tab, behind a hyphen, a dash or a slash before a letter, between
 // ideographs. It runs for every character: the kinds are in an order that makes it a few
 // comparisons of ranges.
 bool EndsWord(Kind kind, Kind next) {
@@ -92,8 +121,20 @@ bool EndsWord(Kind kind, Kind next) {
                   static_cast<int>(Kind::Ideograph) == static_cast<int>(Kind::Dash) + 1 &&
                   static_cast<int>(Kind::IdeographicClosing) == static_cast<int>(Kind::Ideograph) + 1);
     if (next == Kind::Space || next == Kind::Tab) return true;
-    if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return false;
-    return (kind <= Kind::Dash && next != Kind::Hyphen) || next == Kind::Ideograph || next == Kind::IdeographicOpening;
+    if (kind < Kind::Hyphen || kind > Kind::IdeographicClosing) return kind == Kind::Slash && next == Kind::Letter;
+    return (kind <= Kind::Dash && next == Kind::Letter) || next == Kind::Ideograph || next == Kind::IdeographicOpening;
+}
+
+// Whether the characters before at are a number as QTextLayout finds one: a digit, then
+// digits, full stops, commas, colons, semicolons, slashes or spaces ("1.5", "1 /2"). It
+// starts none at the text's first character ("9.3" there breaks behind the full stop).
+bool InNumber(QStringView text, qsizetype at) {
+    for (qsizetype i = at - 1; i > 0; --i) {
+        const char16_t u = text[i].unicode();
+        if (u >= u'0' && u <= u'9') return true;
+        if (!IsOneOf(u, u".,:;/ ")) return false;
+    }
+    return false;
 }
 
 bool IsIdeographic(Kind kind) {
@@ -513,26 +554,50 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             switch (step.kind) {
                 case Kind::Letter:
                 case Kind::Digit:
-                    // "1.5", "a!b": break rules we do not follow
-                    if (previous == Kind::Closing || (previous == Kind::Separator && step.kind == Kind::Digit))
-                        return unsure();
+                    if (previous == Kind::Closing) return unsure();  // "a!b": break rules we do not follow
                     break;
                 case Kind::Quote:
-                case Kind::Separator:
-                case Kind::Closing: break;
+                case Kind::Closing:
+                    if (previous == Kind::Prefix) return unsure();  // "+(": a break between them
+                    break;
+                case Kind::Glue:
+                case Kind::Separator: break;
+                case Kind::Slash:
+                    // "a/(", "a/+": a break between them; "1/<": none
+                    if (step.next == Kind::Quote || step.next == Kind::Prefix ||
+                        (i + 1 < text.size() && IsOneOf(text[i + 1].unicode(), u"<=>~")))
+                        return unsure();
+                    break;
+                case Kind::Prefix:
+                    // Breaks behind punctuation before it, and before some after it ("C+|+").
+                    if (!(IsWordCharacter(previous) || previous == Kind::Quote || previous == Kind::Glue ||
+                          previous == Kind::Space || previous == Kind::Tab) ||
+                        !(IsWordCharacter(step.next) || step.next == Kind::Glue || step.next == Kind::Space ||
+                          step.next == Kind::Tab || step.next == Kind::Separator || step.next == Kind::Slash ||
+                          step.next == Kind::Hyphen))
+                        return unsure();
+                    break;
                 case Kind::Hyphen:
-                    // No break before it; one behind it before a letter ("кто-то", "Ж.-Ж."), none
-                    // before a digit, which QTextLayout keeps with it. Hyphens standing alone
-                    // behind a space or a tab are a dash, not broken among themselves.
-                    if (step.next == Kind::Letter) {
-                        if (!IsWordCharacter(previous) && previous != Kind::Separator) return unsure();
-                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen) ||
+                    // No break before it; one behind it before a letter ("кто-то", "Ж.-Ж.",
+                    // "--help"), none before a digit, which QTextLayout keeps with it ("90-60",
+                    // "-5"). Hyphens standing alone behind a space or a tab are a dash, not broken
+                    // among themselves.
+                    if (step.next == Kind::Letter || step.next == Kind::Digit) {
+                        if (!(IsWordCharacter(previous) || previous == Kind::Separator || previous == Kind::Hyphen ||
+                              previous == Kind::Quote || previous == Kind::Glue || previous == Kind::Space ||
+                              previous == Kind::Tab))
+                            return unsure();
+                    } else if ((step.next != Kind::Space && step.next != Kind::Hyphen && step.next != Kind::Separator &&
+                                step.next != Kind::Closing) ||
                                (i == wordStart && previous != Kind::Space && previous != Kind::Tab)) {
                         return unsure();
                     }
                     break;
                 case Kind::Dash:
-                    if (i != wordStart || previous != Kind::Space || step.next != Kind::Space) return unsure();
+                    // Standing alone, or behind a no-break space ("слово\u00A0— слово")
+                    if (!((i == wordStart && previous == Kind::Space) || previous == Kind::Glue) ||
+                        step.next != Kind::Space)
+                        return unsure();
                     break;
                 case Kind::Ideograph:
                 case Kind::IdeographicOpening:
@@ -551,7 +616,11 @@ qsizetype BreakIntoLines(QStringView text, qsizetype from, const std::vector<Fon
             }
             previous = step.kind;
             word += step.advance;
-            const bool endsWord = EndsWord(step.kind, step.next);
+            // Also a full stop, comma or slash before a digit that goes on no number ("a.|5",
+            // "a/|1"; none in "1.5").
+            const bool endsWord =
+                EndsWord(step.kind, step.next) || ((step.kind == Kind::Separator || step.kind == Kind::Slash) &&
+                                                   step.next == Kind::Digit && !InNumber(text, i + 1));
             // QTextLayout keeps a word on the line when it, with the spaces before it and the
             // overhang of its last glyph, stays within the line's width; the first
             // character of a line (but for spaces at the paragraph's start) stays on it in

@@ -11,8 +11,9 @@
 // QTextLayout shapes each run apart, so there is no kerning across a change of font. So
 // the cost grows with the number of characters, not of distinct words. It takes on only
 // text whose break opportunities it knows for sure (spaces; letters, digits and common
-// punctuation; a hyphen between letters; a dash or hyphens standing alone; CJK ideographs
-// and their punctuation; tabs), and stops at a line that ends too close to its width to
+// punctuation; no-break spaces, slashes, signs before numbers and numbers; a hyphen
+// between letters or before a digit; a dash or hyphens standing alone; CJK ideographs and
+// their punctuation; tabs), and stops at a line that ends too close to its width to
 // be sure, or holds anything else; the caller then has QTextLayout break that line and
 // goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks
 // it.
@@ -55,6 +56,15 @@ public:
         Ideograph,
         IdeographicClosing,  // full stops, commas and closing brackets: no break before
         IdeographicOpening,  // opening brackets: no break behind
+        // The no-break space: no break on either side (but behind a hyphen or a dash), and
+        // as wide as it is at a line's end, unlike a space.
+        Glue,
+        // No break before it; one behind it before a letter ("к/ф"), none before a digit in
+        // a number ("1/2").
+        Slash,
+        // Signs that go before a number ("+", "$", "№"): no break between them and a letter
+        // or a digit on either side.
+        Prefix,
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
