@@ -126,11 +126,16 @@ CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font
     Measure(QChar(kTab));  // kTabIndex
 }
 
+void CharacterWidths::CanMeasure() const {
+    if (frozen_) throw NotMeasured();
+}
+
 int CharacterWidths::FixedWidth(QStringView text) const {
     return qRound(metrics_.horizontalAdvance(text.toString()) * kFixedUnitsPerPixel);
 }
 
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
+    CanMeasure();
     const Kind kind = BreakKindOf(c);
     if (kind == Kind::Other || (count_ >= kUnseen && !(kind == Kind::Ideograph && ideographs_ != 0)))
         return indices_[c.unicode()] = 0;
@@ -162,6 +167,7 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
 }
 
 int CharacterWidths::MeasurePair(Index a, Index b) {
+    CanMeasure();
     const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
     int correction = FixedWidth(QStringView(pair, 2)) - Advance(a) - Advance(b);
     if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
@@ -172,6 +178,7 @@ int CharacterWidths::MeasurePair(Index a, Index b) {
 bool CharacterWidths::Ligates(Index a, Index b) {
     int8_t& known = ligatures_[a * kMaxCharacters + b];
     if (known < 0) {
+        CanMeasure();
         const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
         QTextLayout layout(QString(pair, 2), font_);
         layout.beginLayout();
@@ -188,6 +195,7 @@ int CharacterWidths::ChainCorrection(QStringView chain) {
     const QString key = chain.toString();
     const auto found = chains_.constFind(key);
     if (found != chains_.constEnd()) return *found;
+    CanMeasure();
     int modelled = 0;
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const Index index = IndexOf(chain[i]);
@@ -202,6 +210,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     const QString key = joined.toString();
     const auto found = joinedOverhangs_.constFind(key);
     if (found != joinedOverhangs_.constEnd()) return *found;
+    CanMeasure();
     // A line's natural width takes in the overhang of its last glyph.
     QTextLayout layout(key, font_);
     layout.beginLayout();
@@ -212,7 +221,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     return overhang;
 }
 
-void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+void ShapingItemStarts(QStringView text, const CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts) {
     starts.clear();
     const qsizetype size = text.size();
@@ -227,7 +236,7 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
     bool previousTab = false;
     for (qsizetype i = 0; i < size;) {
         const qsizetype at = i;
-        const CharacterWidths::Index index = widths.IndexOf(text[i]);
+        const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
         int characterScript = QChar::Script_Common;
         bool mark = false;
         bool apart = false;

@@ -1,0 +1,245 @@
+#include "viewer/layout/ParallelLineBreaking.h"
+
+#include "viewer/layout/WorkerPool.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// A book shorter than this is broken on the calling thread alone: starting threads and
+// handing over between the passes would cost more than they save.
+constexpr qsizetype kParallelFromCharacters = 200000;
+// The paragraphs are shared out in chunks, about this many for each thread, so that a
+// chunk slower than the others holds nobody up for long...
+constexpr int kChunksPerWorker = 8;
+// ...but no smaller than this many characters.
+constexpr qsizetype kMinChunkCharacters = 16384;
+
+constexpr int kCodeUnits = 0x10000;
+constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
+
+// A set of small numbers, one bit each.
+class BitSet {
+public:
+    explicit BitSet(int size) : words_(static_cast<size_t>(size + 63) / 64) {}
+    // Adds i; false when it was there already.
+    bool Add(int i) {
+        uint64_t& word = words_[static_cast<size_t>(i) / 64];
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    }
+    bool Holds(int i) const { return words_[static_cast<size_t>(i) / 64] >> (i % 64) & 1; }
+    void Join(const BitSet& other) {
+        for (size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
+    }
+
+private:
+    std::vector<uint64_t> words_;
+};
+
+// What one thread has seen of one font's characters.
+struct CharacterMarks {
+    BitSet seen{kCodeUnits};
+    std::vector<std::pair<int32_t, char16_t>> firstSeen;  // (text offset, code unit), in the text's order
+};
+
+// What one thread has marked in each font (by font number), made on the thread itself.
+template <typename Marks>
+using FontMarks = std::vector<std::unique_ptr<Marks>>;
+
+template <typename Marks, typename... Arguments>
+Marks& MarksOf(FontMarks<Marks>& marks, int font, Arguments... arguments) {
+    std::unique_ptr<Marks>& own = marks[static_cast<size_t>(font)];
+    if (!own) own = std::make_unique<Marks>(arguments...);
+    return *own;
+}
+
+// Consecutive paragraphs, and their lines once broken.
+struct Chunk {
+    int firstParagraph;
+    int endParagraph;
+    std::vector<int32_t> starts;      // of the paragraphs broken, in order
+    std::vector<int32_t> lineCounts;  // for each paragraph; -1: given up
+};
+
+std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
+    const qsizetype size =
+        std::max(static_cast<qsizetype>(book.text.size()) / (workers * kChunksPerWorker), kMinChunkCharacters);
+    std::vector<Chunk> chunks;
+    const int paragraphs = static_cast<int>(book.paragraphs.size());
+    for (int first = 0; first < paragraphs;) {
+        int end = first;
+        qsizetype characters = 0;
+        while (end < paragraphs && characters < size)
+            characters += book.paragraphs[static_cast<size_t>(end++)].length + 1;
+        chunks.push_back({first, end, {}, {}});
+        first = end;
+    }
+    return chunks;
+}
+
+// Runs through the chunks with every worker: each takes the next chunk not yet taken, so
+// that a thread's chunks come to it in the book's order.
+template <typename PerChunk>
+std::function<void(int)> OverChunks(std::vector<Chunk>& chunks, std::atomic<size_t>& next, PerChunk perChunk) {
+    return [&chunks, &next, perChunk](int worker) {
+        auto each = perChunk(worker);  // the worker's own state, made on its thread
+        for (size_t i = next++; i < chunks.size(); i = next++) each(chunks[i]);
+    };
+}
+
+// Calls visit(font, from, to) for each font span of the paragraphs of chunk that the word
+// measuring takes on, as text offsets.
+template <typename Visit>
+void ForEachFontSpan(const ParagraphLines& lines, const Chunk& chunk, ParagraphLines::Scratch& scratch, Visit visit) {
+    const BookText& book = lines.Book();
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        if (!lines.FindFontSpans(p, scratch)) continue;
+        const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(p)];
+        for (size_t s = 0; s < scratch.fonts.size(); ++s) {
+            const int32_t end = s + 1 < scratch.fonts.size() ? scratch.fonts[s + 1].start : paragraph.length;
+            visit(scratch.fontNumbers[s], paragraph.start + scratch.fonts[s].start, paragraph.start + end);
+        }
+    }
+}
+
+void FreezeFonts(ParagraphLines& lines, bool frozen) {
+    for (int font = 0; font < lines.FontCount(); ++font) lines.Font(font).Freeze(frozen);
+}
+
+// Freezes the fonts while it lives.
+class FrozenFonts {
+public:
+    explicit FrozenFonts(ParagraphLines& lines) : lines_(lines) { FreezeFonts(lines_, true); }
+    ~FrozenFonts() { FreezeFonts(lines_, false); }
+    FrozenFonts(const FrozenFonts&) = delete;
+    FrozenFonts& operator=(const FrozenFonts&) = delete;
+
+private:
+    ParagraphLines& lines_;
+};
+
+// Measures every character of the book's font spans, in the order in which the text first
+// holds them in each font (the order in which breaking one paragraph after another
+// would), so that the tables are the same on one thread and on many.
+void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    const QStringView text(lines.Book().text);
+    std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
+    std::atomic<size_t> next{0};
+    pool.Run(OverChunks(chunks, next, [&](int worker) {
+        FontMarks<CharacterMarks>& own = marks[static_cast<size_t>(worker)];
+        own.resize(static_cast<size_t>(lines.FontCount()));
+        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
+                CharacterMarks& seen = MarksOf(own, font);
+                for (int32_t i = from; i < to; ++i)
+                    if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
+            });
+        };
+    }));
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        std::vector<std::pair<int32_t, char16_t>> firstSeen;
+        for (const FontMarks<CharacterMarks>& own : marks)
+            if (own[static_cast<size_t>(font)])
+                firstSeen.insert(firstSeen.end(), own[static_cast<size_t>(font)]->firstSeen.begin(),
+                                 own[static_cast<size_t>(font)]->firstSeen.end());
+        std::sort(firstSeen.begin(), firstSeen.end());
+        CharacterWidths& widths = lines.Font(font);
+        for (const auto& [offset, code] : firstSeen) widths.IndexOf(QChar(code));
+    }
+}
+
+// Measures every pair of neighbours within the book's font spans whose characters are
+// taken on, and for a pair with a correction whether it is a ligature.
+void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    const QStringView text(lines.Book().text);
+    std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
+    {
+        const FrozenFonts frozen(lines);
+        std::atomic<size_t> next{0};
+        pool.Run(OverChunks(chunks, next, [&](int worker) {
+            FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
+            own.resize(static_cast<size_t>(lines.FontCount()));
+            return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+                ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
+                    const CharacterWidths& widths = lines.Font(font);
+                    BitSet& seen = MarksOf(own, font, kPairs);
+                    CharacterWidths::Index before = 0;
+                    for (int32_t i = from; i < to; ++i) {
+                        const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                        if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                        before = index;
+                    }
+                });
+            };
+        }));
+    }
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        BitSet pairs(kPairs);
+        for (FontMarks<BitSet>& own : marks)
+            if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
+        CharacterWidths& widths = lines.Font(font);
+        for (int pair = 0; pair < kPairs; ++pair) {
+            if (!pairs.Holds(pair)) continue;
+            const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
+            const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
+            const int correction = widths.Pair(a, b);
+            if (correction != 0 && correction != CharacterWidths::kUnknownPair) widths.Ligates(a, b);
+        }
+    }
+}
+
+}  // namespace
+
+int UsableCores() { return std::max(QThread::idealThreadCount(), 1); }
+
+BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
+    const BookText& book = lines.Book();
+    WorkerPool pool(book.text.size() < kParallelFromCharacters ? 1 : cores);
+    std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
+    MeasureCharacters(lines, pool, chunks);
+    MeasurePairs(lines, pool, chunks);
+    {
+        const FrozenFonts frozen(lines);
+        std::atomic<size_t> next{0};
+        pool.Run(OverChunks(chunks, next, [&](int) {
+            return [&, scratch = ParagraphLines::Scratch()](Chunk& chunk) mutable {
+                for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+                    const size_t before = chunk.starts.size();
+                    const bool broken = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts);
+                    chunk.lineCounts.push_back(broken ? static_cast<int32_t>(chunk.starts.size() - before) : -1);
+                }
+            };
+        }));
+    }
+
+    // In the book's order, with what the threads gave up broken here, measured as needed.
+    BookLineStarts result;
+    result.paragraphFirstLine.reserve(book.paragraphs.size());
+    size_t broken = 0;
+    for (const Chunk& chunk : chunks) broken += chunk.starts.size();
+    result.lineStarts.reserve(broken);
+    for (Chunk& chunk : chunks) {
+        auto from = chunk.starts.cbegin();
+        for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+            result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
+            const int32_t count = chunk.lineCounts[static_cast<size_t>(p - chunk.firstParagraph)];
+            if (count >= 0) {
+                result.lineStarts.insert(result.lineStarts.end(), from, from + count);
+                from += count;
+            } else {
+                lines.AppendLineStarts(p, result.lineStarts);
+                ++result.brokenAfterwards;
+            }
+        }
+        chunk.starts = {};
+        chunk.lineCounts = {};
+    }
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A whole book broken into display lines on all the cores, with exactly the lines that
+// ParagraphLines::AppendLineStarts gives paragraph after paragraph. The font engine is
+// used on the calling thread only: a pass on every thread marks the distinct characters
+// of each font, the calling thread measures them, a second pass marks the pairs of
+// neighbours, the calling thread measures those, and with the tables frozen every thread
+// breaks chunks of consecutive paragraphs. A paragraph that needs anything else
+// (QTextLayout for a line, a chain of ligatures measured whole, a picture within the
+// text) is given up there and broken afterwards on the calling thread, in order.
+
+#include "viewer/layout/ParagraphLines.h"
+
+#include <cstdint>
+#include <vector>
+
+struct BookLineStarts {
+    std::vector<int32_t> lineStarts;          // text offsets, ascending
+    std::vector<int32_t> paragraphFirstLine;  // for each paragraph, its first line
+    int brokenAfterwards = 0;                 // paragraphs that the threads gave up
+};
+
+// The cores this process may run on (its CPU affinity, as taskset sets it).
+int UsableCores();
+
+// The line starts of every paragraph of lines' book, on at most cores threads (the
+// calling thread alone for a short book). An exception thrown on any of them (memory that
+// has run out) is thrown on here, once all of them have stopped.
+BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores);
