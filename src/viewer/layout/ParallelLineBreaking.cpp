@@ -221,6 +221,7 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
 
     // In the book's order, with what the threads gave up broken here, measured as needed.
     BookLineStarts result;
+    result.threads = pool.Size();
     result.paragraphFirstLine.reserve(book.paragraphs.size());
     size_t broken = 0;
     for (const Chunk& chunk : chunks) broken += chunk.starts.size();

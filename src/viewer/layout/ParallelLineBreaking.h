@@ -16,6 +16,7 @@
 struct BookLineStarts {
     std::vector<int32_t> lineStarts;          // text offsets, ascending
     std::vector<int32_t> paragraphFirstLine;  // for each paragraph, its first line
+    int threads = 1;                          // the threads it was broken on
     int brokenAfterwards = 0;                 // paragraphs that the threads gave up
 };
 
