@@ -3,6 +3,7 @@
 // runs in the same process and each ratio the median of the runs' ratios:
 //   bench_fiction_book PLAIN_BOOK [RUNS]
 //   bench_fiction_book --write-epub PLAIN_BOOK EPUB_BOOK   (only writes the EPUB book)
+//   bench_fiction_book --write-fiction-book PLAIN_BOOK FB2_BOOK   (only the FictionBook book)
 // PLAIN_BOOK is a plain-text book of one paragraph a line, in Windows-1251 or UTF-8 (the
 // 3 MB book of generate-book.pl). The FictionBook book is made from it here with the
 // formatting of a novel: its paragraphs in the same encoding, forty to a chapter under a
@@ -39,8 +40,9 @@ constexpr int kEmphasisedParagraphEvery = 25;
 constexpr double kTargetPlain = 2.0;
 constexpr double kTargetZipped = 2.2;
 constexpr double kTargetEpub = 1.2;
-// Writes the EPUB book for whole-program.sh instead of timing.
+// Write the EPUB or the FictionBook book for whole-program.sh instead of timing.
 constexpr char kWriteEpub[] = "--write-epub";
+constexpr char kWriteFictionBook[] = "--write-fiction-book";
 // "Глава" in Windows-1251.
 constexpr char kChapterCp1251[] = "\xc3\xeb\xe0\xe2\xe0";
 
@@ -159,23 +161,29 @@ std::vector<std::pair<QByteArray, QByteArray>> EpubFiles(const QByteArrayList& c
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    const bool writeEpub = argc == 4 && std::strcmp(argv[1], kWriteEpub) == 0;
-    if (argc < 2 || (!writeEpub && std::strcmp(argv[1], kWriteEpub) == 0)) {
-        std::fprintf(stderr, "usage: %s PLAIN_BOOK [RUNS]\n       %s %s PLAIN_BOOK EPUB_BOOK\n", argv[0], argv[0],
-                     kWriteEpub);
+    const bool writeEpub = argc > 1 && std::strcmp(argv[1], kWriteEpub) == 0;
+    const bool writeFictionBook = argc > 1 && std::strcmp(argv[1], kWriteFictionBook) == 0;
+    const bool write = writeEpub || writeFictionBook;
+    if (argc < 2 || (write && argc != 4)) {
+        std::fprintf(
+            stderr,
+            "usage: %s PLAIN_BOOK [RUNS]\n       %s %s PLAIN_BOOK EPUB_BOOK\n       %s %s PLAIN_BOOK FB2_BOOK\n",
+            argv[0], argv[0], kWriteEpub, argv[0], kWriteFictionBook);
         return 2;
     }
-    const char* const plainArgument = argv[writeEpub ? 2 : 1];
+    const char* const plainArgument = argv[write ? 2 : 1];
     const QString plainPath = QString::fromLocal8Bit(plainArgument);
-    const int runs = !writeEpub && argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
+    const int runs = !write && argc > 2 ? std::max(std::atoi(argv[2]), 1) : kDefaultRuns;
     QFile plainFile(plainPath);
     if (!plainFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", plainArgument);
         return 1;
     }
     const QByteArray plain = plainFile.readAll();
-    if (writeEpub) {
-        if (WriteZip(QString::fromLocal8Bit(argv[3]), EpubFiles(EpubChaptersOf(plain)))) return 0;
+    if (write) {
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        if (writeEpub ? WriteZip(path, EpubFiles(EpubChaptersOf(plain))) : WriteFile(path, FictionBookOf(plain)))
+            return 0;
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }

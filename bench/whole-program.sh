@@ -5,7 +5,10 @@
 # that show text, and started with the book on its command line, timed as the peer is;
 # FBReader (Debian's fbreader) is started with the same book on its command
 # line, timed from its start to the first of two identical pictures of text. Five cold
-# runs of each (a new process and a new home each time), medians, and their ratio.
+# runs of each (a new process and a new home each time), medians, and their ratio; and the
+# peak resident memory of both programs started with the book named, read half a second
+# after the text stood still. The targets depend on the cores the script may use (run it
+# under taskset -c 0,1 for two): those of 8 cores or more, of 2, none between.
 #   bench/whole-program.sh BUILD_DIR [RUNS]
 # With E2E_SCREENSHOTS set to a folder, each picture taken as stable goes there, named by
 # the book, the program and the run.
@@ -55,6 +58,13 @@ first_stable_text() {
     done
 }
 
+# The peak resident memory of the program so far, in KB, half a second after its text
+# stood still.
+peak_kilobytes() {
+    sleep 0.5
+    awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_PROGRAM_PID/status"
+}
+
 end_program() {
     kill "$E2E_PROGRAM_PID" 2>/dev/null || true
     wait "$E2E_PROGRAM_PID" 2>/dev/null || true
@@ -101,6 +111,7 @@ time_folivant_named() {
     MAIN_WINDOW=$(wait_window "Folivant")
     first_stable_text "$MAIN_WINDOW" "$name-folivant-named-$run"
     elapsed=$((stable - start))
+    peak=$(peak_kilobytes)
     end_program
 }
 
@@ -117,37 +128,66 @@ time_fbreader() {
     window=$(wait_other_window)
     first_stable_text "$window" "$(basename "$book")-fbreader-$run"
     elapsed=$((stable - start))
+    peak=$(peak_kilobytes)
     end_program
 }
 
 median() { tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# One line of results: BOOK, where Folivant's time starts (FROM), TARGET, Folivant's times,
-# FBReader's times.
+# One line of results: BOOK, what is measured (WHAT), TARGET ("-" for none), Folivant's
+# figures, FBReader's figures, their unit.
 report() {
-    awk -v book="$1" -v from="$2" -v target="$3" -v a="$4" -v b="$5" \
+    awk -v book="$1" -v what="$2" -v target="$3" -v a="$4" -v b="$5" -v unit="$6" \
         -v ours="$(echo $4 | median)" -v theirs="$(echo $5 | median)" 'BEGIN {
         ratio = ours / theirs
-        printf "%-28s from %-6s Folivant %6d ms  FBReader %6d ms  ratio %5.2f  target %4.2f  %s\n", book, from, ours,
-            theirs, ratio, target, ratio <= target ? "met" : "NOT MET"
+        printf "%-28s %-12s Folivant %7d %s  FBReader %7d %s  ratio %5.2f", book, what, ours, unit, theirs, unit, ratio
+        if (target == "-") printf "\n"
+        else printf "  target %4.2f  %s\n", target, ratio <= target ? "met" : "NOT MET"
         printf "%-28s runs: Folivant%s, FBReader%s\n", "", a, b
     }'
 }
 
+cores=$(nproc)
+if [ "$cores" -ge 8 ]; then held=many; elif [ "$cores" -le 2 ]; then held=two; else held=none; fi
 start_display
-echo "the whole program under Xvfb against FBReader, median of $runs cold runs"
-# Each book with its targets for Folivant's time from the Return and from its start.
-for row in "book-3mb-zipf-cp1251.txt 0.5 0.5" "book-30mb-zipf-utf8.txt 1.0 0.5" "book-3mb-zipf.epub 1.0 0.5"; do
-    set -- $row
-    folivant_times="" named_times="" fbreader_times=""
+echo "the whole program under Xvfb against FBReader on $cores usable cores, median of $runs cold runs"
+# Each book with its targets for Folivant's time from the Return and from its start and for
+# its peak memory, on 8 cores or more and on 2 ("-": none; the times from the start are
+# not taken for the real text, "skip").
+while read -r book return_many start_many return_two start_two memory_target <&3; do
+    case $held in
+    many) return_target=$return_many start_target=$start_many ;;
+    two) return_target=$return_two start_target=$start_two ;;
+    none) return_target=- start_target=$([ "$start_many" = skip ] && echo skip || echo -) ;;
+    esac
+    folivant_times="" named_times="" fbreader_times="" named_peaks="" fbreader_peaks=""
     for ((run = 0; run < runs; run++)); do
-        time_folivant "$books/$1"
+        time_folivant "$books/$book"
         folivant_times+=" $elapsed"
-        time_folivant_named "$books/$1"
-        named_times+=" $elapsed"
-        time_fbreader "$books/$1"
+        if [ "$start_target" != skip ]; then
+            time_folivant_named "$books/$book"
+            named_times+=" $elapsed"
+            named_peaks+=" $peak"
+        fi
+        time_fbreader "$books/$book"
         fbreader_times+=" $elapsed"
+        fbreader_peaks+=" $peak"
     done
-    report "$1" Return "$2" "$folivant_times" "$fbreader_times"
-    report "$1" start "$3" "$named_times" "$fbreader_times"
-done
+    report "$book" "from Return" "$return_target" "$folivant_times" "$fbreader_times" ms
+    [ "$start_target" = skip ] && continue
+    report "$book" "from start" "$start_target" "$named_times" "$fbreader_times" ms
+    report "$book" "peak memory" "$memory_target" "$named_peaks" "$fbreader_peaks" KB
+done 3<<'ROWS'
+book-3mb-zipf-cp1251.txt 0.25 0.5 0.5 - 1.2
+book-30mb-zipf-utf8.txt 0.25 0.5 0.45 - 1.25
+book-3mb-zipf-utf8.fb2 0.5 0.5 0.7 - -
+book-3mb-zipf.epub 1.0 0.5 1.0 - -
+real-sayings.txt 0.35 skip - skip -
+real-sayings-joined.txt 0.35 skip - skip -
+real-dialogue.txt 0.35 skip - skip -
+real-dialogue-joined.txt 0.35 skip - skip -
+real-verse.txt 0.35 skip - skip -
+real-verse-joined.txt 0.35 skip - skip -
+real-prose.txt 0.35 skip - skip -
+real-prose-joined.txt 0.35 skip - skip -
+ROWS
