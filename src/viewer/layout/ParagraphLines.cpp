@@ -103,7 +103,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
     const qsizetype measured = BreakMeasured(index, scratch_, starts);  // -1: not taken on
     qsizetype at = std::max<qsizetype>(measured, 0);
-    if (at < text.size()) ++leftToQTextLayout_;
+    const bool leftToQTextLayout = at < text.size();
     if (measured < 0 || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
@@ -121,6 +121,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
         }
     }
     ToBookOffsets(starts, first, paragraph.start);
+    if (leftToQTextLayout) ++leftToQTextLayout_;
 }
 
 bool ParagraphLines::AppendMeasuredLineStarts(int index, Scratch& scratch, std::vector<int32_t>& starts) const {

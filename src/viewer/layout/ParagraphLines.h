@@ -30,7 +30,9 @@ public:
     CharacterWidths& Font(int number) const { return *widths_[static_cast<size_t>(number)]; }
 
     // Appends the text offsets where the lines of paragraph index start, measuring what it
-    // needs (on the calling thread only: the fonts must not be frozen).
+    // needs, on one thread. With the fonts frozen it measures nothing, so that other threads
+    // may read them meanwhile, and throws CharacterWidths::NotMeasured where it would
+    // (having appended some of the lines).
     void AppendLineStarts(int index, std::vector<int32_t>& starts);
     // How many of the paragraphs broken so far by AppendLineStarts had QTextLayout break
     // some line or all.

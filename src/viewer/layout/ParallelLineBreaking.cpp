@@ -64,8 +64,12 @@ Marks& MarksOf(FontMarks<Marks>& marks, int font, Arguments... arguments) {
 struct Chunk {
     int firstParagraph;
     int endParagraph;
-    std::vector<int32_t> starts;      // of the paragraphs broken, in order
+    std::vector<int32_t> starts;      // of the paragraphs that a thread broke, in order
     std::vector<int32_t> lineCounts;  // for each paragraph; -1: given up
+    // For each paragraph given up, in order, how many lines the calling thread found for it
+    // while the others went on, -1 when it needs measuring; and those lines.
+    std::vector<int32_t> laterCounts;
+    std::vector<int32_t> laterStarts;
 };
 
 std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
@@ -78,7 +82,7 @@ std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
         qsizetype characters = 0;
         while (end < paragraphs && characters < size)
             characters += book.paragraphs[static_cast<size_t>(end++)].length + 1;
-        chunks.push_back({first, end, {}, {}});
+        chunks.push_back({first, end, {}, {}, {}, {}});
         first = end;
     }
     return chunks;
@@ -195,6 +199,54 @@ void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& c
     }
 }
 
+// Breaks the paragraphs of chunk with the frozen tables alone.
+void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        const size_t before = chunk.starts.size();
+        const bool broken = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts);
+        chunk.lineCounts.push_back(broken ? static_cast<int32_t>(chunk.starts.size() - before) : -1);
+    }
+}
+
+// Breaks what the threads gave up in chunk, on the calling thread (QTextLayout may break a
+// line there), as far as it can without measuring.
+void BreakGivenUp(ParagraphLines& lines, Chunk& chunk) {
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        if (chunk.lineCounts[static_cast<size_t>(p - chunk.firstParagraph)] >= 0) continue;
+        const size_t before = chunk.laterStarts.size();
+        try {
+            lines.AppendLineStarts(p, chunk.laterStarts);
+            chunk.laterCounts.push_back(static_cast<int32_t>(chunk.laterStarts.size() - before));
+        } catch (const CharacterWidths::NotMeasured&) {
+            chunk.laterStarts.resize(before);
+            chunk.laterCounts.push_back(-1);
+        }
+    }
+}
+
+// Breaks every chunk with the tables frozen: each thread takes the next chunk not yet
+// taken, and the calling thread, after each of its own, breaks what the threads gave up in
+// the chunks finished by then, for as long as there are chunks to take.
+void BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    const FrozenFonts frozen(lines);
+    std::atomic<size_t> next{0};
+    std::vector<std::atomic<bool>> broken(chunks.size());
+    std::vector<bool> givenUpBroken(chunks.size());  // by the calling thread
+    pool.Run([&](int worker) {
+        ParagraphLines::Scratch scratch;
+        for (size_t i = next++; i < chunks.size(); i = next++) {
+            BreakChunk(lines, chunks[i], scratch);
+            broken[i].store(true, std::memory_order_release);
+            if (worker != 0) continue;
+            for (size_t j = 0; j < chunks.size(); ++j) {
+                if (givenUpBroken[j] || !broken[j].load(std::memory_order_acquire)) continue;
+                BreakGivenUp(lines, chunks[j]);
+                givenUpBroken[j] = true;
+            }
+        }
+    });
+}
+
 }  // namespace
 
 int UsableCores() { return std::max(QThread::idealThreadCount(), 1); }
@@ -205,42 +257,39 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     MeasureCharacters(lines, pool, chunks);
     MeasurePairs(lines, pool, chunks);
-    {
-        const FrozenFonts frozen(lines);
-        std::atomic<size_t> next{0};
-        pool.Run(OverChunks(chunks, next, [&](int) {
-            return [&, scratch = ParagraphLines::Scratch()](Chunk& chunk) mutable {
-                for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-                    const size_t before = chunk.starts.size();
-                    const bool broken = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts);
-                    chunk.lineCounts.push_back(broken ? static_cast<int32_t>(chunk.starts.size() - before) : -1);
-                }
-            };
-        }));
-    }
+    BreakChunks(lines, pool, chunks);
 
-    // In the book's order, with what the threads gave up broken here, measured as needed.
+    // In the book's order, with what is left measured and broken here.
     BookLineStarts result;
     result.threads = pool.Size();
     result.paragraphFirstLine.reserve(book.paragraphs.size());
     size_t broken = 0;
-    for (const Chunk& chunk : chunks) broken += chunk.starts.size();
+    for (const Chunk& chunk : chunks) broken += chunk.starts.size() + chunk.laterStarts.size();
     result.lineStarts.reserve(broken);
+    const auto take = [&](std::vector<int32_t>::const_iterator& from, int32_t count) {
+        result.lineStarts.insert(result.lineStarts.end(), from, from + count);
+        from += count;
+    };
     for (Chunk& chunk : chunks) {
         auto from = chunk.starts.cbegin();
+        auto later = chunk.laterStarts.cbegin();
+        size_t givenUp = 0;
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
             result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
             const int32_t count = chunk.lineCounts[static_cast<size_t>(p - chunk.firstParagraph)];
             if (count >= 0) {
-                result.lineStarts.insert(result.lineStarts.end(), from, from + count);
-                from += count;
-            } else {
-                lines.AppendLineStarts(p, result.lineStarts);
-                ++result.brokenAfterwards;
+                take(from, count);
+                continue;
             }
+            ++result.brokenAfterwards;
+            const int32_t laterCount = givenUp < chunk.laterCounts.size() ? chunk.laterCounts[givenUp] : -1;
+            ++givenUp;
+            if (laterCount >= 0)
+                take(later, laterCount);
+            else
+                lines.AppendLineStarts(p, result.lineStarts);
         }
-        chunk.starts = {};
-        chunk.lineCounts = {};
+        chunk = {};
     }
     return result;
 }

@@ -4,9 +4,11 @@
 // used on the calling thread only: a pass on every thread marks the distinct characters
 // of each font, the calling thread measures them, a second pass marks the pairs of
 // neighbours, the calling thread measures those, and with the tables frozen every thread
-// breaks chunks of consecutive paragraphs. A paragraph that needs anything else
-// (QTextLayout for a line, a chain of ligatures measured whole, a picture within the
-// text) is given up there and broken afterwards on the calling thread, in order.
+// breaks chunks of consecutive paragraphs. A paragraph that needs anything else is given
+// up there: the calling thread, between chunks of its own, breaks it where that takes
+// QTextLayout (a line it cannot be sure of, a picture within the text), which only it
+// may use, and once all threads are done, where it takes measuring (a chain of ligatures
+// measured whole, a word broken between two characters never measured as a pair).
 
 #include "viewer/layout/ParagraphLines.h"
 
