@@ -448,7 +448,8 @@ TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQT
             firstLines.push_back(static_cast<int32_t>(lineStarts.size()));
             std::vector<int32_t> starts;
             oneByOne.AppendLineStarts(i, starts);
-            ASSERT_EQ(starts, QTextLayoutStarts(book, formats, i, settings)) << "width " << width << ", paragraph " << i;
+            ASSERT_EQ(starts, QTextLayoutStarts(book, formats, i, settings))
+                << "width " << width << ", paragraph " << i;
             lineStarts.insert(lineStarts.end(), starts.begin(), starts.end());
         }
         for (const int cores : {1, 3, 8}) {

@@ -116,8 +116,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size())
-                at = BreakIntoLines(text, at, scratch_.fonts, scratch_.itemStarts, widths, starts);
+            if (at < text.size()) at = BreakIntoLines(text, at, scratch_.fonts, scratch_.itemStarts, widths, starts);
         }
     }
     ToBookOffsets(starts, first, paragraph.start);

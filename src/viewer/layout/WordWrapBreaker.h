@@ -61,7 +61,7 @@ public:
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
-    static constexpr Index kTabIndex = 1;  // the tab's, given out first
+    static constexpr Index kTabIndex = 1;       // the tab's, given out first
     static constexpr int kMaxCharacters = 256;  // distinct characters a font's tables hold, 0 included
 
     // Thrown by a frozen table asked for what it has not measured.
@@ -111,7 +111,7 @@ public:
     static constexpr int kUnknownPair = INT16_MAX;
 
 private:
-    static constexpr Index kUnseen = 255;       // in indices_: not looked at yet
+    static constexpr Index kUnseen = 255;  // in indices_: not looked at yet
     static constexpr int16_t kUnmeasured = INT16_MIN;
 
     struct Character {
