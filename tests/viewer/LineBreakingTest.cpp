@@ -459,10 +459,14 @@ TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQT
             EXPECT_EQ(FirstDifference(broken.lineStarts, lineStarts), -1) << cores << " cores, width " << width;
             EXPECT_EQ(broken.paragraphFirstLine, firstLines) << cores << " cores, width " << width;
             EXPECT_EQ(lines.ParagraphsLeftToQTextLayout(), oneByOne.ParagraphsLeftToQTextLayout());
-            // The threads give up some paragraphs: at the narrow width most of those with a
-            // word too long for a line, at the wide one a few, and break the rest.
-            EXPECT_GT(broken.brokenAfterwards, 0);
-            EXPECT_LT(broken.brokenAfterwards, width == kNarrow ? paragraphs * 2 / 3 : paragraphs / 10);
+            // Some lines are QTextLayout's; at the narrow width words too long for a line
+            // are broken between characters never measured as a pair, which the threads
+            // have measured before they go on.
+            EXPECT_GT(lines.ParagraphsLeftToQTextLayout(), 0);
+            if (width == kNarrow) {
+                EXPECT_GT(broken.measuringRounds, 0);
+            }
+            EXPECT_LT(broken.brokenAfterwards, paragraphs / 20);
         }
     }
 }

@@ -130,12 +130,7 @@ bool ParagraphLines::AppendMeasuredLineStarts(int index, Scratch& scratch, std::
         return true;
     }
     const size_t first = starts.size();
-    qsizetype at = -1;
-    try {
-        at = BreakMeasured(index, scratch, starts);
-    } catch (const CharacterWidths::NotMeasured&) {
-    }
-    if (at != paragraph.length) {
+    if (BreakMeasured(index, scratch, starts) != paragraph.length) {
         starts.resize(first);
         return false;
     }

@@ -44,7 +44,8 @@ public:
     bool FindFontSpans(int index, Scratch& scratch) const;
     // Appends the line starts of paragraph index as AppendLineStarts does, from the frozen
     // fonts alone, so that threads may do it at once; false, with nothing appended, when
-    // that would take QTextLayout or anything not measured yet.
+    // that would take QTextLayout. Where it would take measuring, it throws
+    // CharacterWidths::NotMeasured (having appended some of the lines).
     bool AppendMeasuredLineStarts(int index, Scratch& scratch, std::vector<int32_t>& starts) const;
 
 private:

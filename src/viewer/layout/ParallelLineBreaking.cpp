@@ -18,6 +18,13 @@ constexpr qsizetype kParallelFromCharacters = 200000;
 constexpr int kChunksPerWorker = 8;
 // ...but no smaller than this many characters.
 constexpr qsizetype kMinChunkCharacters = 16384;
+// What the threads could not break for want of measuring is measured and broken by them
+// again up to this many times (each time a paragraph may find something else wanting),
+// then on the calling thread alone.
+constexpr int kMeasuringRounds = 4;
+// Who breaks a paragraph next, for ParagraphStarts::count.
+constexpr int32_t kToBreak = -2;   // a thread, with the frozen tables
+constexpr int32_t kToLayOut = -1;  // the calling thread, where QTextLayout breaks a line
 
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
@@ -60,16 +67,19 @@ Marks& MarksOf(FontMarks<Marks>& marks, int font, Arguments... arguments) {
     return *own;
 }
 
+// Where a paragraph's lines are in its chunk's starts, or who breaks it next.
+struct ParagraphStarts {
+    int32_t first = 0;
+    int32_t count = kToBreak;
+};
+
 // Consecutive paragraphs, and their lines once broken.
 struct Chunk {
     int firstParagraph;
     int endParagraph;
-    std::vector<int32_t> starts;      // of the paragraphs that a thread broke, in order
-    std::vector<int32_t> lineCounts;  // for each paragraph; -1: given up
-    // For each paragraph given up, in order, how many lines the calling thread found for it
-    // while the others went on, -1 when it needs measuring; and those lines.
-    std::vector<int32_t> laterCounts;
-    std::vector<int32_t> laterStarts;
+    std::vector<int32_t> starts;                       // of its paragraphs broken so far, in any order
+    std::vector<ParagraphStarts> paragraphs;           // for each of them
+    std::vector<CharacterWidths::NotMeasured> wanted;  // by the paragraphs given up for it
 };
 
 std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
@@ -82,7 +92,7 @@ std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
         qsizetype characters = 0;
         while (end < paragraphs && characters < size)
             characters += book.paragraphs[static_cast<size_t>(end++)].length + 1;
-        chunks.push_back({first, end, {}, {}, {}, {}});
+        chunks.push_back({first, end, {}, std::vector<ParagraphStarts>(static_cast<size_t>(end - first)), {}});
         first = end;
     }
     return chunks;
@@ -199,52 +209,76 @@ void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& c
     }
 }
 
-// Breaks the paragraphs of chunk with the frozen tables alone.
+// Breaks the paragraphs of chunk that are the threads' with the frozen tables alone.
 void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
     for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-        const size_t before = chunk.starts.size();
-        const bool broken = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts);
-        chunk.lineCounts.push_back(broken ? static_cast<int32_t>(chunk.starts.size() - before) : -1);
-    }
-}
-
-// Breaks what the threads gave up in chunk, on the calling thread (QTextLayout may break a
-// line there), as far as it can without measuring.
-void BreakGivenUp(ParagraphLines& lines, Chunk& chunk) {
-    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-        if (chunk.lineCounts[static_cast<size_t>(p - chunk.firstParagraph)] >= 0) continue;
-        const size_t before = chunk.laterStarts.size();
+        ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+        if (broken.count != kToBreak) continue;
+        const size_t first = chunk.starts.size();
         try {
-            lines.AppendLineStarts(p, chunk.laterStarts);
-            chunk.laterCounts.push_back(static_cast<int32_t>(chunk.laterStarts.size() - before));
-        } catch (const CharacterWidths::NotMeasured&) {
-            chunk.laterStarts.resize(before);
-            chunk.laterCounts.push_back(-1);
+            broken.count = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts)
+                               ? static_cast<int32_t>(chunk.starts.size() - first)
+                               : kToLayOut;
+            broken.first = static_cast<int32_t>(first);
+        } catch (CharacterWidths::NotMeasured& wanted) {
+            chunk.starts.resize(first);
+            chunk.wanted.push_back(std::move(wanted));
         }
     }
 }
 
-// Breaks every chunk with the tables frozen: each thread takes the next chunk not yet
-// taken, and the calling thread, after each of its own, breaks what the threads gave up in
-// the chunks finished by then, for as long as there are chunks to take.
-void BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
-    const FrozenFonts frozen(lines);
-    std::atomic<size_t> next{0};
-    std::vector<std::atomic<bool>> broken(chunks.size());
-    std::vector<bool> givenUpBroken(chunks.size());  // by the calling thread
-    pool.Run([&](int worker) {
-        ParagraphLines::Scratch scratch;
-        for (size_t i = next++; i < chunks.size(); i = next++) {
-            BreakChunk(lines, chunks[i], scratch);
-            broken[i].store(true, std::memory_order_release);
-            if (worker != 0) continue;
-            for (size_t j = 0; j < chunks.size(); ++j) {
-                if (givenUpBroken[j] || !broken[j].load(std::memory_order_acquire)) continue;
-                BreakGivenUp(lines, chunks[j]);
-                givenUpBroken[j] = true;
-            }
+// Breaks the paragraphs of chunk that take QTextLayout, on the calling thread, as far as it
+// can without measuring.
+void LayOutChunk(ParagraphLines& lines, Chunk& chunk) {
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+        if (broken.count != kToLayOut) continue;
+        const size_t first = chunk.starts.size();
+        try {
+            lines.AppendLineStarts(p, chunk.starts);
+            broken = {static_cast<int32_t>(first), static_cast<int32_t>(chunk.starts.size() - first)};
+        } catch (CharacterWidths::NotMeasured& wanted) {
+            chunk.starts.resize(first);
+            chunk.wanted.push_back(std::move(wanted));
+            broken.count = kToBreak;
         }
-    });
+    }
+}
+
+// Breaks what is left of every chunk with the tables frozen: each thread takes the next
+// chunk not yet taken, and the calling thread, after each of its own, breaks with
+// QTextLayout what the threads left in the chunks finished by then (only it may use
+// QTextLayout), and once they are all done, in the others. Then measures what was wanted
+// on the way; false when nothing was.
+bool BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    {
+        const FrozenFonts frozen(lines);
+        std::atomic<size_t> next{0};
+        std::vector<std::atomic<bool>> broken(chunks.size());
+        std::vector<bool> laidOut(chunks.size());  // by the calling thread
+        pool.Run([&](int worker) {
+            ParagraphLines::Scratch scratch;
+            for (size_t i = next++; i < chunks.size(); i = next++) {
+                BreakChunk(lines, chunks[i], scratch);
+                broken[i].store(true, std::memory_order_release);
+                if (worker != 0) continue;
+                for (size_t j = 0; j < chunks.size(); ++j) {
+                    if (laidOut[j] || !broken[j].load(std::memory_order_acquire)) continue;
+                    LayOutChunk(lines, chunks[j]);
+                    laidOut[j] = true;
+                }
+            }
+        });
+        for (size_t j = 0; j < chunks.size(); ++j)
+            if (!laidOut[j]) LayOutChunk(lines, chunks[j]);
+    }
+    bool measured = false;
+    for (Chunk& chunk : chunks) {
+        for (const CharacterWidths::NotMeasured& wanted : chunk.wanted) wanted.widths->MeasureWanted(wanted);
+        measured = measured || !chunk.wanted.empty();
+        chunk.wanted.clear();
+    }
+    return measured;
 }
 
 }  // namespace
@@ -257,37 +291,26 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     MeasureCharacters(lines, pool, chunks);
     MeasurePairs(lines, pool, chunks);
-    BreakChunks(lines, pool, chunks);
-
-    // In the book's order, with what is left measured and broken here.
     BookLineStarts result;
     result.threads = pool.Size();
+    while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
+
+    // In the book's order, with what is left broken here, measuring as needed.
     result.paragraphFirstLine.reserve(book.paragraphs.size());
     size_t broken = 0;
-    for (const Chunk& chunk : chunks) broken += chunk.starts.size() + chunk.laterStarts.size();
+    for (const Chunk& chunk : chunks) broken += chunk.starts.size();
     result.lineStarts.reserve(broken);
-    const auto take = [&](std::vector<int32_t>::const_iterator& from, int32_t count) {
-        result.lineStarts.insert(result.lineStarts.end(), from, from + count);
-        from += count;
-    };
     for (Chunk& chunk : chunks) {
-        auto from = chunk.starts.cbegin();
-        auto later = chunk.laterStarts.cbegin();
-        size_t givenUp = 0;
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
             result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
-            const int32_t count = chunk.lineCounts[static_cast<size_t>(p - chunk.firstParagraph)];
-            if (count >= 0) {
-                take(from, count);
-                continue;
-            }
-            ++result.brokenAfterwards;
-            const int32_t laterCount = givenUp < chunk.laterCounts.size() ? chunk.laterCounts[givenUp] : -1;
-            ++givenUp;
-            if (laterCount >= 0)
-                take(later, laterCount);
-            else
+            const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+            if (starts.count >= 0) {
+                const auto from = chunk.starts.cbegin() + starts.first;
+                result.lineStarts.insert(result.lineStarts.end(), from, from + starts.count);
+            } else {
                 lines.AppendLineStarts(p, result.lineStarts);
+                ++result.brokenAfterwards;
+            }
         }
         chunk = {};
     }

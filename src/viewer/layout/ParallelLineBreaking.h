@@ -5,10 +5,12 @@
 // of each font, the calling thread measures them, a second pass marks the pairs of
 // neighbours, the calling thread measures those, and with the tables frozen every thread
 // breaks chunks of consecutive paragraphs. A paragraph that needs anything else is given
-// up there: the calling thread, between chunks of its own, breaks it where that takes
-// QTextLayout (a line it cannot be sure of, a picture within the text), which only it
-// may use, and once all threads are done, where it takes measuring (a chain of ligatures
-// measured whole, a word broken between two characters never measured as a pair).
+// up there. Where it takes QTextLayout (a line it cannot be sure of, a picture within the
+// text), which only the calling thread may use, that thread breaks it between chunks of
+// its own. Where it takes measuring (a chain of ligatures measured whole, a word broken
+// between two characters never measured as a pair), the calling thread measures what was
+// wanted once all threads are done, and they break those paragraphs again; what is left
+// after a few such rounds it breaks alone, in order.
 
 #include "viewer/layout/ParagraphLines.h"
 
@@ -19,7 +21,8 @@ struct BookLineStarts {
     std::vector<int32_t> lineStarts;          // text offsets, ascending
     std::vector<int32_t> paragraphFirstLine;  // for each paragraph, its first line
     int threads = 1;                          // the threads it was broken on
-    int brokenAfterwards = 0;                 // paragraphs that the threads gave up
+    int measuringRounds = 0;                  // times the threads went on after measuring what they lacked
+    int brokenAfterwards = 0;                 // paragraphs left to the calling thread at the end
 };
 
 // The cores this process may run on (its CPU affinity, as taskset sets it).

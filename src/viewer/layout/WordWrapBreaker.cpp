@@ -126,8 +126,18 @@ CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font
     Measure(QChar(kTab));  // kTabIndex
 }
 
-void CharacterWidths::CanMeasure() const {
-    if (frozen_) throw NotMeasured();
+void CharacterWidths::CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text) {
+    if (frozen_) throw NotMeasured{this, what, a, b, text.toString()};
+}
+
+void CharacterWidths::MeasureWanted(const NotMeasured& wanted) {
+    switch (wanted.what) {
+        case NotMeasured::What::Character: IndexOf(wanted.text.front()); break;
+        case NotMeasured::What::Pair: Pair(wanted.a, wanted.b); break;
+        case NotMeasured::What::Ligature: Ligates(wanted.a, wanted.b); break;
+        case NotMeasured::What::Chain: ChainCorrection(wanted.text); break;
+        case NotMeasured::What::JoinedOverhang: JoinedOverhang(wanted.text); break;
+    }
 }
 
 int CharacterWidths::FixedWidth(QStringView text) const {
@@ -135,7 +145,7 @@ int CharacterWidths::FixedWidth(QStringView text) const {
 }
 
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
-    CanMeasure();
+    CanMeasure(NotMeasured::What::Character, 0, 0, QStringView(&c, 1));
     const Kind kind = BreakKindOf(c);
     if (kind == Kind::Other || (count_ >= kUnseen && !(kind == Kind::Ideograph && ideographs_ != 0)))
         return indices_[c.unicode()] = 0;
@@ -167,7 +177,7 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
 }
 
 int CharacterWidths::MeasurePair(Index a, Index b) {
-    CanMeasure();
+    CanMeasure(NotMeasured::What::Pair, a, b, {});
     const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
     int correction = FixedWidth(QStringView(pair, 2)) - Advance(a) - Advance(b);
     if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
@@ -178,7 +188,7 @@ int CharacterWidths::MeasurePair(Index a, Index b) {
 bool CharacterWidths::Ligates(Index a, Index b) {
     int8_t& known = ligatures_[a * kMaxCharacters + b];
     if (known < 0) {
-        CanMeasure();
+        CanMeasure(NotMeasured::What::Ligature, a, b, {});
         const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
         QTextLayout layout(QString(pair, 2), font_);
         layout.beginLayout();
@@ -195,7 +205,7 @@ int CharacterWidths::ChainCorrection(QStringView chain) {
     const QString key = chain.toString();
     const auto found = chains_.constFind(key);
     if (found != chains_.constEnd()) return *found;
-    CanMeasure();
+    CanMeasure(NotMeasured::What::Chain, 0, 0, chain);
     int modelled = 0;
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const Index index = IndexOf(chain[i]);
@@ -210,7 +220,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     const QString key = joined.toString();
     const auto found = joinedOverhangs_.constFind(key);
     if (found != joinedOverhangs_.constEnd()) return *found;
-    CanMeasure();
+    CanMeasure(NotMeasured::What::JoinedOverhang, 0, 0, joined);
     // A line's natural width takes in the overhang of its last glyph.
     QTextLayout layout(key, font_);
     layout.beginLayout();

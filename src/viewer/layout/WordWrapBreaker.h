@@ -30,7 +30,7 @@
 // chains of them, each measured once, when first asked for, on one thread. To break on
 // several threads, what the text holds is measured first on one thread and the tables
 // are frozen: then they are only read, from any thread, and asking for anything not
-// measured yet throws NotMeasured.
+// measured yet throws NotMeasured, which tells what to measure once they are thawed.
 class CharacterWidths {
 public:
     // How a character takes part in line breaking, for the characters taken on.
@@ -64,8 +64,16 @@ public:
     static constexpr Index kTabIndex = 1;       // the tab's, given out first
     static constexpr int kMaxCharacters = 256;  // distinct characters a font's tables hold, 0 included
 
-    // Thrown by a frozen table asked for what it has not measured.
-    struct NotMeasured {};
+    // Thrown by a frozen table asked for what it has not measured, which MeasureWanted
+    // measures.
+    struct NotMeasured {
+        enum class What : uint8_t { Character, Pair, Ligature, Chain, JoinedOverhang };
+        CharacterWidths* widths;
+        What what;
+        Index a;       // of a pair or a ligature
+        Index b;       // of a pair or a ligature
+        QString text;  // the character, the chain or the joined characters
+    };
 
     explicit CharacterWidths(const QFont& font);
 
@@ -83,6 +91,8 @@ public:
     }
     // While frozen, nothing is measured (see NotMeasured).
     void Freeze(bool frozen) { frozen_ = frozen; }
+    // Measures what a frozen table was asked for (wanted.widths is this one).
+    void MeasureWanted(const NotMeasured& wanted);
     Kind KindOf(Index index) const { return characters_[index].kind; }
     // Its Unicode script, for telling where QTextLayout's shaping items end.
     uint8_t ScriptOf(Index index) const { return characters_[index].script; }
@@ -124,8 +134,8 @@ private:
     Index Measure(QChar c);
     int MeasurePair(Index a, Index b);
     int FixedWidth(QStringView text) const;
-    // Throws NotMeasured while frozen.
-    void CanMeasure() const;
+    // Throws NotMeasured for what while frozen.
+    void CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text);
 
     QFont font_;
     QFontMetricsF metrics_;
