@@ -50,8 +50,8 @@ public:
 
 private:
     // Breaks paragraph index from its start with the word measuring, appending its line
-    // starts (offsets within it) for as long as that is sure; returns where it stopped (0
-    // when its font spans are not found).
+    // starts (offsets within it) for as long as that is sure; returns where it stopped (-1
+    // when the word measuring does not take it on).
     qsizetype BreakMeasured(int index, Scratch& scratch, std::vector<int32_t>& starts) const;
     LineWidths WidthsOf(int index) const;
 

@@ -123,25 +123,24 @@ void ForEachFontSpan(const ParagraphLines& lines, const Chunk& chunk, ParagraphL
     }
 }
 
-void FreezeFonts(ParagraphLines& lines, bool frozen) {
-    for (int font = 0; font < lines.FontCount(); ++font) lines.Font(font).Freeze(frozen);
-}
-
 // Freezes the fonts while it lives.
 class FrozenFonts {
 public:
-    explicit FrozenFonts(ParagraphLines& lines) : lines_(lines) { FreezeFonts(lines_, true); }
-    ~FrozenFonts() { FreezeFonts(lines_, false); }
+    explicit FrozenFonts(ParagraphLines& lines) : lines_(lines) { Freeze(true); }
+    ~FrozenFonts() { Freeze(false); }
     FrozenFonts(const FrozenFonts&) = delete;
     FrozenFonts& operator=(const FrozenFonts&) = delete;
 
 private:
+    void Freeze(bool frozen) {
+        for (int font = 0; font < lines_.FontCount(); ++font) lines_.Font(font).Freeze(frozen);
+    }
+
     ParagraphLines& lines_;
 };
 
 // Measures every character of the book's font spans, in the order in which the text first
-// holds them in each font (the order in which breaking one paragraph after another
-// would), so that the tables are the same on one thread and on many.
+// holds them in each font, so that the tables are the same on one thread and on many.
 void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
@@ -174,26 +173,23 @@ void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chun
 void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
-    {
-        const FrozenFonts frozen(lines);
-        std::atomic<size_t> next{0};
-        pool.Run(OverChunks(chunks, next, [&](int worker) {
-            FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
-            own.resize(static_cast<size_t>(lines.FontCount()));
-            return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
-                ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
-                    const CharacterWidths& widths = lines.Font(font);
-                    BitSet& seen = MarksOf(own, font, kPairs);
-                    CharacterWidths::Index before = 0;
-                    for (int32_t i = from; i < to; ++i) {
-                        const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
-                        if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
-                        before = index;
-                    }
-                });
-            };
-        }));
-    }
+    std::atomic<size_t> next{0};
+    pool.Run(OverChunks(chunks, next, [&](int worker) {
+        FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
+        own.resize(static_cast<size_t>(lines.FontCount()));
+        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
+                const CharacterWidths& widths = lines.Font(font);  // only read
+                BitSet& seen = MarksOf(own, font, kPairs);
+                CharacterWidths::Index before = 0;
+                for (int32_t i = from; i < to; ++i) {
+                    const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                    if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                    before = index;
+                }
+            });
+        };
+    }));
     for (int font = 0; font < lines.FontCount(); ++font) {
         BitSet pairs(kPairs);
         for (FontMarks<BitSet>& own : marks)
