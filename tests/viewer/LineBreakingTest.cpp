@@ -452,10 +452,15 @@ TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQT
                 << "width " << width << ", paragraph " << i;
             lineStarts.insert(lineStarts.end(), starts.begin(), starts.end());
         }
-        for (const int cores : {1, 3, 8}) {
+        for (const int cores : {1, 2, 8}) {
             ParagraphLines lines(book, formats, settings);
             const BookLineStarts broken = BreakBookIntoLines(lines, cores);
-            EXPECT_EQ(broken.threads, cores);
+            if (cores == 1) {
+                EXPECT_EQ(broken.threads, 1);
+            } else {
+                EXPECT_GT(broken.threads, 1);
+                EXPECT_LE(broken.threads, cores);
+            }
             EXPECT_EQ(FirstDifference(broken.lineStarts, lineStarts), -1) << cores << " cores, width " << width;
             EXPECT_EQ(broken.paragraphFirstLine, firstLines) << cores << " cores, width " << width;
             EXPECT_EQ(lines.ParagraphsLeftToQTextLayout(), oneByOne.ParagraphsLeftToQTextLayout());

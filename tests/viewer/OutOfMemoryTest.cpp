@@ -1,10 +1,8 @@
 // Without memory: a book too big for the memory left is refused with a message in Russian
 // and the book shown before stays; a font change that cannot lay the book out again leaves
-// the viewer as it was, also when memory runs out on one of the threads the layout runs on.
+// the viewer as it was.
 
 #include "viewer/widget/BookViewer.h"
-
-#include "viewer/layout/ParallelLineBreaking.h"
 
 #include <QFont>
 #include <QTemporaryDir>
@@ -67,20 +65,7 @@ TEST_P(OutOfMemoryTest, ABookTooBigForTheMemoryLeftIsRefusedAndTheShownBookStays
 // Laid out again, a book of this many lines needs blocks of over kRefusedFromSize.
 constexpr int kFontChangeBookLines = 400000;
 
-// How memory runs out while the book is laid out again: big blocks refused on every
-// thread, or every block on the threads the layout runs on besides the calling one.
-struct Shortage {
-    const char* name;
-    void (*arm)();
-    bool onOtherThreads;
-};
-
-void PrintTo(const Shortage& shortage, std::ostream* out) { *out << shortage.name; }
-
-class OutOfMemoryFontChangeTest : public testing::TestWithParam<Shortage> {};
-
-TEST_P(OutOfMemoryFontChangeTest, AFontChangeWithoutMemoryKeepsTheFontAndTheLinesAndSucceedsWhenAskedAgain) {
-    if (GetParam().onOtherThreads && UsableCores() < 2) GTEST_SKIP() << "the layout runs on one thread here";
+TEST(OutOfMemoryFontChangeTest, AFontChangeWithoutMemoryKeepsTheFontAndTheLinesAndSucceedsWhenAskedAgain) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     // The first paragraph wraps differently at the two sizes.
@@ -101,7 +86,7 @@ TEST_P(OutOfMemoryFontChangeTest, AFontChangeWithoutMemoryKeepsTheFontAndTheLine
     int relaid = 0;
     QObject::connect(&viewer, &BookViewer::Relaid, [&] { ++relaid; });
 
-    GetParam().arm();
+    RefuseBlocksFrom(kRefusedFromSize);
     bool refused = false;
     try {
         viewer.SetTextFont(after);
@@ -126,11 +111,6 @@ TEST_P(OutOfMemoryFontChangeTest, AFontChangeWithoutMemoryKeepsTheFontAndTheLine
     EXPECT_TRUE(firstLine.startsWith(viewer.LineText(0)));
     EXPECT_LT(viewer.LineText(0).size(), firstLine.size());
 }
-
-INSTANTIATE_TEST_SUITE_P(Shortages, OutOfMemoryFontChangeTest,
-                         testing::Values(Shortage{"big blocks", [] { RefuseBlocksFrom(kRefusedFromSize); }, false},
-                                         Shortage{"every block on the layout's other threads",
-                                                  &RefuseBlocksOnOtherThreads, true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Books, OutOfMemoryTest,

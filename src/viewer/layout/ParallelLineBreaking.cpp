@@ -10,9 +10,10 @@
 
 namespace {
 
-// A book shorter than this is broken on the calling thread alone: starting threads and
-// handing over between the passes would cost more than they save.
-constexpr qsizetype kParallelFromCharacters = 200000;
+// A thread is started for every this many characters of the book (a book of less than
+// twice as many is broken on the calling thread alone): starting a thread and waiting for
+// it at the end costs more than it breaks of fewer (from 0.1 to over 1 ms on a busy machine).
+constexpr qsizetype kCharactersPerThread = 100000;
 // The paragraphs are shared out in chunks, about this many for each thread, so that a
 // chunk slower than the others holds nobody up for long...
 constexpr int kChunksPerWorker = 8;
@@ -144,10 +145,10 @@ private:
 void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
+    for (FontMarks<CharacterMarks>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
     std::atomic<size_t> next{0};
     pool.Run(OverChunks(chunks, next, [&](int worker) {
         FontMarks<CharacterMarks>& own = marks[static_cast<size_t>(worker)];
-        own.resize(static_cast<size_t>(lines.FontCount()));
         return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
             ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
                 CharacterMarks& seen = MarksOf(own, font);
@@ -173,10 +174,10 @@ void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chun
 void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
+    for (FontMarks<BitSet>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
     std::atomic<size_t> next{0};
     pool.Run(OverChunks(chunks, next, [&](int worker) {
         FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
-        own.resize(static_cast<size_t>(lines.FontCount()));
         return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
             ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
                 const CharacterWidths& widths = lines.Font(font);  // only read
@@ -283,7 +284,8 @@ int UsableCores() { return std::max(QThread::idealThreadCount(), 1); }
 
 BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     const BookText& book = lines.Book();
-    WorkerPool pool(book.text.size() < kParallelFromCharacters ? 1 : cores);
+    const qsizetype threads = book.text.size() / kCharactersPerThread;
+    WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     MeasureCharacters(lines, pool, chunks);
     MeasurePairs(lines, pool, chunks);

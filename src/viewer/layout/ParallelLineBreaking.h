@@ -28,7 +28,7 @@ struct BookLineStarts {
 // The cores this process may run on (its CPU affinity, as taskset sets it).
 int UsableCores();
 
-// The line starts of every paragraph of lines' book, on at most cores threads (the
-// calling thread alone for a short book). An exception thrown on any of them (memory that
-// has run out) is thrown on here, once all of them have stopped.
+// The line starts of every paragraph of lines' book, on at most cores threads (fewer for
+// a short book, the calling thread alone for one of less than 200,000 characters). An exception thrown on any of them
+// (memory that has run out) is thrown on here, once all of them have stopped.
 BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores);

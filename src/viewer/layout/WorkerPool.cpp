@@ -28,7 +28,7 @@ void WorkerPool::Run(const std::function<void(int worker)>& task) {
         const std::lock_guard<std::mutex> lock(mutex_);
         task_ = &task;
         failure_ = nullptr;
-        running_ = static_cast<int>(threads_.size());
+        open_ = true;
         ++generation_;
     }
     started_.notify_all();
@@ -39,7 +39,8 @@ void WorkerPool::Run(const std::function<void(int worker)>& task) {
         own = std::current_exception();
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    // The other threads use what the task refers to until they are done.
+    open_ = false;
+    // The threads on the task use what it refers to until they are done.
     finished_.wait(lock, [this] { return running_ == 0; });
     task_ = nullptr;
     if (own) std::rethrow_exception(own);
@@ -55,7 +56,9 @@ void WorkerPool::Serve(int worker) {
             started_.wait(lock, [&] { return stopping_ || generation_ != done; });
             if (stopping_) return;
             done = generation_;
+            if (!open_) continue;
             task = task_;
+            ++running_;
         }
         std::exception_ptr failure;
         try {
