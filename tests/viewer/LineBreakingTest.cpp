@@ -4,14 +4,17 @@
 // word forms of the Russian dictionary, tricky paragraphs, and runs without a blank that
 // are broken inside; each also as a FictionBook or RTF book whose words change font (bold,
 // italic, other sizes and families, raised and lowered), and the word processors' RTF.
+// A long book broken on several threads has the lines of one thread and QTextLayout's.
 
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
 #include "viewer/formats/BookFile.h"
-#include "viewer/layout/ParagraphLines.h"
+#include "viewer/layout/ParallelLineBreaking.h"
 #include "text/PlainTextDecoding.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -458,5 +461,87 @@ TEST_P(ShapeBreakingTest, LinesStartWhereQTextLayoutStartsThemInTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeBreakingTest, testing::ValuesIn(kShapes));
+
+// A book long enough to be broken on several threads: the story and the dictionary sample
+// over and over, the words of each paragraph rotated by one more each time, and between
+// them the tricky paragraphs, some of which the threads must give up (Latin words whose
+// ligatures are measured whole, words broken inside, lines left to QTextLayout).
+QString LongBookText() {
+    const auto decoded = [](const char* name) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(TestDataPath(name));
+        return DecodePlainText(
+            QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    };
+    const QStringList paragraphs = (decoded("story.txt") + u'\n' + decoded("dictionary-zipf.txt")).split(u'\n');
+    QString text;
+    for (qsizetype round = 0; text.size() < 300000; ++round) {
+        for (const QString& paragraph : paragraphs) {
+            QStringList words = paragraph.split(u' ');
+            std::rotate(words.begin(), words.begin() + round % words.size(), words.end());
+            text += words.join(u' ') + u'\n';
+        }
+        text += QString::fromUtf8(kTrickyText);
+    }
+    return text;
+}
+
+// The first line whose start differs in a and b, or that only one of them has; -1 when none.
+std::ptrdiff_t FirstDifference(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return inA == a.end() && inB == b.end() ? -1 : inA - a.begin();
+}
+
+void PrintTo(Markup markup, std::ostream* out) {
+    const char* const names[] = {"plain text", "FictionBook", "RTF"};
+    *out << names[static_cast<int>(markup)];
+}
+
+class ParallelLineBreakingTest : public testing::TestWithParam<Markup> {};
+
+TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQTextLayout) {
+    const QString text = LongBookText();
+    const BookText book = ParseBook(GetParam() == Markup::None ? text.toUtf8() : MarkedUp(text, GetParam()));
+    const int paragraphs = static_cast<int>(book.paragraphs.size());
+    constexpr int kNarrow = 137;
+    for (const int width : {kNarrow, 600}) {
+        const LayoutSettings settings = SettingsAt("DejaVu Serif", 12, width);
+        const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+        // Paragraph after paragraph, measuring as it goes.
+        ParagraphLines oneByOne(book, formats, settings);
+        std::vector<int32_t> lineStarts;
+        std::vector<int32_t> firstLines;
+        for (int i = 0; i < paragraphs; ++i) {
+            firstLines.push_back(static_cast<int32_t>(lineStarts.size()));
+            std::vector<int32_t> starts;
+            oneByOne.AppendLineStarts(i, starts);
+            ASSERT_EQ(starts, QTextLayoutStarts(book, formats, i, settings))
+                << "width " << width << ", paragraph " << i;
+            lineStarts.insert(lineStarts.end(), starts.begin(), starts.end());
+        }
+        for (const int cores : {1, 2, 8}) {
+            ParagraphLines lines(book, formats, settings);
+            const BookLineStarts broken = BreakBookIntoLines(lines, cores);
+            if (cores == 1) {
+                EXPECT_EQ(broken.threads, 1);
+            } else {
+                EXPECT_GT(broken.threads, 1);
+                EXPECT_LE(broken.threads, cores);
+            }
+            EXPECT_EQ(FirstDifference(broken.lineStarts, lineStarts), -1) << cores << " cores, width " << width;
+            EXPECT_EQ(broken.paragraphFirstLine, firstLines) << cores << " cores, width " << width;
+            EXPECT_EQ(lines.ParagraphsLeftToQTextLayout(), oneByOne.ParagraphsLeftToQTextLayout());
+            // Some lines are QTextLayout's; at the narrow width words too long for a line
+            // are broken between characters never measured as a pair, which the threads
+            // have measured before they go on.
+            EXPECT_GT(lines.ParagraphsLeftToQTextLayout(), 0);
+            if (width == kNarrow) {
+                EXPECT_GT(broken.measuringRounds, 0);
+            }
+            EXPECT_LT(broken.brokenAfterwards, paragraphs / 20);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, ParallelLineBreakingTest, testing::Values(Markup::None, Markup::FictionBook));
 
 }  // namespace

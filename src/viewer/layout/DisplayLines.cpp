@@ -1,17 +1,15 @@
 #include "viewer/layout/DisplayLines.h"
 
-#include "viewer/layout/ParagraphLines.h"
+#include "viewer/layout/ParallelLineBreaking.h"
 
 #include <algorithm>
 
 DisplayLines::DisplayLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                            const LayoutSettings& settings) {
-    paragraphFirstLine_.reserve(book.paragraphs.size());
     ParagraphLines lines(book, formats, settings);
-    for (size_t i = 0; i < book.paragraphs.size(); ++i) {
-        paragraphFirstLine_.push_back(static_cast<int32_t>(lineStarts_.size()));
-        lines.AppendLineStarts(static_cast<int>(i), lineStarts_);
-    }
+    BookLineStarts starts = BreakBookIntoLines(lines, UsableCores());
+    lineStarts_ = std::move(starts.lineStarts);
+    paragraphFirstLine_ = std::move(starts.paragraphFirstLine);
 }
 
 int DisplayLines::Count(const BookText& book) const {

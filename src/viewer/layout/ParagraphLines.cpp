@@ -20,6 +20,11 @@ bool HoldsForcedBreak(QStringView text) {
     return false;
 }
 
+// Turns the offsets within a paragraph that starts at start, from first on, into the book's.
+void ToBookOffsets(std::vector<int32_t>& starts, size_t first, int32_t start) {
+    for (size_t i = first; i < starts.size(); ++i) starts[i] += start;
+}
+
 }  // namespace
 
 ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
@@ -37,25 +42,55 @@ ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextChar
     }
 }
 
-bool ParagraphLines::FindFontSpans(const Paragraph& paragraph) {
-    fonts_.clear();
-    runStarts_.clear();
+bool ParagraphLines::FindFontSpans(int index, Scratch& scratch) const {
+    const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
+    scratch.fonts.clear();
+    scratch.fontNumbers.clear();
+    scratch.runStarts.clear();
+    if (paragraph.picture >= 0) return false;
+    // Inline pictures are measured by QTextLayout alone.
+    const auto [firstPicture, endPicture] =
+        InlinePicturesIn(book_, paragraph.start, paragraph.start + paragraph.length);
+    if (firstPicture != endPicture) return false;
     if (paragraph.runCount == 0) {
-        fonts_.push_back({0, widths_.front().get()});
+        scratch.fonts.push_back({0, widths_.front().get()});
+        scratch.fontNumbers.push_back(0);
         return true;
     }
     int32_t covered = paragraph.start;
     for (int32_t i = 0; i < paragraph.runCount; ++i) {
         const FormatRun& run = book_.runs[static_cast<size_t>(paragraph.firstRun + i)];
         if (run.start != covered) return false;
-        CharacterWidths* const widths =
-            widths_[static_cast<size_t>(fontOfFormat_[static_cast<size_t>(run.format)])].get();
+        const int font = fontOfFormat_[static_cast<size_t>(run.format)];
+        CharacterWidths* const widths = widths_[static_cast<size_t>(font)].get();
         const int32_t start = run.start - paragraph.start;
-        if (i > 0) runStarts_.push_back(start);
-        if (fonts_.empty() || fonts_.back().widths != widths) fonts_.push_back({start, widths});
+        if (i > 0) scratch.runStarts.push_back(start);
+        if (scratch.fonts.empty() || scratch.fonts.back().widths != widths) {
+            scratch.fonts.push_back({start, widths});
+            scratch.fontNumbers.push_back(font);
+        }
         covered += run.length;
     }
     return covered == paragraph.start + paragraph.length;
+}
+
+LineWidths ParagraphLines::WidthsOf(int index) const {
+    const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
+    // Tabs are measured in left-aligned paragraphs only.
+    const qreal tabStop =
+        book_.paragraphFormats[static_cast<size_t>(paragraph.format)].alignment == ParagraphAlignment::Left
+            ? TabStopDistance(settings_)
+            : 0;
+    return {LineWidth(book_, index, true, settings_), LineWidth(book_, index, false, settings_), tabStop};
+}
+
+qsizetype ParagraphLines::BreakMeasured(int index, Scratch& scratch, std::vector<int32_t>& starts) const {
+    if (!FindFontSpans(index, scratch)) return -1;
+    const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
+    const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
+    // QTextLayout shapes each format range apart, also when the ranges share a font.
+    ShapingItemStarts(text, *scratch.fonts.front().widths, scratch.runStarts, scratch.itemStarts);
+    return BreakIntoLines(text, 0, scratch.fonts, scratch.itemStarts, WidthsOf(index), starts);
 }
 
 void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
@@ -65,36 +100,40 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
         return;
     }
     const size_t first = starts.size();
-    // Inline pictures are measured by QTextLayout alone.
-    const auto [firstPicture, endPicture] =
-        InlinePicturesIn(book_, paragraph.start, paragraph.start + paragraph.length);
-    const bool spans = firstPicture == endPicture && FindFontSpans(paragraph);
     const QStringView text = QStringView(book_.text).sliced(paragraph.start, paragraph.length);
-    const qreal firstWidth = LineWidth(book_, index, true, settings_);
-    const qreal otherWidth = LineWidth(book_, index, false, settings_);
-    // Tabs are measured in left-aligned paragraphs only.
-    const qreal tabStop =
-        book_.paragraphFormats[static_cast<size_t>(paragraph.format)].alignment == ParagraphAlignment::Left
-            ? TabStopDistance(settings_)
-            : 0;
-    // QTextLayout shapes each format range apart, also when the ranges share a font.
-    if (spans) ShapingItemStarts(text, *fonts_.front().widths, runStarts_, itemStarts_);
-    qsizetype at = spans ? BreakIntoLines(text, 0, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts) : 0;
-    if (at < text.size()) ++leftToQTextLayout_;
-    if (!spans || (at < text.size() && HoldsForcedBreak(text))) {
+    const qsizetype measured = BreakMeasured(index, scratch_, starts);  // -1: not taken on
+    qsizetype at = std::max<qsizetype>(measured, 0);
+    const bool leftToQTextLayout = at < text.size();
+    if (measured < 0 || (at < text.size() && HoldsForcedBreak(text))) {
         // QTextLayout breaks the whole paragraph: forced breaks end lines of their own.
         starts.resize(first);
         const ShapedText shaped = LayOutParagraph(layout_, book_, formats_, index, settings_);
         for (int line = 0; line < layout_.lineCount(); ++line)
             starts.push_back(shaped.Whole(layout_.lineAt(line).textStart()));
     } else {
+        const LineWidths widths = WidthsOf(index);
         while (at < text.size()) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));
             at += LineLengthFrom(layout_, book_, formats_, index, static_cast<int32_t>(at), settings_);
-            if (at < text.size())
-                at = BreakIntoLines(text, at, fonts_, itemStarts_, {firstWidth, otherWidth, tabStop}, starts);
+            if (at < text.size()) at = BreakIntoLines(text, at, scratch_.fonts, scratch_.itemStarts, widths, starts);
         }
     }
-    for (size_t i = first; i < starts.size(); ++i) starts[i] += paragraph.start;
+    ToBookOffsets(starts, first, paragraph.start);
+    if (leftToQTextLayout) ++leftToQTextLayout_;
+}
+
+bool ParagraphLines::AppendMeasuredLineStarts(int index, Scratch& scratch, std::vector<int32_t>& starts) const {
+    const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
+    if (paragraph.picture >= 0) {
+        starts.push_back(paragraph.start);
+        return true;
+    }
+    const size_t first = starts.size();
+    if (BreakMeasured(index, scratch, starts) != paragraph.length) {
+        starts.resize(first);
+        return false;
+    }
+    ToBookOffsets(starts, first, paragraph.start);
+    return true;
 }

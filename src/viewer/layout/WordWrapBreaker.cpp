@@ -167,11 +167,26 @@ CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font
     Measure(QChar(kTab));  // kTabIndex
 }
 
+void CharacterWidths::CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text) {
+    if (frozen_) throw NotMeasured{this, what, a, b, text.toString()};
+}
+
+void CharacterWidths::MeasureWanted(const NotMeasured& wanted) {
+    switch (wanted.what) {
+        case NotMeasured::What::Character: IndexOf(wanted.text.front()); break;
+        case NotMeasured::What::Pair: Pair(wanted.a, wanted.b); break;
+        case NotMeasured::What::Ligature: Ligates(wanted.a, wanted.b); break;
+        case NotMeasured::What::Chain: ChainCorrection(wanted.text); break;
+        case NotMeasured::What::JoinedOverhang: JoinedOverhang(wanted.text); break;
+    }
+}
+
 int CharacterWidths::FixedWidth(QStringView text) const {
     return qRound(metrics_.horizontalAdvance(text.toString()) * kFixedUnitsPerPixel);
 }
 
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
+    CanMeasure(NotMeasured::What::Character, 0, 0, QStringView(&c, 1));
     const Kind kind = BreakKindOf(c);
     if (kind == Kind::Other || (count_ >= kUnseen && !(kind == Kind::Ideograph && ideographs_ != 0)))
         return indices_[c.unicode()] = 0;
@@ -203,6 +218,7 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
 }
 
 int CharacterWidths::MeasurePair(Index a, Index b) {
+    CanMeasure(NotMeasured::What::Pair, a, b, {});
     const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
     int correction = FixedWidth(QStringView(pair, 2)) - Advance(a) - Advance(b);
     if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
@@ -213,6 +229,7 @@ int CharacterWidths::MeasurePair(Index a, Index b) {
 bool CharacterWidths::Ligates(Index a, Index b) {
     int8_t& known = ligatures_[a * kMaxCharacters + b];
     if (known < 0) {
+        CanMeasure(NotMeasured::What::Ligature, a, b, {});
         const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
         QTextLayout layout(QString(pair, 2), font_);
         layout.beginLayout();
@@ -229,6 +246,7 @@ int CharacterWidths::ChainCorrection(QStringView chain) {
     const QString key = chain.toString();
     const auto found = chains_.constFind(key);
     if (found != chains_.constEnd()) return *found;
+    CanMeasure(NotMeasured::What::Chain, 0, 0, chain);
     int modelled = 0;
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const Index index = IndexOf(chain[i]);
@@ -243,6 +261,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     const QString key = joined.toString();
     const auto found = joinedOverhangs_.constFind(key);
     if (found != joinedOverhangs_.constEnd()) return *found;
+    CanMeasure(NotMeasured::What::JoinedOverhang, 0, 0, joined);
     // A line's natural width takes in the overhang of its last glyph.
     QTextLayout layout(key, font_);
     layout.beginLayout();
@@ -253,7 +272,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     return overhang;
 }
 
-void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+void ShapingItemStarts(QStringView text, const CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts) {
     starts.clear();
     const qsizetype size = text.size();
@@ -268,7 +287,7 @@ void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vec
     bool previousTab = false;
     for (qsizetype i = 0; i < size;) {
         const qsizetype at = i;
-        const CharacterWidths::Index index = widths.IndexOf(text[i]);
+        const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
         int characterScript = QChar::Script_Common;
         bool mark = false;
         bool apart = false;

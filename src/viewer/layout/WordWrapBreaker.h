@@ -28,7 +28,10 @@
 #include <vector>
 
 // The advances of the characters of one font and the corrections of pairs and longer
-// chains of them, each measured once. Not shared between threads.
+// chains of them, each measured once, when first asked for, on one thread. To break on
+// several threads, what the text holds is measured first on one thread and the tables
+// are frozen: then they are only read, from any thread, and asking for anything not
+// measured yet throws NotMeasured, which tells what to measure once they are thawed.
 class CharacterWidths {
 public:
     // How a character takes part in line breaking, for the characters taken on.
@@ -68,7 +71,19 @@ public:
     };
     // A character's place in the tables; 0 for one not taken on.
     using Index = uint8_t;
-    static constexpr Index kTabIndex = 1;  // the tab's, given out first
+    static constexpr Index kTabIndex = 1;       // the tab's, given out first
+    static constexpr int kMaxCharacters = 256;  // distinct characters a font's tables hold, 0 included
+
+    // Thrown by a frozen table asked for what it has not measured, which MeasureWanted
+    // measures.
+    struct NotMeasured {
+        enum class What : uint8_t { Character, Pair, Ligature, Chain, JoinedOverhang };
+        CharacterWidths* widths;
+        What what;
+        Index a;       // of a pair or a ligature
+        Index b;       // of a pair or a ligature
+        QString text;  // the character, the chain or the joined characters
+    };
 
     explicit CharacterWidths(const QFont& font);
 
@@ -79,6 +94,15 @@ public:
         const Index index = indices_[c.unicode()];
         return index != kUnseen ? index : Measure(c);
     }
+    // The index of c when it has been looked at, else 0; it measures nothing.
+    Index IndexIfMeasured(QChar c) const {
+        const Index index = indices_[c.unicode()];
+        return index != kUnseen ? index : 0;
+    }
+    // While frozen, nothing is measured (see NotMeasured).
+    void Freeze(bool frozen) { frozen_ = frozen; }
+    // Measures what a frozen table was asked for (wanted.widths is this one).
+    void MeasureWanted(const NotMeasured& wanted);
     Kind KindOf(Index index) const { return characters_[index].kind; }
     // Its Unicode script, for telling where QTextLayout's shaping items end.
     uint8_t ScriptOf(Index index) const { return characters_[index].script; }
@@ -107,8 +131,7 @@ public:
     static constexpr int kUnknownPair = INT16_MAX;
 
 private:
-    static constexpr int kMaxCharacters = 256;  // distinct characters a font's tables hold
-    static constexpr Index kUnseen = 255;       // in indices_: not looked at yet
+    static constexpr Index kUnseen = 255;  // in indices_: not looked at yet
     static constexpr int16_t kUnmeasured = INT16_MIN;
 
     struct Character {
@@ -121,9 +144,12 @@ private:
     Index Measure(QChar c);
     int MeasurePair(Index a, Index b);
     int FixedWidth(QStringView text) const;
+    // Throws NotMeasured for what while frozen.
+    void CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text);
 
     QFont font_;
     QFontMetricsF metrics_;
+    bool frozen_ = false;
     int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
     Index ideographs_ = 0;                                           // the index of all ideographs, once one is seen
     std::array<Index, 0x10000> indices_;                             // for each UTF-16 code unit
@@ -146,7 +172,7 @@ struct FontSpan {
 // above 0, in order): where the script changes, every 4096 characters of one script,
 // around characters it shapes apart but tabs (which have no correction with their
 // neighbours), and at breaks (the bounds of format runs) given.
-void ShapingItemStarts(QStringView text, CharacterWidths& widths, const std::vector<int32_t>& breaks,
+void ShapingItemStarts(QStringView text, const CharacterWidths& widths, const std::vector<int32_t>& breaks,
                        std::vector<int32_t>& starts);
 
 // The widths of a paragraph's lines, in pixels.

@@ -1,0 +1,316 @@
+#include "viewer/layout/ParallelLineBreaking.h"
+
+#include "viewer/layout/WorkerPool.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// A thread is started for every this many characters of the book (a book of less than
+// twice as many is broken on the calling thread alone): starting a thread and waiting for
+// it at the end costs more than it breaks of fewer (from 0.1 to over 1 ms on a busy machine).
+constexpr qsizetype kCharactersPerThread = 100000;
+// The paragraphs are shared out in chunks, about this many for each thread, so that a
+// chunk slower than the others holds nobody up for long...
+constexpr int kChunksPerWorker = 8;
+// ...but no smaller than this many characters.
+constexpr qsizetype kMinChunkCharacters = 16384;
+// What the threads could not break for want of measuring is measured and broken by them
+// again up to this many times (each time a paragraph may find something else wanting),
+// then on the calling thread alone.
+constexpr int kMeasuringRounds = 4;
+// Who breaks a paragraph next, for ParagraphStarts::count.
+constexpr int32_t kToBreak = -2;   // a thread, with the frozen tables
+constexpr int32_t kToLayOut = -1;  // the calling thread, where QTextLayout breaks a line
+
+constexpr int kCodeUnits = 0x10000;
+constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
+
+// A set of small numbers, one bit each.
+class BitSet {
+public:
+    explicit BitSet(int size) : words_(static_cast<size_t>(size + 63) / 64) {}
+    // Adds i; false when it was there already.
+    bool Add(int i) {
+        uint64_t& word = words_[static_cast<size_t>(i) / 64];
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    }
+    bool Holds(int i) const { return words_[static_cast<size_t>(i) / 64] >> (i % 64) & 1; }
+    void Join(const BitSet& other) {
+        for (size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
+    }
+
+private:
+    std::vector<uint64_t> words_;
+};
+
+// What one thread has seen of one font's characters.
+struct CharacterMarks {
+    BitSet seen{kCodeUnits};
+    std::vector<std::pair<int32_t, char16_t>> firstSeen;  // (text offset, code unit), in the text's order
+};
+
+// What one thread has marked in each font (by font number), made on the thread itself.
+template <typename Marks>
+using FontMarks = std::vector<std::unique_ptr<Marks>>;
+
+template <typename Marks, typename... Arguments>
+Marks& MarksOf(FontMarks<Marks>& marks, int font, Arguments... arguments) {
+    std::unique_ptr<Marks>& own = marks[static_cast<size_t>(font)];
+    if (!own) own = std::make_unique<Marks>(arguments...);
+    return *own;
+}
+
+// Where a paragraph's lines are in its chunk's starts, or who breaks it next.
+struct ParagraphStarts {
+    int32_t first = 0;
+    int32_t count = kToBreak;
+};
+
+// Consecutive paragraphs, and their lines once broken.
+struct Chunk {
+    int firstParagraph;
+    int endParagraph;
+    std::vector<int32_t> starts;                       // of its paragraphs broken so far, in any order
+    std::vector<ParagraphStarts> paragraphs;           // for each of them
+    std::vector<CharacterWidths::NotMeasured> wanted;  // by the paragraphs given up for it
+};
+
+std::vector<Chunk> ChunksOf(const BookText& book, int workers) {
+    const qsizetype size =
+        std::max(static_cast<qsizetype>(book.text.size()) / (workers * kChunksPerWorker), kMinChunkCharacters);
+    std::vector<Chunk> chunks;
+    const int paragraphs = static_cast<int>(book.paragraphs.size());
+    for (int first = 0; first < paragraphs;) {
+        int end = first;
+        qsizetype characters = 0;
+        while (end < paragraphs && characters < size)
+            characters += book.paragraphs[static_cast<size_t>(end++)].length + 1;
+        chunks.push_back({first, end, {}, std::vector<ParagraphStarts>(static_cast<size_t>(end - first)), {}});
+        first = end;
+    }
+    return chunks;
+}
+
+// Runs through the chunks with every worker: each takes the next chunk not yet taken, so
+// that a thread's chunks come to it in the book's order.
+template <typename PerChunk>
+std::function<void(int)> OverChunks(std::vector<Chunk>& chunks, std::atomic<size_t>& next, PerChunk perChunk) {
+    return [&chunks, &next, perChunk](int worker) {
+        auto each = perChunk(worker);  // the worker's own state, made on its thread
+        for (size_t i = next++; i < chunks.size(); i = next++) each(chunks[i]);
+    };
+}
+
+// Calls visit(font, from, to) for each font span of the paragraphs of chunk that the word
+// measuring takes on, as text offsets.
+template <typename Visit>
+void ForEachFontSpan(const ParagraphLines& lines, const Chunk& chunk, ParagraphLines::Scratch& scratch, Visit visit) {
+    const BookText& book = lines.Book();
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        if (!lines.FindFontSpans(p, scratch)) continue;
+        const Paragraph& paragraph = book.paragraphs[static_cast<size_t>(p)];
+        for (size_t s = 0; s < scratch.fonts.size(); ++s) {
+            const int32_t end = s + 1 < scratch.fonts.size() ? scratch.fonts[s + 1].start : paragraph.length;
+            visit(scratch.fontNumbers[s], paragraph.start + scratch.fonts[s].start, paragraph.start + end);
+        }
+    }
+}
+
+// Freezes the fonts while it lives.
+class FrozenFonts {
+public:
+    explicit FrozenFonts(ParagraphLines& lines) : lines_(lines) { Freeze(true); }
+    ~FrozenFonts() { Freeze(false); }
+    FrozenFonts(const FrozenFonts&) = delete;
+    FrozenFonts& operator=(const FrozenFonts&) = delete;
+
+private:
+    void Freeze(bool frozen) {
+        for (int font = 0; font < lines_.FontCount(); ++font) lines_.Font(font).Freeze(frozen);
+    }
+
+    ParagraphLines& lines_;
+};
+
+// Measures every character of the book's font spans, in the order in which the text first
+// holds them in each font, so that the tables are the same on one thread and on many.
+void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    const QStringView text(lines.Book().text);
+    std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
+    for (FontMarks<CharacterMarks>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
+    std::atomic<size_t> next{0};
+    pool.Run(OverChunks(chunks, next, [&](int worker) {
+        FontMarks<CharacterMarks>& own = marks[static_cast<size_t>(worker)];
+        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
+                CharacterMarks& seen = MarksOf(own, font);
+                for (int32_t i = from; i < to; ++i)
+                    if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
+            });
+        };
+    }));
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        std::vector<std::pair<int32_t, char16_t>> firstSeen;
+        for (const FontMarks<CharacterMarks>& own : marks)
+            if (own[static_cast<size_t>(font)])
+                firstSeen.insert(firstSeen.end(), own[static_cast<size_t>(font)]->firstSeen.begin(),
+                                 own[static_cast<size_t>(font)]->firstSeen.end());
+        std::sort(firstSeen.begin(), firstSeen.end());
+        CharacterWidths& widths = lines.Font(font);
+        for (const auto& [offset, code] : firstSeen) widths.IndexOf(QChar(code));
+    }
+}
+
+// Measures every pair of neighbours within the book's font spans whose characters are
+// taken on, and for a pair with a correction whether it is a ligature.
+void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    const QStringView text(lines.Book().text);
+    std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
+    for (FontMarks<BitSet>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
+    std::atomic<size_t> next{0};
+    pool.Run(OverChunks(chunks, next, [&](int worker) {
+        FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
+        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
+                const CharacterWidths& widths = lines.Font(font);  // only read
+                BitSet& seen = MarksOf(own, font, kPairs);
+                CharacterWidths::Index before = 0;
+                for (int32_t i = from; i < to; ++i) {
+                    const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                    if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                    before = index;
+                }
+            });
+        };
+    }));
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        BitSet pairs(kPairs);
+        for (FontMarks<BitSet>& own : marks)
+            if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
+        CharacterWidths& widths = lines.Font(font);
+        for (int pair = 0; pair < kPairs; ++pair) {
+            if (!pairs.Holds(pair)) continue;
+            const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
+            const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
+            const int correction = widths.Pair(a, b);
+            if (correction != 0 && correction != CharacterWidths::kUnknownPair) widths.Ligates(a, b);
+        }
+    }
+}
+
+// Breaks the paragraphs of chunk that are the threads' with the frozen tables alone.
+void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+        if (broken.count != kToBreak) continue;
+        const size_t first = chunk.starts.size();
+        try {
+            broken.count = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts)
+                               ? static_cast<int32_t>(chunk.starts.size() - first)
+                               : kToLayOut;
+            broken.first = static_cast<int32_t>(first);
+        } catch (CharacterWidths::NotMeasured& wanted) {
+            chunk.starts.resize(first);
+            chunk.wanted.push_back(std::move(wanted));
+        }
+    }
+}
+
+// Breaks the paragraphs of chunk that take QTextLayout, on the calling thread, as far as it
+// can without measuring.
+void LayOutChunk(ParagraphLines& lines, Chunk& chunk) {
+    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+        ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+        if (broken.count != kToLayOut) continue;
+        const size_t first = chunk.starts.size();
+        try {
+            lines.AppendLineStarts(p, chunk.starts);
+            broken = {static_cast<int32_t>(first), static_cast<int32_t>(chunk.starts.size() - first)};
+        } catch (CharacterWidths::NotMeasured& wanted) {
+            chunk.starts.resize(first);
+            chunk.wanted.push_back(std::move(wanted));
+            broken.count = kToBreak;
+        }
+    }
+}
+
+// Breaks what is left of every chunk with the tables frozen: each thread takes the next
+// chunk not yet taken, and the calling thread, after each of its own, breaks with
+// QTextLayout what the threads left in the chunks finished by then (only it may use
+// QTextLayout), and once they are all done, in the others. Then measures what was wanted
+// on the way; false when nothing was.
+bool BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+    {
+        const FrozenFonts frozen(lines);
+        std::atomic<size_t> next{0};
+        std::vector<std::atomic<bool>> broken(chunks.size());
+        std::vector<bool> laidOut(chunks.size());  // by the calling thread
+        pool.Run([&](int worker) {
+            ParagraphLines::Scratch scratch;
+            for (size_t i = next++; i < chunks.size(); i = next++) {
+                BreakChunk(lines, chunks[i], scratch);
+                broken[i].store(true, std::memory_order_release);
+                if (worker != 0) continue;
+                for (size_t j = 0; j < chunks.size(); ++j) {
+                    if (laidOut[j] || !broken[j].load(std::memory_order_acquire)) continue;
+                    LayOutChunk(lines, chunks[j]);
+                    laidOut[j] = true;
+                }
+            }
+        });
+        for (size_t j = 0; j < chunks.size(); ++j)
+            if (!laidOut[j]) LayOutChunk(lines, chunks[j]);
+    }
+    bool measured = false;
+    for (Chunk& chunk : chunks) {
+        for (const CharacterWidths::NotMeasured& wanted : chunk.wanted) wanted.widths->MeasureWanted(wanted);
+        measured = measured || !chunk.wanted.empty();
+        chunk.wanted.clear();
+    }
+    return measured;
+}
+
+}  // namespace
+
+int UsableCores() { return std::max(QThread::idealThreadCount(), 1); }
+
+BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
+    const BookText& book = lines.Book();
+    const qsizetype threads = book.text.size() / kCharactersPerThread;
+    WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
+    std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
+    MeasureCharacters(lines, pool, chunks);
+    MeasurePairs(lines, pool, chunks);
+    BookLineStarts result;
+    result.threads = pool.Size();
+    while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
+
+    // In the book's order, with what is left broken here, measuring as needed.
+    result.paragraphFirstLine.reserve(book.paragraphs.size());
+    size_t broken = 0;
+    for (const Chunk& chunk : chunks) broken += chunk.starts.size();
+    result.lineStarts.reserve(broken);
+    for (Chunk& chunk : chunks) {
+        for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
+            result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
+            const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
+            if (starts.count >= 0) {
+                const auto from = chunk.starts.cbegin() + starts.first;
+                result.lineStarts.insert(result.lineStarts.end(), from, from + starts.count);
+            } else {
+                lines.AppendLineStarts(p, result.lineStarts);
+                ++result.brokenAfterwards;
+            }
+        }
+        chunk = {};
+    }
+    return result;
+}
