@@ -1,0 +1,81 @@
+#include "platform/WorkerPool.h"
+
+#include <sched.h>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+int UsableCoreCount() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof(cores), &cores) != 0) return 1;
+    return CPU_COUNT(&cores) > 0 ? CPU_COUNT(&cores) : 1;
+}
+
+WorkerPool::WorkerPool(int threads) {
+    try {
+        for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // The threads started so far do the work.
+    }
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    started_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::Run(int count, const std::function<void(int)>& part) {
+    if (workers_.empty() || count <= 1) {
+        for (int i = 0; i < count; ++i) part(i);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        part_ = &part;
+        count_ = count;
+        next_.store(0);
+        busyWorkers_ = static_cast<int>(workers_.size());
+        ++run_;
+    }
+    started_.notify_all();
+    RunParts();
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return busyWorkers_ == 0; });
+    part_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void WorkerPool::Work() {
+    unsigned seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            started_.wait(lock, [&] { return stopping_ || run_ != seen; });
+            if (stopping_) return;
+            seen = run_;
+        }
+        RunParts();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--busyWorkers_ == 0) finished_.notify_one();
+    }
+}
+
+void WorkerPool::RunParts() {
+    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+        try {
+            (*part_)(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!error_) error_ = std::current_exception();
+            next_.store(count_);
+        }
+    }
+}
+
+}  // namespace platform
