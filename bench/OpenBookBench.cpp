@@ -16,6 +16,9 @@
 // Russian text, each as it is and joined, per character against the 3 MB Zipf book; with
 // --real-text it times only these.
 // With --two-cores it times only the 3 MB Zipf books against QTextDocument (run it under
+// taskset). With --floor it times the whole open of the Zipf books against the least an
+// open can do: reading the file and decoding it on one thread with QStringDecoder (its
+// target depends on the cores the process may use, which it prints; run it also under
 // taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
 // a process of its own) against the decoded text's size in UTF-16 plus the tables of its
 // paragraphs and display lines.
@@ -28,6 +31,7 @@
 #include "text/PlainTextDecoding.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QStringDecoder>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <sys/resource.h>
 #include <vector>
 #include "Timing.h"
@@ -222,6 +227,69 @@ void ComparePairs(const QString& books, const Pair* pairs, size_t count, int run
             PrintRatio(pair.name, width, Median(times[1]), pair.baseName, Median(times[0]),
                        MedianRatio(times[1], times[0]), pair.target);
             PrintLineCounts(path, width, lines[1]);
+        }
+    }
+}
+
+// The books timed against the floor, with the encoding the floor decodes them from.
+struct FloorBook {
+    const char* file;
+    const char* name;
+    const char* encoding;  // as QStringDecoder names it
+    // Whether the target holds it: a single-byte page decodes about ten times as fast as
+    // UTF-8, faster than any layout, so those rows are shown without one.
+    bool held;
+};
+
+const FloorBook kFloorBooks[] = {
+    {"book-30mb-zipf-utf8.txt", "30 MB Zipf, UTF-8", "UTF-8", true},
+    {"book-30mb-zipf-cp1251.txt", "30 MB Zipf, Windows-1251", "windows-1251", false},
+    {"book-3mb-zipf-utf8.txt", "3 MB Zipf, UTF-8", "UTF-8", true},
+    {"book-3mb-zipf-cp1251.txt", "3 MB Zipf, Windows-1251", "windows-1251", false},
+};
+
+// The whole open against the floor: on 8 cores or more at most as long, on 2 at most 1.8
+// times; no target between.
+constexpr int kManyCores = 8;
+constexpr double kManyCoresFloorTarget = 1.0;
+constexpr double kTwoCoresFloorTarget = 1.8;
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// Reads the file whole and decodes it on this thread: what any open of it has to do.
+qsizetype ReadAndDecode(const QString& path, const char* encoding) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes);
+    return text.size();
+}
+
+// Each Zipf book's open against reading and decoding it, the two in turn in every run.
+void CompareWithFloor(const QString& books, int runs) {
+    const int cores = UsableCores();
+    const double target = cores >= kManyCores ? kManyCoresFloorTarget : cores <= 2 ? kTwoCoresFloorTarget : kNoTarget;
+    std::printf("on %d usable cores, against reading and decoding on one thread:\n", cores);
+    for (const int width : kWidths) {
+        BookViewer viewer;
+        viewer.SetTextFont(DesignFont());
+        viewer.resize(width, kViewerHeight);
+        for (const FloorBook& book : kFloorBooks) {
+            const QString path = PathOf(books, book.file);
+            viewer.LoadFromFile(path);
+            std::vector<double> opens, floors;
+            for (int run = 0; run < runs; ++run) {
+                opens.push_back(MedianMilliseconds(1, [&] { viewer.LoadFromFile(path); }));
+                floors.push_back(MedianMilliseconds(1, [&] { ReadAndDecode(path, book.encoding); }));
+            }
+            PrintRatio(book.name, width, Median(opens), "read+decode", Median(floors), MedianRatio(opens, floors),
+                       book.held ? target : kNoTarget);
+            std::printf("            lines: ours %d\n", viewer.LineCount());
         }
     }
 }
@@ -513,13 +581,14 @@ int main(int argc, char** argv) {
     const bool twoCores = argc > 1 && std::strcmp(argv[1], "--two-cores") == 0;
     const bool shapes = argc > 1 && std::strcmp(argv[1], "--shapes") == 0;
     const bool realText = argc > 1 && std::strcmp(argv[1], "--real-text") == 0;
-    const bool option = twoCores || shapes || realText;
+    const bool againstFloor = argc > 1 && std::strcmp(argv[1], "--floor") == 0;
+    const bool option = twoCores || shapes || realText || againstFloor;
     if (argc < 2 + (option ? 1 : 0)) {
         std::fprintf(stderr,
                      "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --two-cores BOOKS_DIRECTORY [RUNS]\n"
                      "       %s --shapes BOOKS_DIRECTORY [RUNS]\n       %s --real-text BOOKS_DIRECTORY [RUNS]\n"
-                     "       %s --memory BOOK WARM_UP_BOOK TARGET\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --floor BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK TARGET\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const int first = option ? 2 : 1;
@@ -533,6 +602,10 @@ int main(int argc, char** argv) {
     }
     if (realText) {
         CompareRealText(books, runs);
+        return 0;
+    }
+    if (againstFloor) {
+        CompareWithFloor(books, runs);
         return 0;
     }
     const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the benchmarks into BUILD_DIR (default: build) as a release build, generates
 # the books they read there, and runs them all; each line shows a ratio beside its target.
-#   bench/run-benchmarks.sh [BUILD_DIR]
+# With "books" behind BUILD_DIR it stops once the books are there.
+#   bench/run-benchmarks.sh [BUILD_DIR [books]]
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
@@ -48,11 +49,15 @@ done
     QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_fiction_book" --write-epub "$books/book-3mb-zipf-cp1251.txt" \
         "$books/book-3mb-zipf.epub"
 printf 'x\n' >"$books/warm-up.txt"
+[ "${2:-}" != books ] || exit 0
 
 export QT_QPA_PLATFORM=offscreen
 quiet() { "$@" 2>/dev/null; }
 quiet "$build_dir/bench/bench_open_book" "$books"
 quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --two-cores "$books"
+# The whole open against reading and decoding on one thread, on every core and on two.
+quiet "$build_dir/bench/bench_open_book" --floor "$books" 7
+quiet taskset -c 0,1 "$build_dir/bench/bench_open_book" --floor "$books" 7
 # The Zipf books' extra peak memory: no more than their text in UTF-16 and the tables of
 # their paragraphs and lines.
 for book in 30mb-zipf-utf8 30mb-zipf-cp1251 3mb-zipf-utf8 3mb-zipf-cp1251; do
