@@ -74,6 +74,21 @@ qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
     return filled;
 }
 
+qsizetype BookFileReader::ReadAt(qint64 offset, char* out, qsizetype most) const {
+    qsizetype filled = 0;
+    while (filled < most) {
+        const ssize_t count = ::pread(fd_, out + filled, static_cast<size_t>(most - filled), offset + filled);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            ThrowReadError(path_, SystemErrorText(errno));
+        }
+        if (count == 0) break;
+        filled += count;
+        if (offset + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
+    }
+    return filled;
+}
+
 QByteArray BookFileReader::Read(qsizetype most) {
     QByteArray bytes(most, Qt::Uninitialized);
     bytes.truncate(ReadInto(bytes.data(), most));

@@ -32,6 +32,7 @@ public:
 
 private:
     qsizetype ChunkStart(QByteArrayView piece, qsizetype nominal) const;
+    // The characters of a chunk; -1 when a UTF-8 chunk is not valid UTF-8.
     qsizetype Count(QByteArrayView chunk, bool endsBook) const;
     void DecodeChunk(QByteArrayView chunk, bool endsBook, QChar* out) const;
 

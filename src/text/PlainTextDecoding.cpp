@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 #include <type_traits>
 #include <uchardet/uchardet.h>
 
@@ -82,15 +83,33 @@ constexpr qint64 kBytesPerDecodingThread = qint64{512} * 1024;
 constexpr qsizetype kMostStagedBytes = qsizetype{8} * 1024 * 1024;
 constexpr qsizetype kTailBlockSize = kDecodeChunkSize;
 
+// Reads wanted bytes of the file from offset on into out, in blocks on the pool's threads:
+// how many were read, fewer only at the file's end. What follows a block that came short is
+// left for the next reading: the file ended there when it was read.
+qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, qsizetype wanted,
+                         platform::WorkerPool& pool) {
+    const auto blockSize = [&](int k) { return std::min(kBookBlockSize, wanted - k * kBookBlockSize); };
+    std::vector<qsizetype> read(static_cast<size_t>((wanted + kBookBlockSize - 1) / kBookBlockSize));
+    pool.Run(static_cast<int>(read.size()), [&](int k) {
+        read[k] = file.ReadAt(offset + k * kBookBlockSize, out + k * kBookBlockSize, blockSize(k));
+    });
+    qsizetype total = 0;
+    for (int k = 0; k < static_cast<int>(read.size()); ++k) {
+        total += read[k];
+        if (read[k] < blockSize(k)) break;
+    }
+    return total;
+}
+
 // The text of the file in the encoding, decoded piece by piece from first, the block just
 // read; nothing when the encoding is UTF-8 and bytes not valid in it are met.
 //
-// The bytes after the first block are read straight into the text's own buffer, beyond
-// where their characters will go and not beyond where the rest of the file surely reaches:
-// the memory they take is the text's anyway, and no more is held beside it. The buffer has
-// room for the most characters the file's bytes can make; what is never written to is
-// never touched.
-std::optional<QString> DecodeFile(BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
+// The bytes after the first block are read, in blocks on all the threads, straight into the
+// text's own buffer, beyond where their characters will go and not beyond where the rest of
+// the file surely reaches: the memory they take is the text's anyway, and no more is held
+// beside it. The buffer has room for the most characters the file's bytes can make; what is
+// never written to is never touched.
+std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
     platform::WorkerPool pool(
         static_cast<int>(std::clamp<qint64>(file.Size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
     ChunkedDecoder decoder(encoding, pool);
@@ -141,7 +160,7 @@ std::optional<QString> DecodeFile(BookFileReader& file, QByteArray first, const 
             bytes = tail.data();
         }
         std::copy(carry.cbegin(), carry.cbegin() + carried, bytes);
-        const qsizetype read = file.ReadInto(bytes + carried, wanted);
+        const qsizetype read = ReadInParallel(file, consumed, bytes + carried, wanted, pool);
         consumed += read;
         const bool last = read == 0;
         const QByteArrayView piece(bytes, carried + read);

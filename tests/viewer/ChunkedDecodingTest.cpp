@@ -59,7 +59,9 @@ QByteArray Story(const Form& form) {
 // The book grown with the story, then blanks, to exactly size bytes.
 void FillTo(QByteArray& book, const Form& form, qsizetype size) {
     const QByteArray story = Story(form);
-    const QByteArray blank = !IsUtf16(form) ? QByteArray(" ") : form.swapped ? QByteArray("\0 ", 2) : QByteArray(" \0", 2);
+    const QByteArray blank = !IsUtf16(form) ? QByteArray(" ")
+                             : form.swapped ? QByteArray("\0 ", 2)
+                                            : QByteArray(" \0", 2);
     while (book.size() + story.size() <= size) book += story;
     while (book.size() < size) book += blank;
 }
@@ -83,9 +85,9 @@ std::string FirstDifference(const QString& a, const QString& b) {
 struct EdgeCase {
     const char* name;
     const Form* form;
-    QByteArray bytes;     // what stands across the edges
-    QString characters;   // what it reads as
-    const char* readAs;   // the encoding the whole book is read in, when not its form's
+    QByteArray bytes;    // what stands across the edges
+    QString characters;  // what it reads as
+    const char* readAs;  // the encoding the whole book is read in, when not its form's
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
@@ -126,16 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"Utf8NoBreakSpaceOfZeroWidth", &kUtf8, "\xEF\xBB\xBF", QStringLiteral("\uFEFF"), nullptr},
         EdgeCase{"MarkedUtf8NoBreakSpaceOfZeroWidth", &kUtf8WithMark, "\xEF\xBB\xBF", QStringLiteral("\uFEFF"),
                  nullptr},
-        EdgeCase{"MarkedUtf8WithAByteThatIsNot", &kUtf8WithMark, "\xD0\xB6\xFF\xD1\x91",
-                 QStringLiteral("ж\uFFFDё"), nullptr},
+        EdgeCase{"MarkedUtf8WithAByteThatIsNot", &kUtf8WithMark, "\xD0\xB6\xFF\xD1\x91", QStringLiteral("ж\uFFFDё"),
+                 nullptr},
         // A byte that is not UTF-8: the whole book is Windows-1251 after all.
         EdgeCase{"Windows1251AmongUtf8", &kUtf8, "\xE6\xB8", QStringLiteral("жё"), "windows-1251"},
         EdgeCase{"Utf16SurrogatePair", &kUtf16LeWithMark, "\x3D\xD8\xD6\xDC", QStringLiteral("\U0001F4D6"), nullptr},
         EdgeCase{"Utf16NoBreakSpaceOfZeroWidth", &kUtf16LeWithMark, "\xFF\xFE", QStringLiteral("\uFEFF"), nullptr},
-        EdgeCase{"UnmarkedUtf16LittleEndianSurrogatePair", &kUtf16Le, "\x3D\xD8\xD6\xDC",
-                 QStringLiteral("\U0001F4D6"), nullptr},
-        EdgeCase{"UnmarkedUtf16BigEndian", &kUtf16Be, QByteArray("\x04\x36\x04\x51", 4), QStringLiteral("жё"),
+        EdgeCase{"UnmarkedUtf16LittleEndianSurrogatePair", &kUtf16Le, "\x3D\xD8\xD6\xDC", QStringLiteral("\U0001F4D6"),
                  nullptr},
+        EdgeCase{"UnmarkedUtf16BigEndian", &kUtf16Be, QByteArray("\x04\x36\x04\x51", 4), QStringLiteral("жё"), nullptr},
         EdgeCase{"Windows1251", &kWindows1251, "\xE6\xB8", QStringLiteral("жё"), nullptr},
         EdgeCase{"Koi8R", &kKoi8R, "\xD6\xA3", QStringLiteral("жё"), nullptr},
         EdgeCase{"Cp866", &kCp866, "\xA6\xF1", QStringLiteral("жё"), nullptr}),
@@ -154,9 +155,59 @@ TEST(ChunkedDecoding, AMarkBehindTheBooksOwnIsLeftOut) {
             const QString read = ReadBook(QFile::encodeName(path).toStdString()).text;
             EXPECT_TRUE(read == ParseBook(book).text) << FirstDifference(read, ParseBook(book).text);
         }
-        const QString read = ReadBook(QFile::encodeName(WriteFileIn(folder, "Две метки.txt", bytes)).toStdString()).text;
+        const QString read =
+            ReadBook(QFile::encodeName(WriteFileIn(folder, "Две метки.txt", bytes)).toStdString()).text;
         const QString story = QtText(Story(*form), form->qtName);
         EXPECT_EQ(read, story + QStringLiteral("\uFEFF") + story);
+    }
+}
+
+// What Qt's decoder holds valid UTF-8 and what not, in the middle of a chunk at each offset
+// within a word of eight bytes, and across an edge: valid, the book is UTF-8; else it is
+// Windows-1251, one character a byte.
+TEST(ChunkedDecoding, UTF8IsWhatQtHoldsValid) {
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Книги по частям XXXXXX"));
+    struct Sequence {
+        QByteArray bytes;
+        bool valid;
+    };
+    const Sequence sequences[] = {
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xEF\xBF\xBE", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\xC0\xAF", false},
+        {"\xC1\xBF", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"\x80", false},
+        {"\xD0 ", false},
+        {"\xE2\x80 ", false},
+        {"\xD0\xB6\xB6", false},
+        {"\xF0\x9F\x93 ", false},
+    };
+    for (const Sequence& sequence : sequences) {
+        for (qsizetype at = kDecodeChunkSize / 2; at <= kDecodeChunkSize / 2 + 8; ++at) {
+            const qsizetype where = at == kDecodeChunkSize / 2 + 8 ? kDecodeChunkSize - 1 : at;
+            SCOPED_TRACE(sequence.bytes.toHex().toStdString() + " at " + std::to_string(where));
+            QByteArray bytes;
+            FillTo(bytes, kUtf8, where);
+            bytes += sequence.bytes;
+            FillTo(bytes, kUtf8, kBookBlockSize + kDecodeChunkSize);
+            ASSERT_EQ(QByteArrayView(bytes).isValidUtf8(), sequence.valid);
+            const QString path = WriteFileIn(folder, QStringLiteral("Повесть.txt"), bytes);
+            const QString read = ReadBook(QFile::encodeName(path).toStdString()).text;
+            const QString qt = QtText(bytes, sequence.valid ? "UTF-8" : "windows-1251");
+            EXPECT_TRUE(read == qt) << FirstDifference(read, qt);
+        }
     }
 }
 
@@ -183,7 +234,9 @@ TEST(ChunkedDecoding, ABookThatIsNotUtf8LateInTheFileIsReadInWindows1251) {
     EXPECT_TRUE(read.text.contains(QStringLiteral("\nконец\n")));
 }
 
-int ThreadsOfTheProcess() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int ThreadsOfTheProcess() {
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 // The threads that decode a book end with its reading.
 TEST(ChunkedDecoding, NoThreadOutlivesTheReading) {
