@@ -1,6 +1,7 @@
 #include "platform/WorkerPool.h"
 
 #include <sched.h>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -40,13 +41,14 @@ void WorkerPool::Run(int count, const std::function<void(int)>& part) {
         part_ = &part;
         count_ = count;
         next_.store(0);
-        busyWorkers_ = static_cast<int>(workers_.size());
+        done_ = 0;
         ++run_;
     }
     started_.notify_all();
     RunParts();
+    // A worker that wakes only when every part is taken is not waited for.
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return busyWorkers_ == 0; });
+    finished_.wait(lock, [this] { return done_ == count_ && activeWorkers_ == 0; });
     part_ = nullptr;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
@@ -59,23 +61,31 @@ void WorkerPool::Work() {
             started_.wait(lock, [&] { return stopping_ || run_ != seen; });
             if (stopping_) return;
             seen = run_;
+            if (next_.load() >= count_) continue;
+            ++activeWorkers_;
         }
         RunParts();
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (--busyWorkers_ == 0) finished_.notify_one();
+        --activeWorkers_;
+        if (done_ == count_ && activeWorkers_ == 0) finished_.notify_one();
     }
 }
 
 void WorkerPool::RunParts() {
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+    int ran = 0;
+    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
         try {
             (*part_)(i);
         } catch (...) {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (!error_) error_ = std::current_exception();
-            next_.store(count_);
+            // The parts not yet taken count as done, and are left out.
+            done_ += count_ - std::min(next_.exchange(count_), count_);
         }
     }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_ += ran;
+    if (done_ == count_ && activeWorkers_ == 0) finished_.notify_one();
 }
 
 }  // namespace platform

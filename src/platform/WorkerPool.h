@@ -42,8 +42,9 @@ private:
     const std::function<void(int)>* part_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};
-    int busyWorkers_ = 0;
-    unsigned run_ = 0;  // counts the calls of Run, for the workers to tell a new one
+    int done_ = 0;           // the parts of the run that have run
+    int activeWorkers_ = 0;  // the workers taking parts of the run
+    unsigned run_ = 0;       // counts the calls of Run, for the workers to tell a new one
     bool stopping_ = false;
     std::exception_ptr error_;
 };

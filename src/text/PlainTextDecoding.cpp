@@ -75,9 +75,9 @@ qsizetype CarryFrom(QByteArrayView block, PlainTextEncoding::Form form) {
     return block.size();
 }
 
-// A book is decoded on one thread for each half megabyte of it, up to the cores the process
-// may use: a small book on the calling thread alone.
-constexpr qint64 kBytesPerDecodingThread = qint64{512} * 1024;
+// A book is decoded on one thread for each megabyte of it, up to the cores the process may
+// use: a small book on the calling thread alone.
+constexpr qint64 kBytesPerDecodingThread = qint64{1024} * 1024;
 // The most bytes read at once into the text's buffer, and the block that the last bytes are
 // read in when too few are left to fit there.
 constexpr qsizetype kMostStagedBytes = qsizetype{8} * 1024 * 1024;
@@ -106,9 +106,9 @@ qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, q
 //
 // The bytes after the first block are read, in blocks on all the threads, straight into the
 // text's own buffer, beyond where their characters will go and not beyond where the rest of
-// the file surely reaches: the memory they take is the text's anyway, and no more is held
-// beside it. The buffer has room for the most characters the file's bytes can make; what is
-// never written to is never touched.
+// the text is to reach: the memory they take is the text's anyway, and no more is held
+// beside it (but for a book whose later text takes more bytes a character than all before). The buffer has room for the
+// most characters the file's bytes can make; what is never written to is never touched.
 std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
     platform::WorkerPool pool(
         static_cast<int>(std::clamp<qint64>(file.Size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
@@ -146,8 +146,13 @@ std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, 
         const auto stagedEnd = [&](qsizetype bytes) {
             return decoder.MostCharacters(carried + bytes) + 1 + (carried + bytes + 1) / 2;
         };
+        // How far the rest of the text is to reach: as far as the text so far went for as many
+        // bytes, less an eighth, and at least as far as the fewest characters the bytes make.
+        const qint64 reach =
+            std::max(decoder.FewestCharacters(left),
+                     consumed > 0 ? static_cast<qint64>(static_cast<double>(left) * written / consumed * 7 / 8) : 0);
         qsizetype wanted = static_cast<qsizetype>(std::min<qint64>(left, kMostStagedBytes));
-        while (wanted >= kTailBlockSize && stagedEnd(wanted) > decoder.FewestCharacters(left)) wanted /= 2;
+        while (wanted >= kTailBlockSize && stagedEnd(wanted) > reach) wanted /= 2;
         char* bytes = nullptr;
         if (wanted >= kTailBlockSize) {
             const qsizetype stage = written + decoder.MostCharacters(carried + wanted) + 1;
