@@ -57,23 +57,6 @@ BookFileReader::BookFileReader(const std::string& pathBytes)
 
 BookFileReader::~BookFileReader() { ::close(fd_); }
 
-qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
-    qsizetype filled = 0;
-    while (filled < most) {
-        const ssize_t count = ::read(fd_, out + filled, static_cast<size_t>(most - filled));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            ThrowReadError(path_, SystemErrorText(errno));
-        }
-        if (count == 0) break;
-        filled += count;
-        // The file grew while it was read.
-        if (read_ + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
-    }
-    read_ += filled;
-    return filled;
-}
-
 qsizetype BookFileReader::ReadAt(qint64 offset, char* out, qsizetype most) const {
     qsizetype filled = 0;
     while (filled < most) {
@@ -84,8 +67,15 @@ qsizetype BookFileReader::ReadAt(qint64 offset, char* out, qsizetype most) const
         }
         if (count == 0) break;
         filled += count;
+        // The file grew while it was read.
         if (offset + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
     }
+    return filled;
+}
+
+qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
+    const qsizetype filled = ReadAt(read_, out, most);
+    read_ += filled;
     return filled;
 }
 
@@ -108,9 +98,6 @@ QByteArray BookFileReader::ReadRest() {
     return bytes;
 }
 
-void BookFileReader::Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowReadError(path_, SystemErrorText(errno));
-    read_ = 0;
-}
+void BookFileReader::Rewind() { read_ = 0; }
 
 QByteArray ReadBookFile(const std::string& pathBytes) { return BookFileReader(pathBytes).ReadRest(); }
