@@ -1,4 +1,5 @@
 #include "BookTextTesting.h"
+#include "FailingReads.h"
 #include "QStringPrinting.h"
 #include "ViewerTesting.h"
 #include "text/ChunkedDecoding.h"
@@ -11,6 +12,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -232,6 +234,31 @@ TEST(ChunkedDecoding, ABookThatIsNotUtf8LateInTheFileIsReadInWindows1251) {
     const BookText read = ReadBook(QFile::encodeName(path).toStdString());
     EXPECT_TRUE(read.text == qt) << FirstDifference(read.text, qt);
     EXPECT_TRUE(read.text.contains(QStringLiteral("\nконец\n")));
+}
+
+// A read that fails in the middle of a long book, on whichever thread it is: the system's
+// reason in the message, and the book shown before stays.
+TEST(ChunkedDecoding, AReadThatFailsInTheMiddleOfTheBookIsReported) {
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Книги по частям XXXXXX"));
+    QByteArray bytes;
+    FillTo(bytes, kUtf8, kBookSize);
+    const QString path = WriteFileIn(folder, QStringLiteral("Повесть на плохом диске.txt"), bytes);
+    BookViewer viewer;
+    viewer.SetTextFont(TestFont());
+    viewer.resize(600, 400);
+    viewer.LoadFromFile(WriteFileIn(folder, QStringLiteral("старая.txt"), "Старая книга\nвторая строка\n"));
+
+    std::string message;
+    FailReadsFrom(kBookSize / 2, EIO);
+    try {
+        viewer.LoadFromFile(path);
+    } catch (const BookLoadError& error) {
+        message = error.what();
+    }
+    FailReadsFrom(-1, 0);
+    EXPECT_EQ(QString::fromStdString(message), "Не удалось прочитать файл «" + path + "»: Ошибка ввода-вывода");
+    EXPECT_EQ(viewer.LineCount(), 2);
+    EXPECT_EQ(viewer.LineText(0), QStringLiteral("Старая книга"));
 }
 
 int ThreadsOfTheProcess() {
