@@ -1,6 +1,5 @@
 #include "text/ChunkedDecoding.h"
 
-#include <QtAlgorithms>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +31,9 @@ Utf8Word ClassesOf(const unsigned char* in) {
     const uint64_t overlong = leads & ~((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7F7F7F7F7F7F7F7Fu) & kHighBits;
     return {bit7 & ~bit6, leads & ~overlong, (bit7 & bit6 & bit5) | overlong};
 }
+
+// How many bytes of a word are marked: their bits 7 summed into the top byte.
+int MarkedBytes(uint64_t marks) { return static_cast<int>(((marks >> 7) * 0x0101010101010101u) >> 56); }
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -82,7 +84,7 @@ qsizetype Utf16LengthOfUtf8(QByteArrayView bytes) {
         if (word.others == 0) {
             // Each continuation right behind a two-byte lead, and only there.
             if (word.continuations != ((word.twoByteLeads << 8) | pendingLead)) return -1;
-            units += kWordBytes - qPopulationCount(word.continuations);
+            units += kWordBytes - MarkedBytes(word.continuations);
             pendingLead = word.twoByteLeads >> 56;
             i += kWordBytes;
             continue;
@@ -126,7 +128,7 @@ void DecodeValidUtf8(QByteArrayView bytes, QChar* out) {
     const qsizetype size = bytes.size();
     char16_t* next = reinterpret_cast<char16_t*>(out);
     for (qsizetype i = 0; i < size;) {
-        if (i + kWordBytes <= size && (qFromLittleEndian<uint64_t>(in + i) & kHighBits) == 0) {
+        if (in[i] < 0x80 && i + kWordBytes <= size && (qFromLittleEndian<uint64_t>(in + i) & kHighBits) == 0) {
             for (int k = 0; k < kWordBytes; ++k) next[k] = in[i + k];
             i += kWordBytes, next += kWordBytes;
         } else {
