@@ -15,6 +15,7 @@ int UsableCoreCount() {
 }
 
 WorkerPool::WorkerPool(int threads) {
+    workers_.reserve(static_cast<size_t>(std::max(threads - 1, 0)));
     try {
         for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {

@@ -3,17 +3,14 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int kLongestUtf8Sequence = 4;
-
 // UTF-8 eight bytes at a time: the bytes of a word that are continuations, leads of two
 // bytes (C2..DF), or anything else but ASCII (C0, C1, leads of three and four bytes, bytes
 // that never occur), each marked by bit 7 of its byte. Words of ASCII and two-byte characters,
-// as Cyrillic text is, are checked and decoded without a branch on each byte.
+// as Cyrillic text is, are checked without a branch on each byte.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr int kWordBytes = 8;
 
@@ -137,11 +134,12 @@ void DecodeValidUtf8(QByteArrayView bytes, QChar* out) {
     }
 }
 
-// The byte-order mark of a Unicode encoding, as its bytes.
+// The byte-order mark of a Unicode encoding.
 QByteArrayView EncodingMark(QStringConverter::Encoding encoding) {
-    if (encoding == QStringConverter::Utf16LE) return "\xFF\xFE";
-    if (encoding == QStringConverter::Utf16BE) return "\xFE\xFF";
-    return "\xEF\xBB\xBF";
+    using Form = PlainTextEncoding::Form;
+    if (encoding == QStringConverter::Utf16LE) return ByteOrderMark(Form::Utf16LeWithBom);
+    if (encoding == QStringConverter::Utf16BE) return ByteOrderMark(Form::Utf16BeWithBom);
+    return ByteOrderMark(Form::Utf8WithBom);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "platform/WorkerPool.h"
 #include "text/PlainTextDecoding.h"
 
+// The most bytes a character takes in UTF-8.
+constexpr int kLongestUtf8Sequence = 4;
+
 // Where the chunks of a piece are cut: at every multiple of this size from the piece's
 // start, moved back to the start of the character it would split.
 constexpr qsizetype kDecodeChunkSize = qsizetype{64} * 1024;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <vector>
 #include <type_traits>
+#include <vector>
 #include <uchardet/uchardet.h>
 
 namespace {
@@ -23,7 +23,6 @@ constexpr qsizetype kDetectionSampleSize = 16 * 1024;
 // How much of a book without a byte-order mark is checked for UTF-8 before the whole of it
 // is decoded as UTF-8: a single-byte book fails the check within its first words.
 constexpr qsizetype kUtf8ProbeSize = 64 * 1024;
-constexpr int kLongestUtf8Sequence = 4;
 // UTF-16 without a mark: how much is looked at, the high bytes of Latin and Cyrillic
 // letters, and the share of the characters (one in twenty) that may be neither, or have a
 // zero low byte.
@@ -107,8 +106,9 @@ qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, q
 // The bytes after the first block are read, in blocks on all the threads, straight into the
 // text's own buffer, beyond where their characters will go and not beyond where the rest of
 // the text is to reach: the memory they take is the text's anyway, and no more is held
-// beside it (but for a book whose later text takes more bytes a character than all before). The buffer has room for the
-// most characters the file's bytes can make; what is never written to is never touched.
+// beside it (but for a book whose later text takes more bytes a character than all before).
+// The buffer has room for the most characters the file's bytes can make; what is never
+// written to is never touched.
 std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
     platform::WorkerPool pool(
         static_cast<int>(std::clamp<qint64>(file.Size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
