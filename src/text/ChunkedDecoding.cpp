@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -205,10 +206,14 @@ std::optional<qsizetype> ChunkedDecoder::Decode(QByteArrayView piece, bool last,
     const auto endsBook = [&](int k) { return last && k == chunks - 1; };
 
     // Each chunk's length, then where it goes: the lengths summed before it.
+    const auto run = [&](const std::function<void(int)>& part) {
+        if (piece.size() >= kParallelPieceSize) return pool_.Run(chunks, part);
+        for (int k = 0; k < chunks; ++k) part(k);
+    };
     std::vector<qsizetype> places(static_cast<size_t>(chunks) + 1, 0);
-    pool_.Run(chunks, [&](int k) { places[k + 1] = Count(chunk(k), endsBook(k)); });
+    run([&](int k) { places[k + 1] = Count(chunk(k), endsBook(k)); });
     if (std::find(places.begin(), places.end(), -1) != places.end()) return std::nullopt;
     for (int k = 0; k < chunks; ++k) places[k + 1] += places[k];
-    pool_.Run(chunks, [&](int k) { DecodeChunk(chunk(k), endsBook(k), out + places[k]); });
+    run([&](int k) { DecodeChunk(chunk(k), endsBook(k), out + places[k]); });
     return places.back();
 }

@@ -17,6 +17,10 @@ constexpr int kLongestUtf8Sequence = 4;
 // start, moved back to the start of the character it would split.
 constexpr qsizetype kDecodeChunkSize = qsizetype{64} * 1024;
 
+// A piece shorter than this is decoded on the calling thread alone: for so little, waking
+// the pool's threads costs about what they save.
+constexpr qsizetype kParallelPieceSize = qsizetype{1024} * 1024;
+
 class ChunkedDecoder {
 public:
     // The encoding is Utf8, Utf8WithBom, one of the UTF-16 forms or SingleByte.

@@ -82,11 +82,12 @@ constexpr qint64 kBytesPerDecodingThread = qint64{1024} * 1024;
 constexpr qsizetype kMostStagedBytes = qsizetype{8} * 1024 * 1024;
 constexpr qsizetype kTailBlockSize = kDecodeChunkSize;
 
-// Reads wanted bytes of the file from offset on into out, in blocks on the pool's threads:
-// how many were read, fewer only at the file's end. What follows a block that came short is
-// left for the next reading: the file ended there when it was read.
+// Reads wanted bytes of the file from offset on into out, in blocks on the pool's threads
+// (a piece too short for them on the calling thread): how many were read, fewer only at the file's end. What follows a
+// block that came short is left for the next reading: the file ended there when it was read.
 qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, qsizetype wanted,
                          platform::WorkerPool& pool) {
+    if (wanted < kParallelPieceSize) return file.ReadAt(offset, out, wanted);
     const auto blockSize = [&](int k) { return std::min(kBookBlockSize, wanted - k * kBookBlockSize); };
     std::vector<qsizetype> read(static_cast<size_t>((wanted + kBookBlockSize - 1) / kBookBlockSize));
     pool.Run(static_cast<int>(read.size()), [&](int k) {
