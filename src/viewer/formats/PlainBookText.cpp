@@ -62,11 +62,15 @@ BookText PlainBookText(QString text) {
 
     std::vector<PartBreaks> breaks(static_cast<size_t>(parts));
     pool.Run(parts, [&](int k) {
-        PartBreaks& found = breaks[static_cast<size_t>(k)];
-        for (int32_t i = partStart(k); i < partStart(k + 1); ++i) {
-            if (characters[i] == u'\n') ++found.feeds, found.lastFeed = i;
+        PartBreaks found;
+        const int32_t begin = partStart(k), end = partStart(k + 1);
+        for (int32_t i = begin; i < end; ++i) {
+            found.feeds += characters[i] == u'\n';
             found.carriageReturn |= characters[i] == u'\r';
         }
+        for (int32_t i = end - 1; found.feeds > 0 && found.lastFeed < 0; --i)
+            if (characters[i] == u'\n') found.lastFeed = i;
+        breaks[static_cast<size_t>(k)] = found;
     });
     if (std::any_of(breaks.begin(), breaks.end(), [](const PartBreaks& found) { return found.carriageReturn; }))
         return SplitInOnePass(std::move(text));
@@ -87,7 +91,7 @@ BookText PlainBookText(QString text) {
     pool.Run(parts, [&](int k) {
         Paragraph* out = book.paragraphs.data() + firstParagraph[k];
         int32_t start = feedBefore[k] + 1;
-        for (int32_t i = partStart(k); i < partStart(k + 1); ++i) {
+        for (int32_t i = partStart(k), end = partStart(k + 1); i < end; ++i) {
             if (characters[i] != u'\n') continue;
             *out++ = {start, i - start};
             start = i + 1;
