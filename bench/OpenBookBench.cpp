@@ -19,7 +19,9 @@
 // taskset). With --floor it times the whole open of the Zipf books against the least an
 // open can do: reading the file and decoding it on one thread with QStringDecoder (its
 // target depends on the cores the process may use, which it prints; run it also under
-// taskset). With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
+// taskset). With --reading it times the reading of the same books as the viewer reads them
+// (read, decoded on the usable cores, split into paragraphs) against the same floor, without
+// a target. With --memory BOOK it prints the extra peak memory of opening BOOK (run it in
 // a process of its own) against the decoded text's size in UTF-16 plus the tables of its
 // paragraphs and display lines.
 
@@ -291,6 +293,23 @@ void CompareWithFloor(const QString& books, int runs) {
                        book.held ? target : kNoTarget);
             std::printf("            lines: ours %d\n", viewer.LineCount());
         }
+    }
+}
+
+// The reading of each Zipf book as the viewer reads it (its file read and decoded on the
+// usable cores, then split into paragraphs) against reading it whole and decoding it on one
+// thread, the two in turn in every run; no target, the decoding's own share of the open.
+void CompareReadingWithFloor(const QString& books, int runs) {
+    std::printf("on %d usable cores, the reading against reading and decoding on one thread:\n", UsableCores());
+    for (const FloorBook& book : kFloorBooks) {
+        const std::string path = QFile::encodeName(PathOf(books, book.file)).toStdString();
+        std::vector<double> reads, floors;
+        for (int run = 0; run < runs; ++run) {
+            reads.push_back(MedianMilliseconds(1, [&] { ReadBook(path); }));
+            floors.push_back(MedianMilliseconds(1, [&] { ReadAndDecode(PathOf(books, book.file), book.encoding); }));
+        }
+        std::printf("  %-26s read %7.1f ms, read+decode on one thread %7.1f ms   ratio %.2f\n", book.name,
+                    Median(reads), Median(floors), MedianRatio(reads, floors));
     }
 }
 
@@ -582,13 +601,15 @@ int main(int argc, char** argv) {
     const bool shapes = argc > 1 && std::strcmp(argv[1], "--shapes") == 0;
     const bool realText = argc > 1 && std::strcmp(argv[1], "--real-text") == 0;
     const bool againstFloor = argc > 1 && std::strcmp(argv[1], "--floor") == 0;
-    const bool option = twoCores || shapes || realText || againstFloor;
+    const bool reading = argc > 1 && std::strcmp(argv[1], "--reading") == 0;
+    const bool option = twoCores || shapes || realText || againstFloor || reading;
     if (argc < 2 + (option ? 1 : 0)) {
         std::fprintf(stderr,
                      "usage: %s BOOKS_DIRECTORY [RUNS]\n       %s --two-cores BOOKS_DIRECTORY [RUNS]\n"
                      "       %s --shapes BOOKS_DIRECTORY [RUNS]\n       %s --real-text BOOKS_DIRECTORY [RUNS]\n"
-                     "       %s --floor BOOKS_DIRECTORY [RUNS]\n       %s --memory BOOK WARM_UP_BOOK TARGET\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     "       %s --floor BOOKS_DIRECTORY [RUNS]\n       %s --reading BOOKS_DIRECTORY [RUNS]\n"
+                     "       %s --memory BOOK WARM_UP_BOOK TARGET\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const int first = option ? 2 : 1;
@@ -606,6 +627,10 @@ int main(int argc, char** argv) {
     }
     if (againstFloor) {
         CompareWithFloor(books, runs);
+        return 0;
+    }
+    if (reading) {
+        CompareReadingWithFloor(books, runs);
         return 0;
     }
     const QString zipf = DecodePlainText(ReadBookFile(PathOf(books, kBooks3[1].file)));

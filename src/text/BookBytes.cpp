@@ -57,10 +57,10 @@ BookFileReader::BookFileReader(const std::string& pathBytes)
 
 BookFileReader::~BookFileReader() { ::close(fd_); }
 
-qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
+qsizetype BookFileReader::ReadAt(qint64 offset, char* out, qsizetype most) const {
     qsizetype filled = 0;
     while (filled < most) {
-        const ssize_t count = ::read(fd_, out + filled, static_cast<size_t>(most - filled));
+        const ssize_t count = ::pread(fd_, out + filled, static_cast<size_t>(most - filled), offset + filled);
         if (count < 0) {
             if (errno == EINTR) continue;
             ThrowReadError(path_, SystemErrorText(errno));
@@ -68,8 +68,13 @@ qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
         if (count == 0) break;
         filled += count;
         // The file grew while it was read.
-        if (read_ + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
+        if (offset + filled > kMaxBookSize) ThrowReadError(path_, SystemErrorText(EFBIG));
     }
+    return filled;
+}
+
+qsizetype BookFileReader::ReadInto(char* out, qsizetype most) {
+    const qsizetype filled = ReadAt(read_, out, most);
     read_ += filled;
     return filled;
 }
@@ -93,9 +98,6 @@ QByteArray BookFileReader::ReadRest() {
     return bytes;
 }
 
-void BookFileReader::Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowReadError(path_, SystemErrorText(errno));
-    read_ = 0;
-}
+void BookFileReader::Rewind() { read_ = 0; }
 
 QByteArray ReadBookFile(const std::string& pathBytes) { return BookFileReader(pathBytes).ReadRest(); }

@@ -33,6 +33,10 @@ public:
     qsizetype ReadInto(char* out, qsizetype most);
     // The same as bytes of their own.
     QByteArray Read(qsizetype most);
+    // Reads the bytes from offset on into out, at most most of them and fewer only at the
+    // file's end, without moving on from where the reading is; gives how many. Threads may
+    // call it at once.
+    qsizetype ReadAt(qint64 offset, char* out, qsizetype most) const;
     // The rest of the file.
     QByteArray ReadRest();
     // Reads from the start again.

@@ -137,6 +137,12 @@ QString DecodeSingleByte(QByteArrayView bytes, const SingleByteCodePage& page) {
 }
 
 QChar* DecodeSingleByteInto(QByteArrayView bytes, const SingleByteCodePage& page, QChar* out) {
-    for (const char byte : bytes) *out++ = DecodeByte(static_cast<unsigned char>(byte), page);
-    return out;
+    // Every byte through one table of the whole page, with no branch on the byte.
+    std::array<char16_t, 256> characters{};
+    for (int byte = 0; byte < 0x80; ++byte) characters[byte] = static_cast<char16_t>(byte);
+    std::copy(page.upperHalf->begin(), page.upperHalf->end(), characters.begin() + 0x80);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out);
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) begin[i] = characters[in[i]];
+    return out + bytes.size();
 }

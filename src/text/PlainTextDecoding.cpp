@@ -1,12 +1,15 @@
 #include "text/PlainTextDecoding.h"
 
+#include "platform/WorkerPool.h"
 #include "text/BookBytes.h"
+#include "text/ChunkedDecoding.h"
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <memory>
 #include <type_traits>
+#include <vector>
 #include <uchardet/uchardet.h>
 
 namespace {
@@ -20,7 +23,6 @@ constexpr qsizetype kDetectionSampleSize = 16 * 1024;
 // How much of a book without a byte-order mark is checked for UTF-8 before the whole of it
 // is decoded as UTF-8: a single-byte book fails the check within its first words.
 constexpr qsizetype kUtf8ProbeSize = 64 * 1024;
-constexpr int kLongestUtf8Sequence = 4;
 // UTF-16 without a mark: how much is looked at, the high bytes of Latin and Cyrillic
 // letters, and the share of the characters (one in twenty) that may be neither, or have a
 // zero low byte.
@@ -61,7 +63,7 @@ bool StartsAsUtf8(QByteArrayView bytes) {
     return bytes.first(end).isValidUtf8();
 }
 
-// Where a block of text in the form is cut, the rest carried over to the next block, so
+// Where a piece of text in the form is cut, the rest carried over to the next piece, so
 // that no character is split: before the last character that begins in the last four bytes
 // in UTF-8, at an even offset in UTF-16.
 qsizetype CarryFrom(QByteArrayView block, PlainTextEncoding::Form form) {
@@ -72,54 +74,109 @@ qsizetype CarryFrom(QByteArrayView block, PlainTextEncoding::Form form) {
     return block.size();
 }
 
-// The text of the file in the encoding, decoded block by block from first, the block just
-// read, into one buffer; nothing when stopAtError and bytes not valid in the encoding are met.
-std::optional<QString> DecodeBlocks(BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding,
-                                    bool stopAtError) {
-    using Flag = QStringConverter::Flag;
-    const bool singleByte = encoding.form == PlainTextEncoding::Form::SingleByte;
-    const QStringConverter::Encoding unicode = UnicodeEncodingOf(encoding.form);
-    // A decoder leaves out a byte-order mark at the start of each block: only the first
-    // block's is the text's; the decoder of the others keeps it as the character it is.
-    QStringDecoder firstDecoder(unicode, Flag::Stateless);
-    QStringDecoder restDecoder(unicode, Flag::Stateless | Flag::ConvertInitialBom);
-    QString text;
-    // No more characters than bytes (half as many in UTF-16), and the room a decoder asks
-    // for beyond them: the text is never moved to a larger buffer, and what is not written
-    // to is never touched.
-    constexpr qsizetype kDecoderSlack = 16;
-    text.reserve((unicode == QStringConverter::Utf8 ? file.Size() : file.Size() / 2) + kDecoderSlack);
-    QByteArray block = std::move(first);
-    qsizetype from = std::min(block.size(), ByteOrderMark(encoding.form).size());
-    bool started = false;
-    for (bool last = false;; from = 0) {
-        const qsizetype cut = last ? block.size() : std::max(from, CarryFrom(block, encoding.form));
-        const QByteArrayView piece = QByteArrayView(block).sliced(from, cut - from);
-        const qsizetype written = text.size();
-        if (singleByte) {
-            text.resize(written + piece.size());
-            DecodeSingleByteInto(piece, PageOf(encoding), text.data() + written);
-        } else if (!piece.isEmpty()) {
-            QStringDecoder& decoder = started ? restDecoder : firstDecoder;
-            started = true;
-            // A last byte of UTF-16 without its pair is one U+FFFD, as in the whole text's
-            // decoding (the decoder drops it when it comes alone).
-            const bool oddByte = last && unicode != QStringConverter::Utf8 && piece.size() % 2 != 0;
-            const QByteArrayView pairs = oddByte ? piece.chopped(1) : piece;
-            text.resize(written + decoder.requiredSpace(pairs.size()) + 1);
-            QChar* end = decoder.appendToBuffer(text.data() + written, pairs);
-            if (oddByte) *end++ = QChar::ReplacementCharacter;
-            text.resize(end - text.constData());
-            if (stopAtError && decoder.hasError()) return std::nullopt;
-        }
-        if (last) break;
-        // What the cut left moves to the front, and the next block is read behind it.
-        const qsizetype carried = block.size() - cut;
-        std::memmove(block.data(), block.constData() + cut, static_cast<size_t>(carried));
-        block.resize(carried + kBookBlockSize);
-        block.truncate(carried + file.ReadInto(block.data() + carried, kBookBlockSize));
-        last = block.size() == carried;
+// A book is decoded on one thread for each megabyte of it, up to the cores the process may
+// use: a small book on the calling thread alone.
+constexpr qint64 kBytesPerDecodingThread = qint64{1024} * 1024;
+// The most bytes read at once into the text's buffer, and the block that the last bytes are
+// read in when too few are left to fit there.
+constexpr qsizetype kMostStagedBytes = qsizetype{8} * 1024 * 1024;
+constexpr qsizetype kTailBlockSize = kDecodeChunkSize;
+
+// Reads wanted bytes of the file from offset on into out, in blocks on the pool's threads
+// (a piece too short for them on the calling thread): how many were read, fewer only at the file's end. What follows a
+// block that came short is left for the next reading: the file ended there when it was read.
+qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, qsizetype wanted,
+                         platform::WorkerPool& pool) {
+    if (wanted < kParallelPieceSize) return file.ReadAt(offset, out, wanted);
+    const auto blockSize = [&](int k) { return std::min(kBookBlockSize, wanted - k * kBookBlockSize); };
+    std::vector<qsizetype> read(static_cast<size_t>((wanted + kBookBlockSize - 1) / kBookBlockSize));
+    pool.Run(static_cast<int>(read.size()), [&](int k) {
+        read[k] = file.ReadAt(offset + k * kBookBlockSize, out + k * kBookBlockSize, blockSize(k));
+    });
+    qsizetype total = 0;
+    for (int k = 0; k < static_cast<int>(read.size()); ++k) {
+        total += read[k];
+        if (read[k] < blockSize(k)) break;
     }
+    return total;
+}
+
+// The text of the file in the encoding, decoded piece by piece from first, the block just
+// read; nothing when the encoding is UTF-8 and bytes not valid in it are met.
+//
+// The bytes after the first block are read, in blocks on all the threads, straight into the
+// text's own buffer, beyond where their characters will go and not beyond where the rest of
+// the text is to reach: the memory they take is the text's anyway, and no more is held
+// beside it (but for a book whose later text takes more bytes a character than all before).
+// The buffer has room for the most characters the file's bytes can make; what is never
+// written to is never touched.
+std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
+    platform::WorkerPool pool(
+        static_cast<int>(std::clamp<qint64>(file.Size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
+    ChunkedDecoder decoder(encoding, pool);
+    QString text;
+    qsizetype written = 0;
+    const auto makeRoom = [&](qsizetype characters) {
+        if (characters <= text.size()) return;
+        text.resize(written);
+        text.reserve(std::max(characters, written + written / 2));
+        text.resize(text.capacity());
+    };
+    // Decodes a piece to the end of the text, which has room for it.
+    const auto decode = [&](QByteArrayView piece, bool last) {
+        const std::optional<qsizetype> characters = decoder.Decode(piece, last, text.data() + written);
+        if (characters) written += *characters;
+        return characters.has_value();
+    };
+    makeRoom(decoder.MostCharacters(static_cast<qsizetype>(file.Size())) + 1);
+
+    const qsizetype from = std::min(first.size(), ByteOrderMark(encoding.form).size());
+    const qsizetype firstCut = std::max(from, CarryFrom(first, encoding.form));
+    makeRoom(decoder.MostCharacters(firstCut - from));
+    if (!decode(QByteArrayView(first).sliced(from, firstCut - from), false)) return std::nullopt;
+    std::array<char, kLongestUtf8Sequence> carry{};
+    qsizetype carried = first.size() - firstCut;
+    std::copy(first.cbegin() + firstCut, first.cend(), carry.begin());
+    qint64 consumed = first.size();
+    first = QByteArray();
+
+    QByteArray tail;
+    for (;;) {
+        const qint64 left = std::max<qint64>(file.Size() - consumed, 0);
+        // The characters of the bytes read go before them, a terminating zero between.
+        const auto stagedEnd = [&](qsizetype bytes) {
+            return decoder.MostCharacters(carried + bytes) + 1 + (carried + bytes + 1) / 2;
+        };
+        // How far the rest of the text is to reach: as far as the text so far went for as many
+        // bytes, less an eighth, and at least as far as the fewest characters the bytes make.
+        const qint64 reach =
+            std::max(decoder.FewestCharacters(left),
+                     consumed > 0 ? static_cast<qint64>(static_cast<double>(left) * written / consumed * 7 / 8) : 0);
+        qsizetype wanted = static_cast<qsizetype>(std::min<qint64>(left, kMostStagedBytes));
+        while (wanted >= kTailBlockSize && stagedEnd(wanted) > reach) wanted /= 2;
+        char* bytes = nullptr;
+        if (wanted >= kTailBlockSize) {
+            const qsizetype stage = written + decoder.MostCharacters(carried + wanted) + 1;
+            makeRoom(written + stagedEnd(wanted));
+            bytes = reinterpret_cast<char*>(text.data() + stage);
+        } else {
+            wanted = kTailBlockSize;
+            makeRoom(written + decoder.MostCharacters(carried + wanted));
+            tail.resize(carried + wanted);
+            bytes = tail.data();
+        }
+        std::copy(carry.cbegin(), carry.cbegin() + carried, bytes);
+        const qsizetype read = ReadInParallel(file, consumed, bytes + carried, wanted, pool);
+        consumed += read;
+        const bool last = read == 0;
+        const QByteArrayView piece(bytes, carried + read);
+        const qsizetype cut = last ? piece.size() : CarryFrom(piece, encoding.form);
+        if (!decode(piece.first(cut), last)) return std::nullopt;
+        if (last) break;
+        carried = piece.size() - cut;
+        std::copy(piece.cbegin() + cut, piece.cend(), carry.begin());
+    }
+    text.resize(written);
     return text;
 }
 
@@ -199,18 +256,16 @@ QString DecodePlainTextFile(BookFileReader& file, QByteArray first) {
     using Form = PlainTextEncoding::Form;
     if (!first.startsWith(kUtf8Bom) && !UnmarkedUtf16Form(first) && StartsAsUtf8(first)) {
         const qsizetype firstSize = first.size();
-        if (std::optional<QString> text = DecodeBlocks(file, std::move(first), {Form::Utf8}, true))
-            return *std::move(text);
+        if (std::optional<QString> text = DecodeFile(file, std::move(first), {Form::Utf8})) return *std::move(text);
         file.Rewind();
         first = file.Read(firstSize);
         const PlainTextEncoding encoding{Form::SingleByte, &DetectSingleBytePage(first)};
-        return *DecodeBlocks(file, std::move(first), encoding, false);
+        return *DecodeFile(file, std::move(first), encoding);
     }
     const PlainTextEncoding encoding = DetectPlainTextEncoding(first);
-    // Bytes not valid in UTF-8 come out as the whole text's decoder makes them, which blocks
+    // Bytes not valid in UTF-8 come out as the whole text's decoder makes them, which chunks
     // decoded apart need not match.
-    const bool whole = encoding.form == Form::Utf8WithBom;
-    if (std::optional<QString> text = DecodeBlocks(file, std::move(first), encoding, whole)) return *std::move(text);
+    if (std::optional<QString> text = DecodeFile(file, std::move(first), encoding)) return *std::move(text);
     file.Rewind();
     return DecodePlainText(file.ReadRest(), encoding);
 }

@@ -39,8 +39,9 @@ QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
 // are not valid in it come out as U+FFFD.
 QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding);
 QString DecodePlainText(QByteArrayView bytes);
-// The text of a plain-text book read from its file block by block (kBookBlockSize), its
-// first block already read into first: the same text as DecodePlainText of the
-// whole file, without the file's bytes held whole beside it. A book marked as UTF-8 that holds
-// bytes not valid in it is the one exception: it is read again whole and decoded so.
+// The text of a plain-text book read from its file piece by piece, its first block
+// (kBookBlockSize) already read into first, and decoded in chunks on the usable cores: the
+// same text as DecodePlainText of the whole file, without the file's bytes held whole beside
+// it. A book marked as UTF-8 that holds bytes not valid in it is the one exception: it is
+// read again whole and decoded so.
 QString DecodePlainTextFile(BookFileReader& file, QByteArray first);

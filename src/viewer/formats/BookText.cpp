@@ -33,29 +33,3 @@ std::pair<const InlinePicture*, const InlinePicture*> InlinePicturesIn(const Boo
     const InlinePicture* const first = std::lower_bound(begin, end, from, before);
     return {first, std::lower_bound(first, end, to, before)};
 }
-
-BookText PlainBookText(QString text) {
-    BookText book;
-    // Every break becomes one '\n' in place: the text only ever shrinks behind the reading.
-    QChar* const begin = text.data();
-    const QChar* const end = begin + text.size();
-    QChar* out = begin;
-    int32_t paragraphStart = 0;
-    for (const QChar* in = begin; in < end; ++in) {
-        QChar c = *in;
-        if (c == u'\r') {
-            if (in + 1 < end && in[1] == u'\n') ++in;
-            c = u'\n';
-        }
-        if (c == u'\n') {
-            const int32_t position = static_cast<int32_t>(out - begin);
-            book.paragraphs.push_back({paragraphStart, position - paragraphStart});
-            paragraphStart = position + 1;
-        }
-        *out++ = c;
-    }
-    text.truncate(out - begin);
-    book.paragraphs.push_back({paragraphStart, static_cast<int32_t>(text.size()) - paragraphStart});
-    book.text = std::move(text);
-    return book;
-}
