@@ -26,6 +26,7 @@
 // paragraphs and display lines.
 
 #include "OpenInTurn.h"
+#include "platform/WorkerPool.h"
 #include "viewer/formats/BookFile.h"
 #include "viewer/layout/BookDocument.h"
 #include "viewer/widget/BookViewer.h"
@@ -47,7 +48,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sched.h>
 #include <sys/resource.h>
 #include <vector>
 #include "Timing.h"
@@ -256,12 +256,6 @@ constexpr int kManyCores = 8;
 constexpr double kManyCoresFloorTarget = 1.0;
 constexpr double kTwoCoresFloorTarget = 1.8;
 
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 // Reads the file whole and decodes it on this thread: what any open of it has to do.
 qsizetype ReadAndDecode(const QString& path, const char* encoding) {
     QFile file(path);
@@ -274,7 +268,7 @@ qsizetype ReadAndDecode(const QString& path, const char* encoding) {
 
 // Each Zipf book's open against reading and decoding it, the two in turn in every run.
 void CompareWithFloor(const QString& books, int runs) {
-    const int cores = UsableCores();
+    const int cores = platform::UsableCoreCount();
     const double target = cores >= kManyCores ? kManyCoresFloorTarget : cores <= 2 ? kTwoCoresFloorTarget : kNoTarget;
     std::printf("on %d usable cores, against reading and decoding on one thread:\n", cores);
     for (const int width : kWidths) {
@@ -300,7 +294,8 @@ void CompareWithFloor(const QString& books, int runs) {
 // usable cores, then split into paragraphs) against reading it whole and decoding it on one
 // thread, the two in turn in every run; no target, the decoding's own share of the open.
 void CompareReadingWithFloor(const QString& books, int runs) {
-    std::printf("on %d usable cores, the reading against reading and decoding on one thread:\n", UsableCores());
+    std::printf("on %d usable cores, the reading against reading and decoding on one thread:\n",
+                platform::UsableCoreCount());
     for (const FloorBook& book : kFloorBooks) {
         const std::string path = QFile::encodeName(PathOf(books, book.file)).toStdString();
         std::vector<double> reads, floors;

@@ -2,8 +2,8 @@
 
 #include <sched.h>
 #include <algorithm>
+#include <atomic>
 #include <system_error>
-#include <utility>
 
 namespace platform {
 
@@ -16,10 +16,12 @@ int UsableCoreCount() {
 
 WorkerPool::WorkerPool(int threads) {
     workers_.reserve(static_cast<size_t>(std::max(threads - 1, 0)));
-    try {
-        for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-        // The threads started so far do the work.
+    for (int worker = 1; worker < threads; ++worker) {
+        try {
+            workers_.emplace_back([this, worker] { Serve(worker); });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the work is shared among fewer
+        }
     }
 }
 
@@ -32,61 +34,71 @@ WorkerPool::~WorkerPool() {
     for (std::thread& worker : workers_) worker.join();
 }
 
+void WorkerPool::RunOnEach(const std::function<void(int worker)>& task) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        task_ = &task;
+        failure_ = nullptr;
+        open_ = true;
+        ++generation_;
+    }
+    started_.notify_all();
+    std::exception_ptr own;
+    try {
+        task(0);
+    } catch (...) {
+        own = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
+    // The threads on the task use what it refers to until they are done.
+    finished_.wait(lock, [this] { return running_ == 0; });
+    task_ = nullptr;
+    if (own) std::rethrow_exception(own);
+    if (failure_) std::rethrow_exception(failure_);
+}
+
 void WorkerPool::Run(int count, const std::function<void(int)>& part) {
     if (workers_.empty() || count <= 1) {
         for (int i = 0; i < count; ++i) part(i);
         return;
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        part_ = &part;
-        count_ = count;
-        next_.store(0);
-        done_ = 0;
-        ++run_;
-    }
-    started_.notify_all();
-    RunParts();
-    // A worker that wakes only when every part is taken is not waited for.
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return done_ == count_ && activeWorkers_ == 0; });
-    part_ = nullptr;
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    std::atomic<int> next{0};
+    RunOnEach([&](int) {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            try {
+                part(i);
+            } catch (...) {
+                next.store(count);  // the parts not yet taken are left out
+                throw;
+            }
+        }
+    });
 }
 
-void WorkerPool::Work() {
-    unsigned seen = 0;
+void WorkerPool::Serve(int worker) {
+    uint64_t done = 0;
     for (;;) {
+        const std::function<void(int)>* task = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            started_.wait(lock, [&] { return stopping_ || run_ != seen; });
+            started_.wait(lock, [&] { return stopping_ || generation_ != done; });
             if (stopping_) return;
-            seen = run_;
-            if (next_.load() >= count_) continue;
-            ++activeWorkers_;
+            done = generation_;
+            if (!open_) continue;
+            task = task_;
+            ++running_;
         }
-        RunParts();
-        const std::lock_guard<std::mutex> lock(mutex_);
-        --activeWorkers_;
-        if (done_ == count_ && activeWorkers_ == 0) finished_.notify_one();
-    }
-}
-
-void WorkerPool::RunParts() {
-    int ran = 0;
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
+        std::exception_ptr failure;
         try {
-            (*part_)(i);
+            (*task)(worker);
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!error_) error_ = std::current_exception();
-            // The parts not yet taken count as done, and are left out.
-            done_ += count_ - std::min(next_.exchange(count_), count_);
+            failure = std::current_exception();
         }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (failure && !failure_) failure_ = failure;
+        if (--running_ == 0) finished_.notify_one();
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    done_ += ran;
-    if (done_ == count_ && activeWorkers_ == 0) finished_.notify_one();
 }
 
 }  // namespace platform

@@ -77,6 +77,39 @@ TEST(WorkerPool, AnExceptionOfAWorkerReachesTheCaller) {
     EXPECT_EQ(runs, 10);
 }
 
+TEST(WorkerPool, RunsATaskOnEveryThreadAtOnceTheCallerFirst) {
+    WorkerPool pool(4);
+    ASSERT_EQ(pool.Size(), 4);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::atomic<int>> runs(4);
+    Meeting meeting(4);
+    std::atomic<bool> met{true};
+    std::atomic<bool> callerIsFirst{false};
+    pool.RunOnEach([&](int worker) {
+        if (!meeting.Join()) met = false;
+        if (worker == 0) callerIsFirst = std::this_thread::get_id() == caller;
+        ++runs[static_cast<size_t>(worker)];
+    });
+    EXPECT_TRUE(met) << "the task did not run at once on all threads";
+    EXPECT_TRUE(callerIsFirst);
+    for (const std::atomic<int>& run : runs) EXPECT_EQ(run, 1);
+
+    // Memory refused on another thread reaches the caller, and the pool works on.
+    Meeting again(4);
+    EXPECT_THROW(pool.RunOnEach([&](int worker) {
+        again.Join();
+        if (worker == 2) throw std::bad_alloc();
+    }),
+                 std::bad_alloc);
+    std::atomic<int> after{0};
+    Meeting last(4);
+    pool.RunOnEach([&](int) {
+        last.Join();
+        ++after;
+    });
+    EXPECT_EQ(after, 4);
+}
+
 // As taskset sets it: the cores the process may use, not those the machine has.
 TEST(WorkerPool, TheUsableCoresAreThoseOfTheAffinity) {
     cpu_set_t all;

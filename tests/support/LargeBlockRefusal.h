@@ -8,6 +8,3 @@
 
 // From now on blocks of size bytes or more are refused; 0 gives every block again.
 void RefuseBlocksFrom(std::size_t size);
-// From now on every block is refused on every thread but the calling one (the heap has
-// run out while threads work for it); RefuseBlocksFrom(0) gives every block again.
-void RefuseBlocksOnOtherThreads();

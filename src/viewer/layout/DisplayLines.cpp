@@ -1,5 +1,6 @@
 #include "viewer/layout/DisplayLines.h"
 
+#include "platform/WorkerPool.h"
 #include "viewer/layout/ParallelLineBreaking.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 DisplayLines::DisplayLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                            const LayoutSettings& settings) {
     ParagraphLines lines(book, formats, settings);
-    BookLineStarts starts = BreakBookIntoLines(lines, UsableCores());
+    BookLineStarts starts = BreakBookIntoLines(lines, platform::UsableCoreCount());
     lineStarts_ = std::move(starts.lineStarts);
     paragraphFirstLine_ = std::move(starts.paragraphFirstLine);
 }

@@ -1,8 +1,7 @@
 #include "viewer/layout/ParallelLineBreaking.h"
 
-#include "viewer/layout/WorkerPool.h"
+#include "platform/WorkerPool.h"
 
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -142,12 +141,12 @@ private:
 
 // Measures every character of the book's font spans, in the order in which the text first
 // holds them in each font, so that the tables are the same on one thread and on many.
-void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
     for (FontMarks<CharacterMarks>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
     std::atomic<size_t> next{0};
-    pool.Run(OverChunks(chunks, next, [&](int worker) {
+    pool.RunOnEach(OverChunks(chunks, next, [&](int worker) {
         FontMarks<CharacterMarks>& own = marks[static_cast<size_t>(worker)];
         return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
             ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
@@ -171,12 +170,12 @@ void MeasureCharacters(ParagraphLines& lines, WorkerPool& pool, std::vector<Chun
 
 // Measures every pair of neighbours within the book's font spans whose characters are
 // taken on, and for a pair with a correction whether it is a ligature.
-void MeasurePairs(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
     std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
     for (FontMarks<BitSet>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
     std::atomic<size_t> next{0};
-    pool.Run(OverChunks(chunks, next, [&](int worker) {
+    pool.RunOnEach(OverChunks(chunks, next, [&](int worker) {
         FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
         return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
             ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
@@ -247,13 +246,13 @@ void LayOutChunk(ParagraphLines& lines, Chunk& chunk) {
 // QTextLayout what the threads left in the chunks finished by then (only it may use
 // QTextLayout), and once they are all done, in the others. Then measures what was wanted
 // on the way; false when nothing was.
-bool BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& chunks) {
+bool BreakChunks(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
     {
         const FrozenFonts frozen(lines);
         std::atomic<size_t> next{0};
         std::vector<std::atomic<bool>> broken(chunks.size());
         std::vector<bool> laidOut(chunks.size());  // by the calling thread
-        pool.Run([&](int worker) {
+        pool.RunOnEach([&](int worker) {
             ParagraphLines::Scratch scratch;
             for (size_t i = next++; i < chunks.size(); i = next++) {
                 BreakChunk(lines, chunks[i], scratch);
@@ -280,12 +279,10 @@ bool BreakChunks(ParagraphLines& lines, WorkerPool& pool, std::vector<Chunk>& ch
 
 }  // namespace
 
-int UsableCores() { return std::max(QThread::idealThreadCount(), 1); }
-
 BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     const BookText& book = lines.Book();
     const qsizetype threads = book.text.size() / kCharactersPerThread;
-    WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
+    platform::WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     MeasureCharacters(lines, pool, chunks);
     MeasurePairs(lines, pool, chunks);

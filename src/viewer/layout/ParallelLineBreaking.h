@@ -25,9 +25,6 @@ struct BookLineStarts {
     int brokenAfterwards = 0;                 // paragraphs left to the calling thread at the end
 };
 
-// The cores this process may run on (its CPU affinity, as taskset sets it).
-int UsableCores();
-
 // The line starts of every paragraph of lines' book, on at most cores threads (fewer for
 // a short book, the calling thread alone for one of less than 200,000 characters). An exception thrown on any of them
 // (memory that has run out) is thrown on here, once all of them have stopped.
