@@ -1,31 +1,28 @@
 #pragma once
-// Work spread over the cores this process may use: a pool of threads that lives only as
-// long as the work it is made for, so that no thread outlives the call that needs it.
+// Work spread over the cores this process may use. The threads are the process's own,
+// started when a pool first needs them and kept, idle, for the next: starting and ending
+// a dozen threads costs milliseconds, more than a short book takes to lay out. One pool
+// at a time has them; a pool made while another holds them, or on a thread of theirs, is
+// the calling thread alone.
 
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace platform {
 
 // The number of cores the process may run on: its CPU affinity (as taskset sets it), at least 1.
 int UsableCoreCount();
 
-// threads - 1 worker threads besides the calling thread, which works along; fewer when the
-// system starts no more. The destructor waits for the workers to end.
 class WorkerPool {
 public:
+    // threads - 1 of the process's worker threads besides the calling thread, which works
+    // along; fewer when the system starts no more.
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // The threads that run the work, the calling thread included.
-    int Size() const { return static_cast<int>(workers_.size()) + 1; }
+    int Size() const { return size_; }
     // Runs task(worker) on every thread at once, worker 0 on the calling thread, and
     // returns once all have returned. A thread that gets to the task only after the
     // calling thread is done with it leaves it out. The first exception thrown on any of
@@ -37,18 +34,8 @@ public:
     void Run(int count, const std::function<void(int)>& part);
 
 private:
-    void Serve(int worker);
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable started_;   // a task, or the end
-    std::condition_variable finished_;  // the last thread done with the task
-    const std::function<void(int)>* task_ = nullptr;
-    uint64_t generation_ = 0;  // tasks given so far
-    bool open_ = false;        // whether the calling thread is still on the task
-    int running_ = 0;          // other threads on the task
-    std::exception_ptr failure_;
-    bool stopping_ = false;
+    int size_ = 1;
+    bool holdsThreads_ = false;
 };
 
 }  // namespace platform

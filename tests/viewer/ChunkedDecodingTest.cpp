@@ -265,16 +265,20 @@ int ThreadsOfTheProcess() {
     return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// The threads that decode a book end with its reading.
-TEST(ChunkedDecoding, NoThreadOutlivesTheReading) {
+// The threads that decode a book are kept for the next: reading more books starts no more.
+TEST(ChunkedDecoding, ReadingAgainStartsNoMoreThreads) {
     const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Книги по частям XXXXXX"));
     QByteArray bytes;
     FillTo(bytes, kUtf8, kBookSize);
     const QString path = WriteFileIn(folder, QStringLiteral("Повесть.txt"), bytes);
+    const std::string name = QFile::encodeName(path).toStdString();
+    ReadBook(name);
     const int before = ThreadsOfTheProcess();
-    const BookText read = ReadBook(QFile::encodeName(path).toStdString());
+    for (int again = 0; again < 3; ++again) {
+        const BookText read = ReadBook(name);
+        EXPECT_EQ(read.text, QtText(bytes, "UTF-8"));
+    }
     EXPECT_EQ(ThreadsOfTheProcess(), before);
-    EXPECT_EQ(read.text, QtText(bytes, "UTF-8"));
 }
 
 }  // namespace
