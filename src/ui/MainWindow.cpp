@@ -225,8 +225,9 @@ void TApp::CreateMenus() {
     QStringList titles;
     for (const MenuSpec& spec : kMenus) titles << QString::fromUtf8(spec.title);
     const QStringList markedTitles = WithAccessKeys(titles);
+    const QIcon expandIcon = ExpandButtonIcon();
     for (std::size_t i = 0; i < std::size(kMenus); ++i) {
-        auto* menu = new CommandMenu(markedTitles[static_cast<int>(i)], sessionCount_, this);
+        auto* menu = new CommandMenu(markedTitles[static_cast<int>(i)], sessionCount_, expandIcon, this);
         menu->setFont(MenuBar->font());
         QPalette highlight = menu->palette();
         highlight.setColor(QPalette::Highlight, kHighlightColor);
