@@ -6,6 +6,12 @@
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
+namespace {
+// The windows' texts are Russian, and a font's fallbacks are looked up per script: the
+// common script for the metrics, Cyrillic for the captions.
+const char* const kCyrillicSample = "Книга";
+}  // namespace
+
 FontWarmUp::FontWarmUp() {
     try {
         thread_ = std::thread([this] { Run(); });
@@ -48,5 +54,9 @@ void FontWarmUp::Run() {
     // The font database and its matches are shared by all threads; a font's metrics here
     // find its family, its substitutes and its fallbacks once for the whole program.
     QFontDatabase::families();
-    for (const QFont& font : fonts) QFontMetrics(font).height();
+    for (const QFont& font : fonts) {
+        const QFontMetrics metrics(font);
+        metrics.height();
+        metrics.horizontalAdvance(QString::fromUtf8(kCyrillicSample));
+    }
 }
