@@ -131,8 +131,9 @@ private:
     bool RunGuarded(const std::function<void()>& step) override;
     QWidget* Control(WindowControl control) const;
 
-    // The steps of the window's creation. Those that measure text come last, so that the
-    // others run while the fonts are still being read (ui/FontWarmUp).
+    // The steps of the window's creation. The status bar and the menu bar's item padding,
+    // which need the fonts at once, come last, so that the others run while the fonts are
+    // still being read (ui/FontWarmUp).
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -47,5 +47,5 @@ private:
     void BuildPages();
 
     Program& program_;
-    const QString webSiteAddress_;  // read with the options at creation, shown on the About page
+    const QString webSiteAddress_;  // read at the dialog's creation, shown on the About page
 };
