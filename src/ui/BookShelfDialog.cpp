@@ -21,7 +21,14 @@ constexpr int kButtonHeight = 31;
 
 TBookSh::TBookSh(Program& program) : QDialog(program.App), program_(program) {
     SetUpFixedDialog(*this, Qt::Dialog, QString::fromUtf8("Книги, которые открывались ранее :"), 571, 215);
+}
 
+void TBookSh::setVisible(bool visible) {
+    if (visible && !BooksAre) CreateControls();
+    QDialog::setVisible(visible);
+}
+
+void TBookSh::CreateControls() {
     BooksAre = MakeSingleSelectionList(this, QRect(0, 0, 571, 171));
     YesLoad = MakeButton(this, QString::fromUtf8("Открыть книгу"), QRect(5, kButtonTop, kButtonWidth, kButtonHeight));
     NoPlease = MakeButton(this, QString::fromUtf8("Отмена"), QRect(160, kButtonTop, kButtonWidth, kButtonHeight));

@@ -1,7 +1,8 @@
 #pragma once
 // The book shelf TBookSh, the program's BookSh: every book that has a bookmark in
 // the database in use, by its full path, refilled at every showing; the chosen one is
-// opened, and so resumed at its first bookmark.
+// opened, and so resumed at its first bookmark. Its controls are built when it is first
+// shown.
 
 #include <QDialog>
 
@@ -15,6 +16,9 @@ class TBookSh : public QDialog {
 public:
     explicit TBookSh(Program& program);
 
+    void setVisible(bool visible) override;
+
+    // Built at the first showing.
     ListBox* BooksAre = nullptr;
     QPushButton* YesLoad = nullptr;
     QPushButton* NoPlease = nullptr;
@@ -28,5 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CreateControls();
+
     Program& program_;
 };

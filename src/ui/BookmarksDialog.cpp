@@ -49,7 +49,14 @@ QString BookmarkItemText(int32_t line, const std::string& fileName) {
 
 TManageBRMK::TManageBRMK(Program& program) : QDialog(program.App), program_(program) {
     SetUpFixedDialog(*this, Qt::Tool, QString::fromUtf8("Закладки в данной книге:"), 545, 276);
+}
 
+void TManageBRMK::setVisible(bool visible) {
+    if (visible && !Currents) CreateControls();
+    QDialog::setVisible(visible);
+}
+
+void TManageBRMK::CreateControls() {
     Currents = MakeSingleSelectionList(this, QRect(0, 0, 546, 131));
 
     DelBMK = MakeRowButton(this, "Удалить", 5);

@@ -2,7 +2,8 @@
 // The bookmarks dialog TManageBRMK, the program's ManageBRMK: the bookmarks of the
 // open book, read afresh from the database in use after every change, a preview of the
 // lines behind the selected one, and the jump to it. The dialog keeps no bookmark data of
-// its own: each button writes through the record operations at once.
+// its own: each button writes through the record operations at once. Its controls are
+// built when it is first shown.
 
 #include <QDialog>
 #include <cstdint>
@@ -18,6 +19,9 @@ class TManageBRMK : public QDialog {
 public:
     explicit TManageBRMK(Program& program);
 
+    void setVisible(bool visible) override;
+
+    // Built at the first showing.
     ListBox* Currents = nullptr;
     QPushButton* DelBMK = nullptr;
     QPushButton* NewBMK = nullptr;
@@ -47,6 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CreateControls();
     // The buttons that act on the selected item are usable only while one is selected.
     void UpdateSelectionButtons();
     void CurrentsSelectionChanged();

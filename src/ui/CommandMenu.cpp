@@ -49,13 +49,13 @@ public:
 };
 }  // namespace
 
-CommandMenu::CommandMenu(const QString& title, const int& sessionCount, QWidget* parent)
+CommandMenu::CommandMenu(const QString& title, const int& sessionCount, const QIcon& expandIcon, QWidget* parent)
     : QMenu(title, parent), sessionCount_(sessionCount) {
     auto* style = new CommandMenuStyle;
     style->setParent(this);
     setStyle(style);
 
-    expandButton_ = new QAction(ExpandButtonIcon(), QString(), this);
+    expandButton_ = new QAction(expandIcon, QString(), this);
     expandButton_->setObjectName(QStringLiteral("ExpandButton"));
     expandButton_->setVisible(false);
     addAction(expandButton_);

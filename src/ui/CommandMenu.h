@@ -14,8 +14,9 @@
 class CommandMenu : public QMenu {
     Q_OBJECT
 public:
-    // sessionCount is the command table's, read whenever the menu opens or an entry is chosen.
-    CommandMenu(const QString& title, const int& sessionCount, QWidget* parent);
+    // sessionCount is the command table's, read whenever the menu opens or an entry is chosen;
+    // expandIcon is the picture of the expand button, drawn once for all the menus.
+    CommandMenu(const QString& title, const int& sessionCount, const QIcon& expandIcon, QWidget* parent);
     ~CommandMenu() override;
 
     // An entry for the command: its icon, caption and shortcut text, or its icon alone.

@@ -156,6 +156,9 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
     return std::nullopt;
 }
 
+QFont WindowFont() { return QFont(QString::fromLatin1(kWindowFontName), kFontPointSize); }
+QFont MenuFont() { return QFont(QString::fromLatin1(kMenuFontName), kFontPointSize); }
+
 QString MenuBarStyle(const QFont& font) {
     const int padding = std::max(0, kMenuBarHeight - 1 - QFontMetrics(font).height());
     return BarStyle(kMenuBarStyle).arg(padding / 2).arg(padding - padding / 2);
@@ -168,7 +171,7 @@ TApp::TApp(Program& program) : program_(program) {
     setWindowTitle(QStringLiteral("(%1) %2").arg(kProductName, QString::fromUtf8(kProductFullName)));
     setWindowIcon(ProgramIcon());
     setWindowIconText(ApplicationTitle());
-    setFont(QFont(QString::fromLatin1(kWindowFontName), kFontPointSize));
+    setFont(WindowFont());
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -179,9 +182,10 @@ TApp::TApp(Program& program) : program_(program) {
     CreateActions();
     CreateMenus();
     CreateToolBar();
-    CreateStatusBar();
     CreateCentralArea();
     CreateDialogs();
+    CreateStatusBar();
+    FitMenuBarItems();
     WireSignals();
 
     RunHandler([this] { FormCreate(); });
@@ -194,6 +198,8 @@ TApp::~TApp() {
     delete FontDlg;
     delete ColorDlg;
 }
+
+std::vector<QFont> TApp::FontsAtStart() { return {WindowFont(), MenuFont()}; }
 
 void TApp::CreateActions() {
     for (const CommandSpec& spec : kCommands) {
@@ -212,16 +218,16 @@ void TApp::CreateMenus() {
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
     MenuBar->setNativeMenuBar(false);  // it is shown and hidden with the window's options
-    MenuBar->setFont(QFont(QString::fromLatin1(kMenuFontName), kFontPointSize));
-    MenuBar->setStyleSheet(MenuBarStyle(MenuBar->font()));
+    MenuBar->setFont(MenuFont());
     MenuBar->setFixedHeight(kMenuBarHeight);
     setMenuBar(MenuBar);
 
     QStringList titles;
     for (const MenuSpec& spec : kMenus) titles << QString::fromUtf8(spec.title);
     const QStringList markedTitles = WithAccessKeys(titles);
+    const QIcon expandIcon = ExpandButtonIcon();
     for (std::size_t i = 0; i < std::size(kMenus); ++i) {
-        auto* menu = new CommandMenu(markedTitles[static_cast<int>(i)], sessionCount_, this);
+        auto* menu = new CommandMenu(markedTitles[static_cast<int>(i)], sessionCount_, expandIcon, this);
         menu->setFont(MenuBar->font());
         QPalette highlight = menu->palette();
         highlight.setColor(QPalette::Highlight, kHighlightColor);
@@ -236,6 +242,9 @@ void TApp::CreateMenus() {
         MenuBar->addMenu(menu);
     }
 }
+
+// The menu bar's items fill it above its line: their padding follows the font's height.
+void TApp::FitMenuBarItems() { MenuBar->setStyleSheet(MenuBarStyle(MenuBar->font())); }
 
 void TApp::CreateToolBar() {
     SBar = new QToolBar(this);
@@ -304,7 +313,7 @@ void TApp::CreateDialogs() {
     OpenBRDlg = new OpenFileDialog(this, QString::fromUtf8(kDatabaseFilter), true);
     NewBRDlg = new OpenFileDialog(this, QString::fromUtf8(kDatabaseFilter), false);
     FontDlg = new FontDialog(this);
-    FontDlg->Font = QFont(QString::fromLatin1(kWindowFontName), kFontPointSize);
+    FontDlg->Font = WindowFont();
     ColorDlg = new ColorDialog(this);
 }
 

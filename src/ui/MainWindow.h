@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QString>
+#include <vector>
 
 #include "logic/ReaderWindow.h"
 #include "ui/PositionScrollBar.h"
@@ -31,6 +32,9 @@ class TApp : public QMainWindow, public ReaderWindow {
 public:
     explicit TApp(Program& program);
     ~TApp() override;
+
+    // The fonts the window draws its bars and panels in.
+    static std::vector<QFont> FontsAtStart();
 
     // Controls, named as the program's logic refers to them.
     QMenuBar* MenuBar = nullptr;
@@ -127,12 +131,16 @@ private:
     bool RunGuarded(const std::function<void()>& step) override;
     QWidget* Control(WindowControl control) const;
 
+    // The steps of the window's creation. The status bar and the menu bar's item padding,
+    // which need the fonts at once, come last, so that the others run while the fonts are
+    // still being read (ui/FontWarmUp).
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    void CreateStatusBar();
     void CreateCentralArea();
     void CreateDialogs();
+    void CreateStatusBar();
+    void FitMenuBarItems();
     void WireSignals();
 
     Program& program_;

@@ -76,19 +76,50 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& caption, const QRect& geome
     return group;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
+void PlaceCheckBox(QCheckBox* box, QWidget* group, const QRect& geometry) {
+    box->setParent(group);
     box->setGeometry(geometry);
     WidenToFit(box);
-    return box;
 }
 
 }  // namespace
 
-TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
+TOpt::TOpt(Program& program)
+    : QDialog(program.App), program_(program), webSiteAddress_(WebSiteAddress(program.State.RegRoot)) {
     SetUpFixedDialog(*this, Qt::Tool, "Дополнительно :", 321, 279);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    // The boxes and the edit hold the options from the start; they go onto their page when
+    // the dialog is first shown.
+    HideStat = new QCheckBox("Не показывать", this);
+    HideStat->setObjectName("HideStat");
+    HideMenuBar = new QCheckBox("Не показывать", this);
+    HideMenuBar->setObjectName("HideMenuBar");
+    ShowCapts = new QCheckBox("Кнопки с надписями", this);
+    ShowCapts->setObjectName("ShowCapts");
+    ShowCapts->setChecked(true);
+    HideSBar = new QCheckBox("Не показывать", this);
+    HideSBar->setObjectName("HideSBar");
+    HowLines = new QLineEdit(this);
+    HowLines->setObjectName("HowLines");
+
+    // toggled, not clicked: the handlers run on every change of state, also when the
+    // program sets a box, and never when a box is set to the state it already has.
+    connect(ShowCapts, &QCheckBox::toggled, this, Guarded(this, &TOpt::ShowCaptsClick));
+    connect(HideSBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideSBarClick));
+    connect(HideStat, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideStatClick));
+    connect(HideMenuBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideMenuBarClick));
+    // Every way of closing (the button, the close box, Escape) ends in done(), which
+    // emits finished.
+    connect(this, &QDialog::finished, this, Guarded(this, &TOpt::FormClose));
+}
+
+void TOpt::setVisible(bool visible) {
+    if (visible && !PageControl1) BuildPages();
+    QDialog::setVisible(visible);
+}
+
+void TOpt::BuildPages() {
     setWindowIcon(QIcon(kGearIcon));
 
     PageControl1 = new QTabWidget(this);
@@ -107,8 +138,7 @@ TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
     title->setWordWrap(true);
     MakeLabel(about, "Label1", QString::fromUtf8(kVersionText).arg(kProgramVersion), QRect(50, 112, 207, 48), 10);
     WidenToFit(MakeLabel(about, "Label3", "Сайт программы:", QRect(25, 170, 111, 16), 10));
-    QLabel* site =
-        MakeLabel(about, "ToCite", WebSiteAddress(program_.State.RegRoot), QRect(25, 185, 259, 16), 10, true);
+    QLabel* site = MakeLabel(about, "ToCite", webSiteAddress_, QRect(25, 185, 259, 16), 10, true);
     QPalette sitePalette = site->palette();
     sitePalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     site->setPalette(sitePalette);
@@ -121,18 +151,16 @@ TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
     auto* howLinesLabel = new QLabel("Кол-во строк :", previewGroup);
     howLinesLabel->setGeometry(8, 17, 74, 17);
     WidenToFit(howLinesLabel);
-    HowLines = new QLineEdit(previewGroup);
-    HowLines->setObjectName("HowLines");
+    HowLines->setParent(previewGroup);
     HowLines->setGeometry(std::max(85, howLinesLabel->geometry().right() + 4), 15, 56, 21);
     howLinesLabel->setBuddy(HowLines);
     QGroupBox* statusGroup = MakeGroup(options, "Строка информации :", QRect(10, 55, 141, 41));
-    HideStat = MakeCheckBox(statusGroup, "HideStat", "Не показывать", QRect(10, 20, 97, 17));
+    PlaceCheckBox(HideStat, statusGroup, QRect(10, 20, 97, 17));
     QGroupBox* menuGroup = MakeGroup(options, "Полоса меню :", QRect(160, 55, 146, 41));
-    HideMenuBar = MakeCheckBox(menuGroup, "HideMenuBar", "Не показывать", QRect(10, 20, 97, 17));
+    PlaceCheckBox(HideMenuBar, menuGroup, QRect(10, 20, 97, 17));
     QGroupBox* toolBarGroup = MakeGroup(options, "Панель инструментов : ", QRect(10, 100, 296, 41));
-    ShowCapts = MakeCheckBox(toolBarGroup, "ShowCapts", "Кнопки с надписями", QRect(10, 19, 126, 17));
-    ShowCapts->setChecked(true);
-    HideSBar = MakeCheckBox(toolBarGroup, "HideSBar", "Не показывать", QRect(160, 20, 101, 17));
+    PlaceCheckBox(ShowCapts, toolBarGroup, QRect(10, 19, 126, 17));
+    PlaceCheckBox(HideSBar, toolBarGroup, QRect(160, 20, 101, 17));
     QPushButton* readMe = MakeButton(options, "Краткое руководство пользователя...", QRect(10, 150, 296, 26));
     readMe->setObjectName("ReadMe");
     QPushButton* reAssoc = MakeButton(options, "Восстановить ассоциации с типами файлов", QRect(9, 179, 297, 25));
@@ -144,18 +172,9 @@ TOpt::TOpt(Program& program) : QDialog(program.App), program_(program) {
 
     SetTabChain({PageControl1, reAssoc, readMe, ShowCapts, HideSBar, HideStat, HideMenuBar, HowLines, close});
 
-    // toggled, not clicked: the handlers run on every change of state, also when the
-    // program sets a box, and never when a box is set to the state it already has.
-    connect(ShowCapts, &QCheckBox::toggled, this, Guarded(this, &TOpt::ShowCaptsClick));
-    connect(HideSBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideSBarClick));
-    connect(HideStat, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideStatClick));
-    connect(HideMenuBar, &QCheckBox::toggled, this, Guarded(this, &TOpt::HideMenuBarClick));
     connect(readMe, &QPushButton::clicked, this, Guarded(this, &TOpt::ReadMeClick));
     connect(reAssoc, &QPushButton::clicked, this, Guarded(this, &TOpt::ReAssocClick));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    // Every way of closing (the button, the close box, Escape) ends in done(), which
-    // emits finished.
-    connect(this, &QDialog::finished, this, Guarded(this, &TOpt::FormClose));
 
     auto* events = new OptionsDialogEvents(this, site);
     installEventFilter(events);

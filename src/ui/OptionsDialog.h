@@ -1,8 +1,11 @@
 #pragma once
 // The options dialog TOpt, the program's Opt: the About page and the page of interface
-// options, whose check boxes act on the main window at once.
+// options, whose check boxes act on the main window at once. The boxes and the edit hold
+// the options from the dialog's creation; the pages around them are built when it is first
+// shown, since start-up does not show them.
 
 #include <QDialog>
+#include <QString>
 
 #include "logic/settings/SettingsStore.h"
 
@@ -16,7 +19,7 @@ class TOpt : public QDialog, public OptionBoxes {
 public:
     explicit TOpt(Program& program);
 
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;  // built at the first showing
     QCheckBox* ShowCapts = nullptr;
     QCheckBox* HideSBar = nullptr;
     QCheckBox* HideStat = nullptr;
@@ -38,6 +41,11 @@ public:
     InterfaceOptions Options() const override;
     void SetOptions(const InterfaceOptions& options) override;
 
+    void setVisible(bool visible) override;
+
 private:
+    void BuildPages();
+
     Program& program_;
+    const QString webSiteAddress_;  // read at the dialog's creation, shown on the About page
 };

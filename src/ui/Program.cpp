@@ -1,5 +1,7 @@
 #include "ui/Program.h"
 
+#include <QScopeGuard>
+
 #include "core/Miscella.h"
 #include "logic/settings/SettingsStore.h"
 #include "platform/Desktop.h"
@@ -10,6 +12,7 @@
 #include "ui/BookmarksDialog.h"
 #include "ui/CommandBoundary.h"
 #include "ui/FolivantApplication.h"
+#include "ui/FontWarmUp.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
@@ -34,10 +37,13 @@ void InstallErrorBox() {
 }
 
 int RunProgram(int argc, char** argv) {
+    FontWarmUp fonts;  // from here on, beside the start-up's own steps
     platform::SetCommandLine(argc, argv);
     WriteFirstRunSettings(platform::RegistryRoot::CurrentUser);
 
     FolivantApplication application(argc, argv);
+    fonts.FillDatabase(TApp::FontsAtStart());
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.Finish(); });  // before the application goes
     InstallRussianTranslation(application);
     InstallErrorBox();
     SetApplicationTitle(QStringLiteral("Просмотр"));

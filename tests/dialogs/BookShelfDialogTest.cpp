@@ -14,17 +14,23 @@ protected:
     QStringList Items() const { return ItemTexts(*BookSh->BooksAre); }
 };
 
-TEST_F(BookShelfDialogTest, HasItsFixedLayout) {
-    EXPECT_EQ(BookSh->windowTitle(), QString::fromUtf8("Книги, которые открывались ранее :"));
-    EXPECT_EQ(BookSh->size(), QSize(571, 215));
-    EXPECT_EQ(BookSh->minimumSize(), BookSh->maximumSize());
-    EXPECT_EQ(BookSh->BooksAre->geometry(), QRect(0, 0, 571, 171));
-    EXPECT_EQ(BookSh->YesLoad->text(), QString::fromUtf8("Открыть книгу"));
-    EXPECT_EQ(BookSh->YesLoad->geometry(), QRect(5, 180, 146, 31));
-    EXPECT_EQ(BookSh->NoPlease->text(), QString::fromUtf8("Отмена"));
-    EXPECT_EQ(BookSh->NoPlease->geometry(), QRect(160, 180, 146, 31));
-    EXPECT_EQ(NextTabStop(BookSh->BooksAre), BookSh->YesLoad);
-    EXPECT_EQ(NextTabStop(BookSh->YesLoad), BookSh->NoPlease);
+// Its controls are built at its first showing: through "Книжный шкаф", as the user first
+// opens it.
+TEST_F(BookShelfDialogTest, HasItsFixedLayoutWhenFirstShown) {
+    InDialog(App->AllMyBooks, [&] {
+        EXPECT_EQ(BookSh->windowTitle(), QString::fromUtf8("Книги, которые открывались ранее :"));
+        EXPECT_EQ(BookSh->size(), QSize(571, 215));
+        EXPECT_EQ(BookSh->minimumSize(), BookSh->maximumSize());
+        EXPECT_EQ(BookSh->BooksAre->geometry(), QRect(0, 0, 571, 171));
+        EXPECT_EQ(BookSh->YesLoad->text(), QString::fromUtf8("Открыть книгу"));
+        EXPECT_FALSE(BookSh->YesLoad->isEnabled());
+        EXPECT_EQ(BookSh->YesLoad->geometry(), QRect(5, 180, 146, 31));
+        EXPECT_EQ(BookSh->NoPlease->text(), QString::fromUtf8("Отмена"));
+        EXPECT_EQ(BookSh->NoPlease->geometry(), QRect(160, 180, 146, 31));
+        EXPECT_EQ(NextTabStop(BookSh->BooksAre), BookSh->YesLoad);
+        EXPECT_EQ(NextTabStop(BookSh->YesLoad), BookSh->NoPlease);
+    });
+    EXPECT_FALSE(BookSh->isVisible());
 }
 
 TEST_F(BookShelfDialogTest, ListsEachBookWithALiveBookmarkOnceAsFirstSpelled) {

@@ -41,27 +41,36 @@ protected:
     const std::vector<bool> kAllEnabled{true, true, true};
 };
 
-TEST_F(BookmarksDialogTest, HasItsFixedLayoutAndTabOrder) {
-    EXPECT_EQ(ManageBRMK->windowTitle(), QString::fromUtf8("Закладки в данной книге:"));
-    EXPECT_EQ(ManageBRMK->size(), QSize(545, 276));
-    EXPECT_EQ(ManageBRMK->minimumSize(), ManageBRMK->maximumSize());
-    EXPECT_TRUE(ManageBRMK->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(ManageBRMK->Currents->geometry(), QRect(0, 0, 546, 131));
-    EXPECT_EQ(ManageBRMK->Previewer->geometry(), QRect(0, 175, 546, 101));
-    EXPECT_EQ(ManageBRMK->Previewer->lineWrapMode(), QPlainTextEdit::NoWrap);
-    const std::vector<std::pair<QPushButton*, const char*>> row{{ManageBRMK->DelBMK, "Удалить"},
-                                                                {ManageBRMK->NewBMK, "Создать"},
-                                                                {ManageBRMK->GoToBMK, "Перейти"},
-                                                                {ManageBRMK->SaveAs, "Заменить"},
-                                                                {ManageBRMK->CloseMe, "Закрыть"}};
-    for (size_t i = 0; i < row.size(); ++i) {
-        EXPECT_EQ(row[i].first->text(), QString::fromUtf8(row[i].second));
-        EXPECT_EQ(row[i].first->geometry(), QRect(5 + 110 * static_cast<int>(i), 135, 96, 36)) << row[i].second;
-    }
-    const std::vector<QWidget*> tabOrder{ManageBRMK->Currents, ManageBRMK->DelBMK,  ManageBRMK->NewBMK,
-                                         ManageBRMK->CloseMe,  ManageBRMK->GoToBMK, ManageBRMK->Previewer,
-                                         ManageBRMK->SaveAs};
-    for (size_t i = 0; i + 1 < tabOrder.size(); ++i) EXPECT_EQ(NextTabStop(tabOrder[i]), tabOrder[i + 1]) << i;
+// Its controls are built at its first showing: through "Закладки" (Ctrl+Ins), as the user
+// first opens it.
+TEST_F(BookmarksDialogTest, HasItsFixedLayoutAndTabOrderWhenFirstShown) {
+    WriteDatabase({{book, 1, 4}});
+    OpenBook(book);
+    InDialog(App->Bookmarks, [&] {
+        EXPECT_EQ(ManageBRMK->windowTitle(), QString::fromUtf8("Закладки в данной книге:"));
+        EXPECT_EQ(ManageBRMK->size(), QSize(545, 276));
+        EXPECT_EQ(ManageBRMK->minimumSize(), ManageBRMK->maximumSize());
+        EXPECT_TRUE(ManageBRMK->windowFlags().testFlag(Qt::Tool));
+        EXPECT_EQ(ManageBRMK->Currents->geometry(), QRect(0, 0, 546, 131));
+        EXPECT_EQ(Items(), QStringList({QString::fromUtf8("Строка [4] в war")}));
+        EXPECT_EQ(ManageBRMK->Previewer->geometry(), QRect(0, 175, 546, 101));
+        EXPECT_EQ(ManageBRMK->Previewer->lineWrapMode(), QPlainTextEdit::NoWrap);
+        const std::vector<std::pair<QPushButton*, const char*>> row{{ManageBRMK->DelBMK, "Удалить"},
+                                                                    {ManageBRMK->NewBMK, "Создать"},
+                                                                    {ManageBRMK->GoToBMK, "Перейти"},
+                                                                    {ManageBRMK->SaveAs, "Заменить"},
+                                                                    {ManageBRMK->CloseMe, "Закрыть"}};
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].first->text(), QString::fromUtf8(row[i].second));
+            EXPECT_EQ(row[i].first->geometry(), QRect(5 + 110 * static_cast<int>(i), 135, 96, 36)) << row[i].second;
+        }
+        EXPECT_EQ(SelectionButtonsEnabled(), kAllDisabled);
+        const std::vector<QWidget*> tabOrder{ManageBRMK->Currents, ManageBRMK->DelBMK,  ManageBRMK->NewBMK,
+                                             ManageBRMK->CloseMe,  ManageBRMK->GoToBMK, ManageBRMK->Previewer,
+                                             ManageBRMK->SaveAs};
+        for (size_t i = 0; i + 1 < tabOrder.size(); ++i) EXPECT_EQ(NextTabStop(tabOrder[i]), tabOrder[i + 1]) << i;
+    });
+    EXPECT_FALSE(ManageBRMK->isVisible());
 }
 
 TEST_F(BookmarksDialogTest, ShowsOnlyTheOpenBooksLiveBookmarksAndNothingSelected) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "InDialog.h"
 #include "TrdbBytes.h"
 #include "platform/TextCase.h"
 
@@ -53,15 +54,6 @@ inline void DoubleClick(QListWidget& list, int row) {
     QTest::mousePress(viewport, Qt::LeftButton, {}, point);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
-}
-
-// Shows a modal dialog through its command, and runs the steps in it while it is shown.
-inline void InDialog(QAction* command, const std::function<void()>& steps) {
-    QTimer::singleShot(0, [&] {
-        steps();
-        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-    command->trigger();
 }
 
 inline QStringList ItemTexts(const QListWidget& list) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include "InDialog.h"
 #include "SettingsFixture.h"
 
 namespace {
@@ -28,6 +29,8 @@ TEST_F(AboutPageVersionTest, ShowsTheDeclaredVersionAboveTheAuthorship) {
     const QString version = DeclaredVersion();
     ASSERT_FALSE(version.isEmpty()) << "no project(Folivant VERSION ...) in the top CMakeLists.txt";
 
-    EXPECT_EQ(Opt->findChild<QLabel*>("Label1")->text(),
-              QStringLiteral("Версия %1\n© Folivant\nПрограмма для чтения книг").arg(version));
+    InDialog(App->ShowOptions, [&] {
+        EXPECT_EQ(Opt->findChild<QLabel*>("Label1")->text(),
+                  QStringLiteral("Версия %1\n© Folivant\nПрограмма для чтения книг").arg(version));
+    });
 }

@@ -105,10 +105,14 @@ protected:
                                          " %f\nMimeType=application/x-folivant-trdb;\n");
     }
 
-    // The options dialog's button, in the program started now unless it already runs.
+    // The options dialog's button, in the program started now unless it already runs; the
+    // dialog is shown, as for the user, and hidden again without being closed, so that the
+    // options are not stored.
     void ClickRestore() {
         if (!program_) BuildProgram();
+        Opt->show();
         Opt->findChild<QPushButton*>("ReAssoc")->click();
+        Opt->hide();
     }
 
     // The state that the check at the main window's creation runs on, where a test runs

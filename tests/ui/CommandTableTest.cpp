@@ -3,6 +3,8 @@
 
 #include <QHelpEvent>
 #include <QTest>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,14 +126,23 @@ TEST_F(WindowTest, ShortcutsWorkWithoutTheBarsAndOnlyForEnabledCommands) {
     App->FindDlg->hide();
 }
 
+// The dialog's pages are built at its first showing: the first F1 shows the About page with
+// its link.
 TEST_F(WindowTest, F1OpensTheOptionsDialog) {
     QWidget* shown = nullptr;
+    QString page;
+    bool linkShown = false;
     QTimer::singleShot(0, [&] {
         shown = QApplication::activeModalWidget();
+        if (Opt->PageControl1) page = Opt->PageControl1->currentWidget()->objectName();
+        const auto* link = Opt->findChild<QLabel*>("ToCite");
+        linkShown = link && link->isVisible();
         if (shown) shown->close();
     });
     QTest::keyClick(App, Qt::Key_F1);
     EXPECT_EQ(shown, Opt);
+    EXPECT_EQ(page, "TabSheet1");
+    EXPECT_TRUE(linkShown);
 }
 
 QStringList ToolBarItems(const TApp& app) {
