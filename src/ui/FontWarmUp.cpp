@@ -14,7 +14,13 @@ const char* const kCyrillicSample = "Книга";
 
 FontWarmUp::FontWarmUp() {
     try {
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            try {
+                Run();
+            } catch (...) {
+                // Memory ran out, say: the fonts are then read on their first use instead.
+            }
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the fonts are read on their first use, as without it.
     }
