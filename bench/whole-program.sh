@@ -7,9 +7,10 @@
 # line, timed from its start to the first of two identical pictures of text. Five cold
 # runs of each (a new process and a new home each time), medians, and their ratio; and the
 # peak resident memory of both programs started with the book named, read half a second
-# after the text stood still. The targets depend on the cores the script may use (run it
-# under taskset -c 0,1 for two): those of 8 cores or more, of 2, none between.
-#   bench/whole-program.sh BUILD_DIR [RUNS]
+# after the text stood still. The targets depend on the cores the programs may use: with
+# CORES set to a list of cores (CORES=0,1) both programs run on those alone (taskset),
+# the X server and the timing as they are; those of 8 cores or more, of 2, none between.
+#   [CORES=LIST] bench/whole-program.sh BUILD_DIR [RUNS]
 # With E2E_SCREENSHOTS set to a folder, each picture taken as stable goes there, named by
 # the book, the program and the run.
 # It reads the books bench/run-benchmarks.sh generates into BUILD_DIR/bench/books.
@@ -24,6 +25,19 @@ export CYRILLIC_KEYS=/bin/true  # the names typed are Latin
 [ -x "$FOLIVANT" ] || { echo "no program at $FOLIVANT" >&2; exit 1; }
 command -v fbreader >/dev/null || { echo "fbreader is not installed (scripts/install-deps.sh bench)" >&2; exit 1; }
 source "$source_dir/tests/e2e/support/session.bash"
+
+# With CORES set, each program starts through a script that puts it on those cores (exec:
+# the process keeps its id, by which it is ended and its memory read).
+fbreader=$(command -v fbreader)
+if [ -n "${CORES:-}" ]; then
+    pinned="$E2E_WORK/pinned"
+    mkdir "$pinned"
+    for program in FOLIVANT fbreader; do
+        printf '#!/bin/sh\nexec taskset -c %q %q "$@"\n' "$CORES" "${!program}" >"$pinned/$program"
+        chmod +x "$pinned/$program"
+        printf -v "$program" %s "$pinned/$program"
+    done
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -121,7 +135,7 @@ time_fbreader() {
     : >"$E2E_WORK/program.log"
     new_home
     start=$(now_ms)
-    fbreader "$book" >>"$E2E_WORK/program.log" 2>&1 &
+    "$fbreader" "$book" >>"$E2E_WORK/program.log" 2>&1 &
     E2E_PROGRAM_PID=$!
     # Its main window, the one the window manager frames: the popup it shows first in a
     # fresh home ("Upgrading to the new version. Please, wait...") is not framed.
@@ -147,7 +161,7 @@ report() {
     }'
 }
 
-cores=$(nproc)
+cores=$(if [ -n "${CORES:-}" ]; then taskset -c "$CORES" nproc; else nproc; fi)
 if [ "$cores" -ge 8 ]; then held=many; elif [ "$cores" -le 2 ]; then held=two; else held=none; fi
 start_display
 echo "the whole program under Xvfb against FBReader on $cores usable cores, median of $runs cold runs"
