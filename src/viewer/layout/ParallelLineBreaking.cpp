@@ -22,9 +22,14 @@ constexpr qsizetype kMinChunkCharacters = 16384;
 // again up to this many times (each time a paragraph may find something else wanting),
 // then on the calling thread alone.
 constexpr int kMeasuringRounds = 4;
+// A paragraph given up for want of measuring is broken again by the threads only when it
+// is shorter than this; a longer one by the calling thread at the end. Each attempt starts
+// from the paragraph's start, and a long run broken inside may want a measure at every line.
+constexpr qsizetype kRetriedParagraphCharacters = 65536;
 // Who breaks a paragraph next, for ParagraphStarts::count.
-constexpr int32_t kToBreak = -2;   // a thread, with the frozen tables
-constexpr int32_t kToLayOut = -1;  // the calling thread, where QTextLayout breaks a line
+constexpr int32_t kAfterwards = -3;  // the calling thread at the end, measuring as needed
+constexpr int32_t kToBreak = -2;     // a thread, with the frozen tables
+constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout breaks a line
 
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
@@ -205,6 +210,12 @@ void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector
     }
 }
 
+// Who breaks paragraph p next, once it was given up for want of measuring.
+int32_t AfterGivingUp(const ParagraphLines& lines, int p) {
+    return lines.Book().paragraphs[static_cast<size_t>(p)].length < kRetriedParagraphCharacters ? kToBreak
+                                                                                                : kAfterwards;
+}
+
 // Breaks the paragraphs of chunk that are the threads' with the frozen tables alone.
 void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
     for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
@@ -219,6 +230,7 @@ void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scrat
         } catch (CharacterWidths::NotMeasured& wanted) {
             chunk.starts.resize(first);
             chunk.wanted.push_back(std::move(wanted));
+            broken.count = AfterGivingUp(lines, p);
         }
     }
 }
@@ -236,7 +248,7 @@ void LayOutChunk(ParagraphLines& lines, Chunk& chunk) {
         } catch (CharacterWidths::NotMeasured& wanted) {
             chunk.starts.resize(first);
             chunk.wanted.push_back(std::move(wanted));
-            broken.count = kToBreak;
+            broken.count = AfterGivingUp(lines, p);
         }
     }
 }
