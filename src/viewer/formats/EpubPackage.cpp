@@ -1,9 +1,10 @@
 #include "viewer/formats/EpubPackage.h"
 
-#include "viewer/formats/XmlReading.h"
+#include "viewer/formats/XmlDecoding.h"
+#include "viewer/formats/XmlNames.h"
+#include "viewer/formats/XmlScanner.h"
 
 #include <QByteArrayList>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -53,47 +54,70 @@ std::optional<QByteArray> ArchivePath(const QByteArray& documentPath, QByteArray
     return parts.join('/');
 }
 
-std::optional<QByteArray> PackagePath(const QByteArray& container) {
-    QXmlStreamReader xml(container);
-    SetUpXmlReading(xml);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || LocalName(xml.qualifiedName()) != u"rootfile") continue;
-        const QStringView mediaType = AttributeValue(xml.attributes(), u"media-type");
-        if (!mediaType.isEmpty() && mediaType != QLatin1String(kPackageMediaType)) continue;
-        if (std::optional<QByteArray> path = ArchivePath({}, AttributeValue(xml.attributes(), u"full-path").toUtf8()))
-            return path;
+namespace {
+
+// Calls visit(xml) at each start tag of document (decoded by its declaration) whose local
+// name is name, until visit returns true or the reading stops.
+template <typename Visit>
+void VisitStartTags(const QByteArray& document, QStringView name, Visit visit) {
+    const QString text = DecodeXml(document);
+    XmlScanner xml(text);
+    for (XmlScanner::Token token = xml.Next(); token != XmlScanner::Token::Stop; token = xml.Next())
+        if (token == XmlScanner::Token::StartElement && LocalName(xml.Name()) == name && visit(xml)) return;
+}
+
+// The text of the element whose start tag was just read, that of the elements within it
+// included; it reads to the element's end.
+QString ElementText(XmlScanner& xml) {
+    QString text;
+    for (int depth = 0;;) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::Stop || (token == XmlScanner::Token::EndElement && depth-- == 0)) break;
+        if (token == XmlScanner::Token::StartElement) ++depth;
+        if (token == XmlScanner::Token::Characters) text += xml.Text();
     }
-    return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::optional<QByteArray> PackagePath(const QByteArray& container) {
+    std::optional<QByteArray> found;
+    VisitStartTags(container, u"rootfile", [&](const XmlScanner& xml) {
+        const QStringView mediaType = xml.Attribute(u"media-type");
+        if (!mediaType.isEmpty() && mediaType != QLatin1String(kPackageMediaType)) return false;
+        found = ArchivePath({}, xml.Attribute(u"full-path").toUtf8());
+        return found.has_value();
+    });
+    return found;
 }
 
 EpubPackage ReadPackage(const QByteArray& package, const QByteArray& packagePath) {
     EpubPackage read;
     std::map<QString, QByteArray> manifest;  // item id: path
     std::vector<QString> linear, notLinear;  // the spine's ids
-    QXmlStreamReader xml(package);
-    SetUpXmlReading(xml);
+    const QString text = DecodeXml(package);
+    XmlScanner xml(text);
     bool inMetadata = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && LocalName(xml.qualifiedName()) == u"metadata") inMetadata = false;
-        if (token != QXmlStreamReader::StartElement) continue;
-        const QStringView name = LocalName(xml.qualifiedName());
-        const QXmlStreamAttributes attributes = xml.attributes();
+    for (XmlScanner::Token token = xml.Next(); token != XmlScanner::Token::Stop; token = xml.Next()) {
+        if (token == XmlScanner::Token::EndElement && LocalName(xml.Name()) == u"metadata") inMetadata = false;
+        if (token != XmlScanner::Token::StartElement) continue;
+        const QStringView name = LocalName(xml.Name());
         if (name == u"metadata") {
             inMetadata = true;
         } else if (inMetadata && (name == u"title" || name == u"creator")) {
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
-            if (text.isEmpty()) continue;
-            if (name == u"creator")
-                read.authors << text;
+            const bool creator = name == u"creator";
+            const QString value = ElementText(xml).simplified();
+            if (value.isEmpty()) continue;
+            if (creator)
+                read.authors << value;
             else if (read.title.isEmpty())
-                read.title = text;
+                read.title = value;
         } else if (name == u"item") {
-            if (std::optional<QByteArray> path = ArchivePath(packagePath, AttributeValue(attributes, u"href").toUtf8()))
-                manifest.emplace(AttributeValue(attributes, u"id").toString(), *path);
+            if (std::optional<QByteArray> path = ArchivePath(packagePath, xml.Attribute(u"href").toUtf8()))
+                manifest.emplace(xml.Attribute(u"id").toString(), *path);
         } else if (name == u"itemref") {
-            (AttributeValue(attributes, u"linear") == u"no" ? notLinear : linear)
-                .push_back(AttributeValue(attributes, u"idref").toString());
+            (xml.Attribute(u"linear") == u"no" ? notLinear : linear).push_back(xml.Attribute(u"idref").toString());
         }
     }
     linear.insert(linear.end(), notLinear.begin(), notLinear.end());
@@ -105,15 +129,12 @@ EpubPackage ReadPackage(const QByteArray& package, const QByteArray& packagePath
 }
 
 bool NamesDrm(const QByteArray& encryption) {
-    QXmlStreamReader xml(encryption);
-    SetUpXmlReading(xml);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || LocalName(xml.qualifiedName()) != u"EncryptionMethod")
-            continue;
-        const QStringView algorithm = AttributeValue(xml.attributes(), u"Algorithm");
-        if (std::none_of(std::begin(kFontObfuscations), std::end(kFontObfuscations),
-                         [&](const char* obfuscation) { return algorithm == QLatin1String(obfuscation); }))
-            return true;
-    }
-    return false;
+    bool drm = false;
+    VisitStartTags(encryption, u"EncryptionMethod", [&](const XmlScanner& xml) {
+        const QStringView algorithm = xml.Attribute(u"Algorithm");
+        drm = std::none_of(std::begin(kFontObfuscations), std::end(kFontObfuscations),
+                           [&](const char* obfuscation) { return algorithm == QLatin1String(obfuscation); });
+        return drm;
+    });
+    return drm;
 }

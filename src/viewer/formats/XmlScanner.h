@@ -3,7 +3,7 @@
 // and end tags with their attributes, character data (references replaced, CDATA sections
 // as they are), comments and processing instructions passed over, and a document type's
 // internal declarations of entities and default attributes. It reads what Qt's stream
-// reader read for us before, the way that reader was set up (XmlReading.h): the same
+// reader read for us before, the way that reader was set up: the same
 // results on good documents and on broken ones (but for rare details of how strictly a
 // broken document type is judged), several times faster:
 // - no namespaces: a name is a prefix and a local name, and a prefix need not be declared;
