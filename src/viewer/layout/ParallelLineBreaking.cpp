@@ -144,23 +144,34 @@ private:
     ParagraphLines& lines_;
 };
 
+// What every thread marks in the book's font spans, one set of marks per thread: mark(own,
+// font, from, to) for each span of the chunks the thread takes.
+template <typename Marks, typename Mark>
+std::vector<FontMarks<Marks>> MarkFontSpans(const ParagraphLines& lines, platform::WorkerPool& pool,
+                                            std::vector<Chunk>& chunks, Mark mark) {
+    std::vector<FontMarks<Marks>> marks(static_cast<size_t>(pool.Size()));
+    for (FontMarks<Marks>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
+    std::atomic<size_t> next{0};
+    pool.RunOnEach(OverChunks(chunks, next, [&](int worker) {
+        FontMarks<Marks>& own = marks[static_cast<size_t>(worker)];
+        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
+            ForEachFontSpan(lines, chunk, scratch,
+                            [&](int font, int32_t from, int32_t to) { mark(own, font, from, to); });
+        };
+    }));
+    return marks;
+}
+
 // Measures every character of the book's font spans, in the order in which the text first
 // holds them in each font, so that the tables are the same on one thread and on many.
 void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
-    std::vector<FontMarks<CharacterMarks>> marks(static_cast<size_t>(pool.Size()));
-    for (FontMarks<CharacterMarks>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
-    std::atomic<size_t> next{0};
-    pool.RunOnEach(OverChunks(chunks, next, [&](int worker) {
-        FontMarks<CharacterMarks>& own = marks[static_cast<size_t>(worker)];
-        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
-            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
-                CharacterMarks& seen = MarksOf(own, font);
-                for (int32_t i = from; i < to; ++i)
-                    if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
-            });
-        };
-    }));
+    const std::vector<FontMarks<CharacterMarks>> marks = MarkFontSpans<CharacterMarks>(
+        lines, pool, chunks, [&](FontMarks<CharacterMarks>& own, int font, int32_t from, int32_t to) {
+            CharacterMarks& seen = MarksOf(own, font);
+            for (int32_t i = from; i < to; ++i)
+                if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
+        });
     for (int font = 0; font < lines.FontCount(); ++font) {
         std::vector<std::pair<int32_t, char16_t>> firstSeen;
         for (const FontMarks<CharacterMarks>& own : marks)
@@ -177,27 +188,20 @@ void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::v
 // taken on, and for a pair with a correction whether it is a ligature.
 void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
-    std::vector<FontMarks<BitSet>> marks(static_cast<size_t>(pool.Size()));
-    for (FontMarks<BitSet>& own : marks) own.resize(static_cast<size_t>(lines.FontCount()));
-    std::atomic<size_t> next{0};
-    pool.RunOnEach(OverChunks(chunks, next, [&](int worker) {
-        FontMarks<BitSet>& own = marks[static_cast<size_t>(worker)];
-        return [&, scratch = ParagraphLines::Scratch()](const Chunk& chunk) mutable {
-            ForEachFontSpan(lines, chunk, scratch, [&](int font, int32_t from, int32_t to) {
-                const CharacterWidths& widths = lines.Font(font);  // only read
-                BitSet& seen = MarksOf(own, font, kPairs);
-                CharacterWidths::Index before = 0;
-                for (int32_t i = from; i < to; ++i) {
-                    const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
-                    if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
-                    before = index;
-                }
-            });
-        };
-    }));
+    const std::vector<FontMarks<BitSet>> marks =
+        MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
+            const CharacterWidths& widths = lines.Font(font);  // only read
+            BitSet& seen = MarksOf(own, font, kPairs);
+            CharacterWidths::Index before = 0;
+            for (int32_t i = from; i < to; ++i) {
+                const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                before = index;
+            }
+        });
     for (int font = 0; font < lines.FontCount(); ++font) {
         BitSet pairs(kPairs);
-        for (FontMarks<BitSet>& own : marks)
+        for (const FontMarks<BitSet>& own : marks)
             if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
         CharacterWidths& widths = lines.Font(font);
         for (int pair = 0; pair < kPairs; ++pair) {
