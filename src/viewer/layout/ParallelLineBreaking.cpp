@@ -1,5 +1,6 @@
 #include "viewer/layout/ParallelLineBreaking.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
@@ -30,6 +31,10 @@ constexpr qsizetype kRetriedParagraphCharacters = 65536;
 constexpr int32_t kAfterwards = -3;  // the calling thread at the end, measuring as needed
 constexpr int32_t kToBreak = -2;     // a thread, with the frozen tables
 constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout breaks a line
+
+// The chunks' lines, once copied into the book's table, are given back to the system this
+// many times over the copying, so that the chunks and the table are never held whole at once.
+constexpr size_t kReturnsWhileJoining = 8;
 
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
@@ -311,7 +316,9 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     size_t broken = 0;
     for (const Chunk& chunk : chunks) broken += chunk.starts.size();
     result.lineStarts.reserve(broken);
-    for (Chunk& chunk : chunks) {
+    const size_t returnEvery = std::max<size_t>(chunks.size() / kReturnsWhileJoining, 1);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        Chunk& chunk = chunks[i];
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
             result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
             const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
@@ -324,6 +331,7 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
             }
         }
         chunk = {};
+        if ((i + 1) % returnEvery == 0) platform::ReturnFreedMemory();
     }
     return result;
 }
