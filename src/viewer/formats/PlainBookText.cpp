@@ -1,6 +1,7 @@
 // A plain text split into its paragraphs, one a line. A long text without carriage returns
-// is split on all the usable cores, its paragraph table made once at its final size; any
-// other in one pass that turns every break into one '\n' in place.
+// is split on all the usable cores, which find the line feeds of their parts in one pass
+// over the text, its paragraph table made once at its final size from them; any other text
+// in one pass that turns every break into one '\n' in place.
 
 #include "viewer/formats/BookText.h"
 
@@ -42,12 +43,30 @@ BookText SplitInOnePass(QString text) {
     return book;
 }
 
-// What a part of the text holds: its line feeds, the last of them, whether a carriage return.
+// Characters looked at together for a line break before each is looked at alone: breaks
+// are far apart, and a block without one is passed in one comparison of all its characters.
+constexpr int32_t kScannedBlock = 64;
+
+// What a part of the text holds: where its line feeds are, whether a carriage return.
 struct PartBreaks {
-    qsizetype feeds = 0;
-    int32_t lastFeed = -1;
+    std::vector<int32_t> feeds;
     bool carriageReturn = false;
 };
+
+PartBreaks FindBreaks(const char16_t* characters, int32_t begin, int32_t end) {
+    PartBreaks found;
+    for (int32_t block = begin; block < end; block += kScannedBlock) {
+        const int32_t blockEnd = std::min(block + kScannedBlock, end);
+        bool any = false;
+        for (int32_t i = block; i < blockEnd; ++i) any |= (characters[i] == u'\n') | (characters[i] == u'\r');
+        if (!any) continue;
+        for (int32_t i = block; i < blockEnd; ++i) {
+            if (characters[i] == u'\n') found.feeds.push_back(i);
+            found.carriageReturn |= characters[i] == u'\r';
+        }
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -61,17 +80,8 @@ BookText PlainBookText(QString text) {
     const auto partStart = [&](int k) { return static_cast<int32_t>(text.size() * k / parts); };
 
     std::vector<PartBreaks> breaks(static_cast<size_t>(parts));
-    pool.Run(parts, [&](int k) {
-        PartBreaks found;
-        const int32_t begin = partStart(k), end = partStart(k + 1);
-        for (int32_t i = begin; i < end; ++i) {
-            found.feeds += characters[i] == u'\n';
-            found.carriageReturn |= characters[i] == u'\r';
-        }
-        for (int32_t i = end - 1; found.feeds > 0 && found.lastFeed < 0; --i)
-            if (characters[i] == u'\n') found.lastFeed = i;
-        breaks[static_cast<size_t>(k)] = found;
-    });
+    pool.Run(parts,
+             [&](int k) { breaks[static_cast<size_t>(k)] = FindBreaks(characters, partStart(k), partStart(k + 1)); });
     if (std::any_of(breaks.begin(), breaks.end(), [](const PartBreaks& found) { return found.carriageReturn; }))
         return SplitInOnePass(std::move(text));
 
@@ -80,21 +90,20 @@ BookText PlainBookText(QString text) {
     std::vector<int32_t> feedBefore(static_cast<size_t>(parts));
     qsizetype paragraphs = 0;
     int32_t lastFeed = -1;
-    for (int k = 0; k < parts; ++k) {
+    for (size_t k = 0; k < breaks.size(); ++k) {
         firstParagraph[k] = paragraphs;
         feedBefore[k] = lastFeed;
-        paragraphs += breaks[k].feeds;
-        if (breaks[k].lastFeed >= 0) lastFeed = breaks[k].lastFeed;
+        paragraphs += static_cast<qsizetype>(breaks[k].feeds.size());
+        if (!breaks[k].feeds.empty()) lastFeed = breaks[k].feeds.back();
     }
     BookText book;
     book.paragraphs.resize(static_cast<size_t>(paragraphs) + 1, {0, 0});
     pool.Run(parts, [&](int k) {
-        Paragraph* out = book.paragraphs.data() + firstParagraph[k];
-        int32_t start = feedBefore[k] + 1;
-        for (int32_t i = partStart(k), end = partStart(k + 1); i < end; ++i) {
-            if (characters[i] != u'\n') continue;
-            *out++ = {start, i - start};
-            start = i + 1;
+        Paragraph* out = book.paragraphs.data() + firstParagraph[static_cast<size_t>(k)];
+        int32_t start = feedBefore[static_cast<size_t>(k)] + 1;
+        for (const int32_t feed : breaks[static_cast<size_t>(k)].feeds) {
+            *out++ = {start, feed - start};
+            start = feed + 1;
         }
     });
     book.paragraphs.back() = {lastFeed + 1, static_cast<int32_t>(text.size()) - (lastFeed + 1)};
