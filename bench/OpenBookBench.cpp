@@ -537,6 +537,15 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
+// The resident memory that maps files (the program's code and libraries, their data), in KB.
+long FileBackedKilobytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssFile:")) return line.mid(8).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
 // The size of the tables the open book keeps besides its text: the paragraphs, and the display
 // lines (their starts, the first line of each paragraph, which paragraphs are painted in pieces).
 double LineTableBytes(const BookText& book, int lineCount) {
@@ -551,18 +560,21 @@ int MeasureMemory(const QString& path, const QString& warmUpPath, double target)
     viewer.LoadFromFile(warmUpPath);  // fonts and caches that any open needs
     viewer.Clear();
     const long before = PeakKilobytes();
+    const long filesBefore = FileBackedKilobytes();
     viewer.LoadFromFile(path);
     const double extra = static_cast<double>(PeakKilobytes() - before) * 1024;
+    // Code that runs for the first time is read in from its file: in the peak, not the book's.
+    const double code = static_cast<double>(FileBackedKilobytes() - filesBefore) * 1024;
     const BookText book = ParseBook(ReadBookFile(path));
     const double utf16 = static_cast<double>(book.text.size()) * 2;
     const double table = LineTableBytes(book, viewer.LineCount());
     constexpr double kMegabyte = 1024.0 * 1024;
     const double ratio = extra / (utf16 + table);
     std::printf(
-        "memory %s: extra peak %8.1f MB, UTF-16 text %6.1f MB + line table %5.1f MB   ratio %.2f   target "
-        "%.2f  %s\n",
-        qPrintable(path.section(u'/', -1)), extra / kMegabyte, utf16 / kMegabyte, table / kMegabyte, ratio, target,
-        ratio <= target ? "met" : "NOT MET");
+        "memory %s: extra peak %8.1f MB (code read in %.1f MB), UTF-16 text %6.1f MB + line table %5.1f MB   ratio "
+        "%.2f (without the code %.2f)   target %.2f  %s\n",
+        qPrintable(path.section(u'/', -1)), extra / kMegabyte, code / kMegabyte, utf16 / kMegabyte, table / kMegabyte,
+        ratio, (extra - code) / (utf16 + table), target, ratio <= target ? "met" : "NOT MET");
     return 0;
 }
 
