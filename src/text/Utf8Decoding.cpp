@@ -203,11 +203,10 @@ __m128i TwoByteCharacters(__m128i bytes, __m128i previous, __m128i continuations
     return _mm_or_si128(_mm_and_si128(continuations, combined), _mm_andnot_si128(continuations, bytes));
 }
 
-// Sixteen bytes at a time: ASCII widened at once; ASCII and two-byte characters (no byte from
-// E0 on) made into characters in place, the units of their leads then dropped by a shuffle,
-// a lead that ends the block left for the next; anything else a character at a time. A block
-// writes up to sixteen units, whatever it decodes to: while fewer are left, the rest of the
-// bytes go a character at a time.
+// Sixteen bytes at a time: ASCII widened at once; the ASCII and two-byte characters that begin
+// a block made into characters in place, the units of their leads then dropped by a shuffle;
+// a character of three or four bytes on its own. A block writes up to sixteen units, whatever
+// it decodes to: while fewer are left, the rest of the bytes go a character at a time.
 __attribute__((target("ssse3"))) void DecodeValidUtf8Vector(const unsigned char* in, qsizetype size, char16_t* out,
                                                             qsizetype units) {
     char16_t* const end = out + units;
@@ -222,26 +221,34 @@ __attribute__((target("ssse3"))) void DecodeValidUtf8Vector(const unsigned char*
             i += kVectorBytes, out += kVectorBytes;
             continue;
         }
-        if ((Above(bytes, 0xDF) & nonAscii) != 0) {
-            for (const qsizetype stop = i + kVectorBytes; i < stop;) i = DecodeCharacter(in, i, out);
-            continue;
-        }
+        // The block's characters end before its first lead of three or four bytes, else before
+        // a lead that ends it, else with it.
+        const unsigned longLeads = Above(bytes, 0xDF) & nonAscii;
         const unsigned leads = Above(bytes, 0xBF) & nonAscii;
+        const int taken = longLeads != 0                       ? __builtin_ctz(longLeads)
+                          : (leads >> (kVectorBytes - 1)) != 0 ? kVectorBytes - 1
+                                                               : kVectorBytes;
         const __m128i continuations = _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)));
         const __m128i previous = _mm_slli_si128(bytes, 1);
         const __m128i low = TwoByteCharacters(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(previous, zero),
                                               _mm_unpacklo_epi8(continuations, continuations));
         const __m128i high = TwoByteCharacters(_mm_unpackhi_epi8(bytes, zero), _mm_unpackhi_epi8(previous, zero),
                                                _mm_unpackhi_epi8(continuations, continuations));
-        const unsigned keptLow = ~leads & 0xFF, keptHigh = ~leads >> 8 & 0xFF;
-        const auto shuffle = [](unsigned kept) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompaction.shuffles[kept].data()));
+        const unsigned kept = ~leads & ((1u << taken) - 1), keptLow = kept & 0xFF, keptHigh = kept >> 8;
+        const auto shuffle = [](unsigned units) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompaction.shuffles[units].data()));
         };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(low, shuffle(keptLow)));
         out += kCompaction.counts[keptLow];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(high, shuffle(keptHigh)));
         out += kCompaction.counts[keptHigh];
-        i += (leads >> (kVectorBytes - 1)) != 0 ? kVectorBytes - 1 : kVectorBytes;
+        i += taken;
+        // Long characters one at a time, as many as follow one another (CJK text is made of them).
+        if (longLeads != 0) {
+            do {
+                i = DecodeCharacter(in, i, out);
+            } while (i < size && in[i] >= 0xE0);
+        }
     }
     DecodeValidUtf8From(in, i, size, out);
 }

@@ -73,8 +73,7 @@ TEST(Utf8Decoding, EveryBeginningOfASentenceAtEveryPlaceInABlock) {
             for (qsizetype characters = 0; characters <= kSentence.size(); ++characters) {
                 if (characters > 0 && kSentence[characters - 1].isHighSurrogate()) continue;
                 SCOPED_TRACE(std::to_string(before) + " bytes before, " + std::to_string(characters) + " characters");
-                ExpectReadAsQtReadsThem(filler.repeated(before / filler.size()) +
-                                        kSentence.first(characters).toUtf8());
+                ExpectReadAsQtReadsThem(filler.repeated(before / filler.size()) + kSentence.first(characters).toUtf8());
             }
         }
     }
@@ -130,7 +129,7 @@ TEST(Utf8Decoding, BlocksOfEveryKindAsQtReadsThem) {
 // it as Qt's decoder does.
 TEST(Utf8Decoding, RandomlyChangedRealTextAsQtReadsIt) {
     const QByteArray text = Fixture("debian-faq-ru-excerpt.txt") + Fixture("story.txt");
-    const std::array<char, 14> bytes{'\x00', ' ', '\x7F', '\x80', '\xA0', '\xBF', '\xC0',
+    const std::array<char, 14> bytes{'\x00', ' ',    '\x7F', '\x80', '\xA0', '\xBF', '\xC0',
                                      '\xC1', '\xC2', '\xDF', '\xE0', '\xED', '\xF0', '\xF4'};
     const QByteArray longCharacters[] = {"\xE2\x80\x94", "\xEF\xBB\xBF", "\xED\x9F\xBF", "\xF0\x9F\x93\x96",
                                          "\xF4\x8F\xBF\xBF"};
