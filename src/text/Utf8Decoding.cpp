@@ -21,14 +21,6 @@ struct Utf8Classes {
     uint64_t others = 0;
 };
 
-// How many marks a mask of up to 64 marks holds.
-int MarkCount(uint64_t marks) {
-    marks -= (marks >> 1) & 0x5555555555555555u;
-    marks = (marks & 0x3333333333333333u) + ((marks >> 2) & 0x3333333333333333u);
-    marks = (marks + (marks >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<int>((marks * 0x0101010101010101u) >> 56);
-}
-
 // Eight bytes in a word of 64 bits, each byte marked by bit 7 of its own byte.
 struct PortableBlocks {
     static constexpr int kBytes = 8;
@@ -43,19 +35,21 @@ struct PortableBlocks {
         const uint64_t overlong = leads & ~((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7F7F7F7F7F7F7F7Fu) & kAllMarks;
         return {bit7 & ~bit6, leads & ~overlong, (bit7 & bit6 & bit5) | overlong};
     }
+
+    // How many bytes are marked: their bits 7 summed into the top byte.
+    static int MarkCount(uint64_t marks) { return static_cast<int>(((marks >> 7) * 0x0101010101010101u) >> 56); }
 };
 
 #ifdef FOLIVANT_UTF8_VECTOR
 constexpr int kVectorBytes = 16;
 
-// The signed bytes of a vector above the byte given as unsigned, as a mask of 16 bits.
+// The bytes of a vector above a bound from 0x80 on, and every ASCII byte, as a mask of 16 bits:
+// compared as signed numbers, the bytes from 0x80 on are negative, below ASCII.
 unsigned Above(__m128i bytes, unsigned char byte) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(byte)))));
 }
 
 // Sixteen bytes in a vector of SSE2 (every x86-64 has it), each byte marked by a bit of its own.
-// Compared as signed, the bytes from 0x80 on come before ASCII, so that each bound marks the
-// bytes of 0x80 and more beyond it, with ASCII, which the bytes' top bits leave out.
 struct VectorBlocks {
     static constexpr int kBytes = kVectorBytes;
     static constexpr int kMarkShift = 1;
@@ -67,6 +61,13 @@ struct VectorBlocks {
         const unsigned fromC0 = Above(bytes, 0xBF) & nonAscii, fromC2 = Above(bytes, 0xC1) & nonAscii;
         const unsigned fromE0 = Above(bytes, 0xDF) & nonAscii;
         return {nonAscii & ~fromC0, fromC2 & ~fromE0, fromE0 | (fromC0 & ~fromC2)};
+    }
+
+    static int MarkCount(uint64_t marks) {
+        marks -= (marks >> 1) & 0x5555;
+        marks = (marks & 0x3333) + ((marks >> 2) & 0x3333);
+        marks = (marks + (marks >> 4)) & 0x0F0F;
+        return static_cast<int>((marks + (marks >> 8)) & 0x1F);
     }
 };
 #endif
@@ -117,7 +118,7 @@ qsizetype Utf16LengthOfUtf8In(const unsigned char* in, qsizetype size) {
         if (block.others == 0) {
             const uint64_t behindLeads = ((block.twoByteLeads << Blocks::kMarkShift) | pendingLead) & Blocks::kAllMarks;
             if (block.continuations != behindLeads) return -1;
-            units += Blocks::kBytes - MarkCount(block.continuations);
+            units += Blocks::kBytes - Blocks::MarkCount(block.continuations);
             pendingLead = block.twoByteLeads >> (Blocks::kMarkShift * (Blocks::kBytes - 1));
             i += Blocks::kBytes;
             continue;
