@@ -64,9 +64,9 @@ const QString kSentence = QStringLiteral(
     "«Ёлки, — сказал Ефим Павлович, — в Debian 12 это пакет „fortune-mod“», и закрыл книгу 📖. "
     "Щёлк!");
 
-// Every beginning of the sentence, from none of its characters to all, behind 0 to 16 bytes of ASCII or of
-// Cyrillic, so that each of its characters stands at every place within a block and at the end
-// of the bytes and of the room.
+// Every beginning of the sentence, from none of its characters to all, behind 0 to 16 bytes of
+// ASCII or of Cyrillic, so that each of its characters stands at every place within a block and
+// at the end of the bytes and of the room.
 TEST(Utf8Decoding, EveryBeginningOfASentenceAtEveryPlaceInABlock) {
     for (const QByteArray& filler : {QByteArray("x"), QStringLiteral("ж").toUtf8()}) {
         for (qsizetype before = 0; before <= 16; before += filler.size()) {
@@ -81,7 +81,7 @@ TEST(Utf8Decoding, EveryBeginningOfASentenceAtEveryPlaceInABlock) {
 
 // Every beginning of the sentence's bytes, most of them cut within a character, and the
 // sentence with each of its bytes replaced by a byte that may begin or continue a character.
-TEST(Utf8Decoding, CutAndBrokenSentencesAreFoundNotUtf8) {
+TEST(Utf8Decoding, CutAndBrokenSentencesAsQtReadsThem) {
     const QByteArray sentence = kSentence.toUtf8();
     for (qsizetype size = 0; size <= sentence.size(); ++size) {
         SCOPED_TRACE(size);
@@ -106,7 +106,7 @@ TEST(Utf8Decoding, BlocksOfEveryKindAsQtReadsThem) {
         QByteArray(16, 'a') + QStringLiteral("ж").toUtf8() + QByteArray(15, 'b'),
         QByteArray(15, 'a') + QStringLiteral("ж").toUtf8() + QByteArray(16, 'b'),
         QStringLiteral("жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж").toUtf8(),
-        QStringLiteral("ёжик в тумане ЁЖ").repeated(7).toUtf8(),
+        cyrillic.repeated(7),
         QByteArray(16, ' ') + QStringLiteral("ЁЁЁЁЁЁЁЁ").toUtf8() + QByteArray(15, ' ') +
             QStringLiteral("ЁЁЁЁЁЁЁЁ").toUtf8(),
         QStringLiteral("ж———————————————————————————————————————").toUtf8(),
