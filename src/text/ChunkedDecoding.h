@@ -41,7 +41,8 @@ private:
     qsizetype ChunkStart(QByteArrayView piece, qsizetype nominal) const;
     // The characters of a chunk; -1 when a UTF-8 chunk is not valid UTF-8.
     qsizetype Count(QByteArrayView chunk, bool endsBook) const;
-    void DecodeChunk(QByteArrayView chunk, bool endsBook, QChar* out) const;
+    // Decodes a chunk of the book to out, which has room for its characters.
+    void DecodeChunk(QByteArrayView chunk, bool endsBook, QChar* out, qsizetype characters) const;
 
     PlainTextEncoding::Form form_;
     const SingleByteCodePage* page_;
