@@ -118,6 +118,23 @@ void BookPart::Append(const BookPart& other, const Renumbering& renumbering) {
     paragraphFirstRun_ = runs_.size();
 }
 
+void BookPart::ReserveFor(const std::vector<const BookPart*>& others) {
+    qsizetype characters = text_.size();
+    size_t paragraphs = paragraphs_.size();
+    size_t runs = runs_.size();
+    size_t pictures = inlinePictures_.size();
+    for (const BookPart* other : others) {
+        characters += other->text_.size();
+        paragraphs += other->paragraphs_.size();
+        runs += other->runs_.size();
+        pictures += other->inlinePictures_.size();
+    }
+    text_.reserve(characters);
+    paragraphs_.reserve(paragraphs);
+    runs_.reserve(runs);
+    inlinePictures_.reserve(pictures);
+}
+
 bool BookPart::MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
     for (const Paragraph& paragraph : paragraphs_)
         if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;

@@ -64,6 +64,9 @@ public:
     };
     // Appends the paragraphs of other, renumbered; no paragraph has begun in either part.
     void Append(const BookPart& other, const Renumbering& renumbering);
+    // Makes room for the paragraphs of others, to be appended, so that the part is not
+    // copied as it grows.
+    void ReserveFor(const std::vector<const BookPart*>& others);
 
     // Makes the part the whole text of book, which has no paragraphs yet, each picture's
     // paragraph with the index of its picture in pictureOfReference; false, and nothing

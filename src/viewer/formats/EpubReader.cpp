@@ -134,6 +134,9 @@ void ReadContent(BookText& book, BookPart& part, const ZipReader& archive, qint6
         } catch (const EpubFiles::MayPassLimit&) {
         }
         if (chapters) {
+            std::vector<const BookPart*> parts;
+            for (const Chapter& chapter : *chapters) parts.push_back(&chapter.part);
+            part.ReserveFor(parts);
             for (Chapter& chapter : *chapters) take(std::exchange(chapter, Chapter()));
             return;
         }
