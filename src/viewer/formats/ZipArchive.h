@@ -3,7 +3,8 @@
 // exactly one of its files is a FictionBook document (by its content, or by its name
 // ending in ".fb2" when it is encrypted). A damaged archive, an encrypted book, several
 // books, or a book bigger than the limit once unpacked is refused with the reason. The
-// files of any archive (an EPUB book's) through ZipReader.
+// files of any archive (an EPUB book's) through ZipReader, deflated ones also copied out as
+// they are stored and unpacked with zlib on any thread.
 
 #include <QByteArray>
 #include <QByteArrayView>
