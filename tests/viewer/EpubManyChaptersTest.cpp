@@ -27,9 +27,9 @@ using epub_bytes::Package;
 using zip_bytes::DeflatedEntry;
 using zip_bytes::StoredEntry;
 
-// About 8 KB of text a chapter: the book is read on as many threads as it has cores, up to 4.
+// About 10 KB a chapter, some 320 KB in all: enough to be read on four threads.
 constexpr int kChapters = 32;
-constexpr int kParagraphsPerChapter = 40;
+constexpr int kParagraphsPerChapter = 80;
 const QByteArray kWidePicture = Encoded(Filled(16, 4, Qt::red), "PNG");
 const QByteArray kTallPicture = Encoded(Filled(4, 12, Qt::blue), "PNG");
 
