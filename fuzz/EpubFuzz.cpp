@@ -4,6 +4,7 @@
 // crash or a hang.
 
 #include <QByteArray>
+#include <optional>
 
 #include "BookTextChecks.h"
 #include "FuzzSupport.h"
@@ -26,8 +27,13 @@ BookText AsContentDocument(const QByteArray& bytes) {
     TextFormatTable textFormats(book.textFormats);
     ParagraphFormatTable paragraphFormats(book.paragraphFormats);
     BookPart part;
+    std::optional<BookStyleSheet> styleSheet;
     HtmlContentReader reader(
-        part, textFormats, paragraphFormats, [&](const QByteArray&) { return std::optional<QByteArray>(bytes); },
+        part, textFormats, paragraphFormats,
+        [&](const QByteArray&) -> const BookStyleSheet& {
+            if (!styleSheet) styleSheet.emplace().Add(QString::fromUtf8(bytes));
+            return *styleSheet;
+        },
         [](const QByteArray&) { return -1; });
     reader.Read(bytes, "OEBPS/text/chapter.xhtml");
     part.Finish();

@@ -6,9 +6,9 @@
 # reader it times the program against; the tests read real text from fortunes-ru)
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libuchardet-dev libzip-dev libxml2-dev libfontconfig-dev
+build_packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libuchardet-dev libzip-dev zlib1g-dev libxml2-dev libfontconfig-dev
                 fonts-dejavu-core qt6-translations-l10n shared-mime-info desktop-file-utils xdg-utils dpkg-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth xdotool openbox x11-utils libx11-dev
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool openbox x11-utils libx11-dev
                x11-apps imagemagick libglib2.0-bin perl clang-format libxml2-utils lintian appstream fortunes-ru)
 bench_packages=(hunspell-ru fbreader debian-faq-ru)
 

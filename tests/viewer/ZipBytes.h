@@ -85,33 +85,45 @@ inline QByteArray Archive(const std::vector<Entry>& entries) {
     return bytes;
 }
 
-// A FictionBook file that unpacks to its beginning followed by zeroCount bytes of zeros,
-// deflated without ever holding the zeros: each block of zeros is deflated once and
-// repeated, which a full flush allows (the compressor starts afresh behind it).
-inline Entry DeflatedBookWithZeros(const QByteArray& name, const QByteArray& beginning, uint32_t blockCount) {
+// Input deflated by a raw deflate stream up to the flush.
+inline QByteArray DeflatedBy(z_stream& stream, const QByteArray& input, int flush) {
+    QByteArray output(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(input.size())) + 64), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    ::deflate(&stream, flush);
+    output.truncate(output.size() - stream.avail_out);
+    return output;
+}
+
+// An entry that deflates data.
+inline Entry DeflatedEntry(const QByteArray& name, const QByteArray& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const QByteArray stored = DeflatedBy(stream, data, Z_FINISH);
+    deflateEnd(&stream);
+    return {name, stored, kDeflated, 0, Crc(data), static_cast<uint32_t>(data.size())};
+}
+
+// A book file that unpacks to its beginning followed by blockCount blocks of 4 MB of
+// zeros (or of filler), deflated without ever holding them: each block is deflated once
+// and repeated, which a full flush allows (the compressor starts afresh behind it).
+inline Entry DeflatedBookWithZeros(const QByteArray& name, const QByteArray& beginning, uint32_t blockCount,
+                                   char filler = '\0') {
     constexpr uInt kBlock = 4 * 1024 * 1024;
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    const auto deflate = [&stream](const QByteArray& input, int flush) {
-        QByteArray output(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(input.size())) + 64), '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-        stream.avail_in = static_cast<uInt>(input.size());
-        stream.next_out = reinterpret_cast<Bytef*>(output.data());
-        stream.avail_out = static_cast<uInt>(output.size());
-        ::deflate(&stream, flush);
-        output.truncate(output.size() - stream.avail_out);
-        return output;
-    };
-    const QByteArray zeros(kBlock, '\0');
-    QByteArray stored = deflate(beginning, Z_FULL_FLUSH);
-    const QByteArray block = deflate(zeros, Z_FULL_FLUSH);
+    const QByteArray filled(kBlock, filler);
+    QByteArray stored = DeflatedBy(stream, beginning, Z_FULL_FLUSH);
+    const QByteArray block = DeflatedBy(stream, filled, Z_FULL_FLUSH);
     for (uint32_t i = 0; i < blockCount; ++i) stored += block;
-    stored += deflate(QByteArray(), Z_FINISH);
+    stored += DeflatedBy(stream, QByteArray(), Z_FINISH);
     deflateEnd(&stream);
 
     uLong crc = Crc(beginning);
-    const uLong zerosCrc = Crc(zeros);
-    for (uint32_t i = 0; i < blockCount; ++i) crc = crc32_combine(crc, zerosCrc, kBlock);
+    const uLong blockCrc = Crc(filled);
+    for (uint32_t i = 0; i < blockCount; ++i) crc = crc32_combine(crc, blockCrc, kBlock);
     return {name,
             stored,
             kDeflated,

@@ -90,6 +90,51 @@ void BookPart::EndAsPicture(int32_t format) {
     AddPicture(reference, format);
 }
 
+void BookPart::Append(const BookPart& other, const Renumbering& renumbering) {
+    const auto renumbered = [](const std::vector<int32_t>& indices, int32_t index) {
+        return indices[static_cast<size_t>(index)];
+    };
+    const int32_t shift = static_cast<int32_t>(text_.size());
+    const int32_t runShift = static_cast<int32_t>(runs_.size());
+    text_.append(other.text_);
+    for (Paragraph paragraph : other.paragraphs_) {
+        paragraph.start += shift;
+        paragraph.format = renumbered(renumbering.paragraphFormats, paragraph.format);
+        paragraph.firstRun += runShift;
+        if (paragraph.picture >= 0) paragraph.picture = renumbered(renumbering.pictures, paragraph.picture);
+        paragraphs_.push_back(paragraph);
+    }
+    for (FormatRun run : other.runs_) {
+        run.start += shift;
+        run.format = renumbered(renumbering.textFormats, run.format);
+        runs_.push_back(run);
+    }
+    for (InlinePicture picture : other.inlinePictures_) {
+        picture.position += shift;
+        picture.picture = renumbered(renumbering.pictures, picture.picture);
+        inlinePictures_.push_back(picture);
+    }
+    paragraphStart_ = static_cast<int32_t>(text_.size());
+    paragraphFirstRun_ = runs_.size();
+}
+
+void BookPart::ReserveFor(const std::vector<const BookPart*>& others) {
+    qsizetype characters = text_.size();
+    size_t paragraphs = paragraphs_.size();
+    size_t runs = runs_.size();
+    size_t pictures = inlinePictures_.size();
+    for (const BookPart* other : others) {
+        characters += other->text_.size();
+        paragraphs += other->paragraphs_.size();
+        runs += other->runs_.size();
+        pictures += other->inlinePictures_.size();
+    }
+    text_.reserve(characters);
+    paragraphs_.reserve(paragraphs);
+    runs_.reserve(runs);
+    inlinePictures_.reserve(pictures);
+}
+
 bool BookPart::MoveTo(BookText& book, const std::vector<int32_t>& pictureOfReference) {
     for (const Paragraph& paragraph : paragraphs_)
         if (paragraph.picture >= 0 && pictureOfReference[static_cast<size_t>(paragraph.picture)] < 0) return false;

@@ -55,6 +55,19 @@ public:
         if (HasText()) EndParagraph(0);
     }
 
+    // The indices that another part read on its own refers to, as this part has them: its
+    // text formats, its paragraph formats and its pictures' references.
+    struct Renumbering {
+        std::vector<int32_t> textFormats;
+        std::vector<int32_t> paragraphFormats;
+        std::vector<int32_t> pictures;
+    };
+    // Appends the paragraphs of other, renumbered; no paragraph has begun in either part.
+    void Append(const BookPart& other, const Renumbering& renumbering);
+    // Makes room for the paragraphs of others, to be appended, so that the part is not
+    // copied as it grows.
+    void ReserveFor(const std::vector<const BookPart*>& others);
+
     // Makes the part the whole text of book, which has no paragraphs yet, each picture's
     // paragraph with the index of its picture in pictureOfReference; false, and nothing
     // done, when a picture has none.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
 #include <string_view>
@@ -426,20 +427,16 @@ ElementView ViewOf(const XmlScanner& xml, std::string& name) {
 
 }  // namespace
 
+void PrepareHtmlParsing() { xmlInitParser(); }
+
 HtmlContentReader::HtmlContentReader(BookPart& part, TextFormatTable& textFormats,
-                                     ParagraphFormatTable& paragraphFormats, FileOfPath file, PictureOfPath picture)
+                                     ParagraphFormatTable& paragraphFormats, StyleSheetOfPath styleSheet,
+                                     PictureOfPath picture)
     : part_(part),
       textFormats_(textFormats),
       paragraphFormats_(paragraphFormats),
-      file_(std::move(file)),
+      styleSheet_(std::move(styleSheet)),
       picture_(std::move(picture)) {}
-
-const BookStyleSheet& HtmlContentReader::StyleSheetAt(const QByteArray& path) {
-    const auto [sheet, added] = styleSheets_.try_emplace(path);
-    if (added)
-        if (const std::optional<QByteArray> css = file_(path)) sheet->second.Add(QString::fromUtf8(*css));
-    return sheet->second;
-}
 
 void HtmlContentReader::Read(QByteArrayView bytes, const QByteArray& path) {
     if (!ReadWellFormed(TextOf(bytes), path)) ReadTolerantly(bytes, path);
@@ -464,7 +461,7 @@ bool HtmlContentReader::ReadWellFormed(const QString& text, const QByteArray& pa
                 if (depth != 3 || !inHead) continue;
                 if (IsStyleSheetLink(element)) {
                     if (const std::optional<QByteArray> sheet = ArchivePath(path, element.attribute("href")))
-                        styleSheet.Merge(StyleSheetAt(*sheet));
+                        styleSheet.Merge(styleSheet_(*sheet));
                 }
                 inStyle = element.name == "style";
             } else if (token == XmlScanner::Token::EndElement) {
@@ -526,7 +523,7 @@ void HtmlContentReader::ReadTolerantly(QByteArrayView bytes, const QByteArray& p
             if (node->type != XML_ELEMENT_NODE) continue;
             if (IsStyleSheetLink(ViewOf(node))) {
                 if (const std::optional<QByteArray> sheet = ArchivePath(path, AttributeOf(node, "href")))
-                    styleSheet.Merge(StyleSheetAt(*sheet));
+                    styleSheet.Merge(styleSheet_(*sheet));
             } else if (NameOf(node) == "style" && node->children && node->children->content) {
                 styleSheet.Add(QString::fromUtf8(reinterpret_cast<const char*>(node->children->content)));
             }

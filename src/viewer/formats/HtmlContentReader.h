@@ -17,25 +17,27 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
-#include <map>
-#include <optional>
 
-// What the content documents of one book share while they are read into one part.
+// Readies the HTML parser for documents read on several threads at once: libxml2's parser
+// may run on several threads once it was set up on one. Called before they start.
+void PrepareHtmlParsing();
+
+// What content documents share while they are read into one part.
 class HtmlContentReader {
 public:
-    // The book's file at a path in the archive; nothing when there is none or it is damaged.
-    using FileOfPath = std::function<std::optional<QByteArray>(const QByteArray& path)>;
-    // The index in the book's pictures of the picture at a path, or -1 when it is none.
+    // The book's style sheet at a path in the archive; empty when there is none or it is
+    // damaged. It lives as long as the reader.
+    using StyleSheetOfPath = std::function<const BookStyleSheet&(const QByteArray& path)>;
+    // The part's reference to the picture at a path, or -1 when it is none.
     using PictureOfPath = std::function<int32_t(const QByteArray& path)>;
 
     HtmlContentReader(BookPart& part, TextFormatTable& textFormats, ParagraphFormatTable& paragraphFormats,
-                      FileOfPath file, PictureOfPath picture);
+                      StyleSheetOfPath styleSheet, PictureOfPath picture);
 
     // Appends the paragraphs of the document of these bytes, at path in the archive.
     void Read(QByteArrayView bytes, const QByteArray& path);
 
 private:
-    const BookStyleSheet& StyleSheetAt(const QByteArray& path);
     // A document that is well-formed XML, read by our own XML reader; false, and nothing
     // done, for any other.
     bool ReadWellFormed(const QString& text, const QByteArray& path);
@@ -45,7 +47,6 @@ private:
     BookPart& part_;
     TextFormatTable& textFormats_;
     ParagraphFormatTable& paragraphFormats_;
-    FileOfPath file_;
+    StyleSheetOfPath styleSheet_;
     PictureOfPath picture_;
-    std::map<QByteArray, BookStyleSheet> styleSheets_;  // by path, each read once
 };

@@ -2,10 +2,13 @@
 
 #include "viewer/formats/FictionBookReader.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -182,4 +185,60 @@ std::optional<QByteArray> ZipReader::Read(int entry) const {
     std::optional<QByteArray> whole = ReadUpTo(file.get(), stated.size + 1);
     if (!whole || whole->size() != stated.size) return std::nullopt;
     return whole;
+}
+
+ZipReader::Packed ZipReader::ReadPacked(int entry) const {
+    const size_t at = static_cast<size_t>(entry);
+    const Entry& stated = (*entries_)[at];
+    const auto index = static_cast<zip_uint64_t>(indices_[at]);
+    Packed packed;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool deflated =
+        !stated.encrypted && stated.size > 0 && zip_stat_index(archive_.get(), index, 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
+        (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size > 0 &&
+        stat.comp_size <= static_cast<zip_uint64_t>(std::numeric_limits<int>::max()) && (stat.valid & ZIP_STAT_CRC);
+    if (deflated) {
+        const OpenFile file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
+        std::optional<QByteArray> bytes =
+            file ? ReadUpTo(file.get(), static_cast<qint64>(stat.comp_size)) : std::optional<QByteArray>();
+        if (bytes && bytes->size() == static_cast<qsizetype>(stat.comp_size)) {
+            packed.deflated = std::move(*bytes);
+            packed.size = stated.size;
+            packed.checksum = stat.crc;
+            return packed;
+        }
+    }
+    // Anything else libzip reads as it is, errors and all.
+    packed.whole = Read(entry);
+    return packed;
+}
+
+std::optional<QByteArray> ZipReader::Unpack(Packed packed) {
+    if (packed.whole || packed.deflated.isEmpty()) return std::move(packed.whole);
+    // As libzip unpacks a file: the raw deflated stream up to its end or the end of its
+    // bytes, any fault of zlib a damaged file; its size and checksum as the archive says.
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+    // One byte more than the size the archive gives, so that a longer file shows.
+    QByteArray bytes(static_cast<qsizetype>(packed.size + 1), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(packed.deflated.data());
+    stream.avail_in = static_cast<uInt>(packed.deflated.size());
+    qsizetype filled = 0;
+    int result = Z_OK;
+    while (result == Z_OK && filled < bytes.size()) {
+        const qsizetype room = std::min<qsizetype>(bytes.size() - filled, std::numeric_limits<uInt>::max());
+        stream.next_out = reinterpret_cast<Bytef*>(bytes.data() + filled);
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_SYNC_FLUSH);
+        filled += room - static_cast<qsizetype>(stream.avail_out);
+    }
+    inflateEnd(&stream);
+    const bool ended = result == Z_STREAM_END || (result == Z_BUF_ERROR && stream.avail_in == 0);
+    if (!ended || filled != packed.size) return std::nullopt;
+    bytes.truncate(filled);
+    if (crc32_z(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<size_t>(filled)) != packed.checksum)
+        return std::nullopt;
+    return bytes;
 }

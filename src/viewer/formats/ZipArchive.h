@@ -3,7 +3,8 @@
 // exactly one of its files is a FictionBook document (by its content, or by its name
 // ending in ".fb2" when it is encrypted). A damaged archive, an encrypted book, several
 // books, or a book bigger than the limit once unpacked is refused with the reason. The
-// files of any archive (an EPUB book's) through ZipReader.
+// files of any archive (an EPUB book's) through ZipReader, deflated ones also copied out as
+// they are stored and unpacked with zlib on any thread.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -59,6 +60,19 @@ public:
     // know, or damaged (its size is not the one Entries() gives, its checksum does not
     // match). Throws std::bad_alloc when the memory runs out.
     std::optional<QByteArray> Read(int entry) const;
+    // A file as it is stored, copied out of the archive to be unpacked apart from it.
+    struct Packed {
+        std::optional<QByteArray> whole;  // when the file was read whole already (not deflated, damaged)
+        QByteArray deflated;
+        qint64 size = 0;
+        quint32 checksum = 0;  // CRC-32 of the unpacked bytes
+    };
+    // The file as it is stored; cheap next to unpacking it. Unpack(ReadPacked(entry)) is
+    // Read(entry). Throws std::bad_alloc when the memory runs out.
+    Packed ReadPacked(int entry) const;
+    // The whole of a packed file, on any thread, as Read gives it. Throws std::bad_alloc
+    // when the memory runs out.
+    static std::optional<QByteArray> Unpack(Packed packed);
 
 private:
     std::unique_ptr<zip, void (*)(zip*)> archive_;
