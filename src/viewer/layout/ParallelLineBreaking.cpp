@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -30,6 +31,14 @@ constexpr qsizetype kRetriedParagraphCharacters = 65536;
 constexpr int32_t kAfterwards = -3;  // the calling thread at the end, measuring as needed
 constexpr int32_t kToBreak = -2;     // a thread, with the frozen tables
 constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout breaks a line
+
+// The pairs are shared out for measuring in parts of this many, so that a thread that
+// comes to them late holds nobody up for long...
+constexpr size_t kPairsPerPart = 64;
+// ...among a thread for every this many of them (about 0.5 ms of measuring): a thread's
+// first measure of a font makes the font's engine on it, which takes about as long, one
+// thread at a time.
+constexpr size_t kPairsPerThread = 256;
 
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
@@ -184,9 +193,83 @@ void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::v
     }
 }
 
+// A pair of characters of a font to be measured.
+struct WantedPair {
+    int font;
+    CharacterWidths::Index a;
+    CharacterWidths::Index b;
+};
+
+// Measures wanted (in the order of their fonts) on the first threads of pool: the calling
+// thread with the fonts' own measurers, each other thread with measurers of its own, made
+// here. Qt makes a font's engine on each thread anew, so a thread measures pairs of a font
+// only when its measurer agrees with the calling thread's on the width of all the font's
+// characters shaped as one (the same font files, hinting, resolution and fallbacks);
+// what it does not take is measured here. Returns how many pairs the other threads measured.
+int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int threads,
+                   const std::vector<WantedPair>& wanted) {
+    const auto measureHere = [&](const WantedPair& pair) {
+        CharacterWidths& widths = lines.Font(pair.font);
+        widths.MeasurePairWith(pair.a, pair.b, widths.Measurer());
+    };
+    if (threads < 2) {
+        for (const WantedPair& pair : wanted) measureHere(pair);
+        return 0;
+    }
+    const auto fonts = static_cast<size_t>(lines.FontCount());
+    std::vector<QString> checks(fonts);
+    std::vector<int> checkWidths(fonts);
+    for (size_t font = 0; font < fonts; ++font) {
+        checks[font] = lines.Font(static_cast<int>(font)).Characters();
+        checkWidths[font] = lines.Font(static_cast<int>(font)).Measurer().Width(checks[font]);
+    }
+    std::vector<std::vector<FontMeasurer>> measurers(static_cast<size_t>(threads));
+    for (size_t worker = 1; worker < measurers.size(); ++worker)
+        for (size_t font = 0; font < fonts; ++font)
+            measurers[worker].push_back(FontMeasurer::ForAnotherThread(lines.Font(static_cast<int>(font)).Font()));
+    std::vector<std::vector<WantedPair>> refused(static_cast<size_t>(threads));
+    std::vector<int> measuredBy(static_cast<size_t>(threads));
+    const size_t parts = (wanted.size() + kPairsPerPart - 1) / kPairsPerPart;
+    std::atomic<size_t> next{0};
+    pool.RunOnEach([&](int worker) {
+        if (worker >= threads) return;
+        std::vector<FontMeasurer>& own = measurers[static_cast<size_t>(worker)];
+        std::vector<int8_t> agrees(fonts, -1);  // with the calling thread's measurer, once checked
+        const auto agreesOn = [&](int font) {
+            int8_t& known = agrees[static_cast<size_t>(font)];
+            if (known < 0)
+                known = own[static_cast<size_t>(font)].Width(checks[static_cast<size_t>(font)]) ==
+                        checkWidths[static_cast<size_t>(font)];
+            return known == 1;
+        };
+        for (size_t part = next.load(); part < parts; part = next.load()) {
+            // Its font's engine made before the part is taken, so that the part is not held up by it.
+            if (worker != 0) agreesOn(wanted[part * kPairsPerPart].font);
+            part = next++;
+            if (part >= parts) break;
+            for (size_t i = part * kPairsPerPart; i < std::min(wanted.size(), (part + 1) * kPairsPerPart); ++i) {
+                const WantedPair& pair = wanted[i];
+                if (worker == 0) {
+                    measureHere(pair);
+                } else if (agreesOn(pair.font)) {
+                    lines.Font(pair.font).MeasurePairWith(pair.a, pair.b, own[static_cast<size_t>(pair.font)]);
+                    ++measuredBy[static_cast<size_t>(worker)];
+                } else {
+                    refused[static_cast<size_t>(worker)].push_back(pair);
+                }
+            }
+        }
+    });
+    for (const std::vector<WantedPair>& pairs : refused)
+        for (const WantedPair& pair : pairs) measureHere(pair);
+    return std::accumulate(measuredBy.begin(), measuredBy.end(), 0);
+}
+
 // Measures every pair of neighbours within the book's font spans whose characters are
-// taken on, and for a pair with a correction whether it is a ligature.
-void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
+// taken on, and for a pair with a correction whether it is a ligature: on the book's
+// threads, or where the book is broken on the calling thread alone, on threads of their own.
+// Returns how many pairs threads other than the calling one measured.
+int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks, int cores) {
     const QStringView text(lines.Book().text);
     const std::vector<FontMarks<BitSet>> marks =
         MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
@@ -199,19 +282,24 @@ void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector
                 before = index;
             }
         });
+    std::vector<WantedPair> wanted;
     for (int font = 0; font < lines.FontCount(); ++font) {
         BitSet pairs(kPairs);
         for (const FontMarks<BitSet>& own : marks)
             if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
-        CharacterWidths& widths = lines.Font(font);
+        const CharacterWidths& widths = lines.Font(font);
         for (int pair = 0; pair < kPairs; ++pair) {
             if (!pairs.Holds(pair)) continue;
             const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
             const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
-            const int correction = widths.Pair(a, b);
-            if (correction != 0 && correction != CharacterWidths::kUnknownPair) widths.Ligates(a, b);
+            if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
         }
     }
+    const auto threads =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(cores), 1 + wanted.size() / kPairsPerThread));
+    if (pool.Size() > 1 || threads < 2) return MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
+    platform::WorkerPool measuring(threads);
+    return MeasurePairsOn(lines, measuring, measuring.Size(), wanted);
 }
 
 // Who breaks paragraph p next, once it was given up for want of measuring.
@@ -301,8 +389,8 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     platform::WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     MeasureCharacters(lines, pool, chunks);
-    MeasurePairs(lines, pool, chunks);
     BookLineStarts result;
+    result.pairsMeasuredElsewhere = MeasurePairs(lines, pool, chunks, cores);
     result.threads = pool.Size();
     while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
 
