@@ -35,10 +35,12 @@ constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout br
 // The pairs are shared out for measuring in parts of this many, so that a thread that
 // comes to them late holds nobody up for long...
 constexpr size_t kPairsPerPart = 64;
-// ...among a thread for every this many of them (about 0.5 ms of measuring): a thread's
-// first measure of a font makes the font's engine on it, which takes about as long, one
-// thread at a time.
+// ...among a thread for every this many of them (about 0.5 ms of measuring)...
 constexpr size_t kPairsPerThread = 256;
+// ...and no more threads than this: every measure takes Qt's font database lock and
+// HarfBuzz's shared reference counts, which more threads only contend for (on a busy
+// machine, 12 threads took longer than 3).
+constexpr int kMaxMeasuringThreads = 4;
 
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
@@ -200,12 +202,23 @@ struct WantedPair {
     CharacterWidths::Index b;
 };
 
+// The fonts (their keys) this thread has measured in, whose engines Qt keeps on it.
+thread_local std::vector<QString> fontsMeasuredHere;
+
+bool MeasuredHereBefore(const QString& font) {
+    return std::find(fontsMeasuredHere.begin(), fontsMeasuredHere.end(), font) != fontsMeasuredHere.end();
+}
+
 // Measures wanted (in the order of their fonts) on the first threads of pool: the calling
 // thread with the fonts' own measurers, each other thread with measurers of its own, made
 // here. Qt makes a font's engine on each thread anew, so a thread measures pairs of a font
 // only when its measurer agrees with the calling thread's on the width of all the font's
 // characters shaped as one (the same font files, hinting, resolution and fallbacks);
-// what it does not take is measured here. Returns how many pairs the other threads measured.
+// what it does not take is measured here. Making an engine takes Qt's font database lock
+// for about half a millisecond, which holds up every thread's measuring, the calling
+// thread's too: of the threads that lack an engine for a font of wanted, one a time takes
+// part (so that a book opened again, or at another width, has one thread more). Returns
+// how many pairs the other threads measured.
 int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int threads,
                    const std::vector<WantedPair>& wanted) {
     const auto measureHere = [&](const WantedPair& pair) {
@@ -219,10 +232,16 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
     const auto fonts = static_cast<size_t>(lines.FontCount());
     std::vector<QString> checks(fonts);
     std::vector<int> checkWidths(fonts);
+    std::vector<QString> keys(fonts);
     for (size_t font = 0; font < fonts; ++font) {
         checks[font] = lines.Font(static_cast<int>(font)).Characters();
         checkWidths[font] = lines.Font(static_cast<int>(font)).Measurer().Width(checks[font]);
+        keys[font] = lines.Font(static_cast<int>(font)).Font().key();
     }
+    std::vector<QString> wantedKeys;  // of the fonts of wanted
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (i == 0 || wanted[i].font != wanted[i - 1].font)
+            wantedKeys.push_back(keys[static_cast<size_t>(wanted[i].font)]);
     std::vector<std::vector<FontMeasurer>> measurers(static_cast<size_t>(threads));
     for (size_t worker = 1; worker < measurers.size(); ++worker)
         for (size_t font = 0; font < fonts; ++font)
@@ -231,15 +250,22 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
     std::vector<int> measuredBy(static_cast<size_t>(threads));
     const size_t parts = (wanted.size() + kPairsPerPart - 1) / kPairsPerPart;
     std::atomic<size_t> next{0};
+    std::atomic<bool> makingEngines{false};
     pool.RunOnEach([&](int worker) {
         if (worker >= threads) return;
+        if (worker != 0 && !std::all_of(wantedKeys.begin(), wantedKeys.end(), MeasuredHereBefore) &&
+            makingEngines.exchange(true))
+            return;
         std::vector<FontMeasurer>& own = measurers[static_cast<size_t>(worker)];
         std::vector<int8_t> agrees(fonts, -1);  // with the calling thread's measurer, once checked
         const auto agreesOn = [&](int font) {
             int8_t& known = agrees[static_cast<size_t>(font)];
-            if (known < 0)
+            if (known < 0) {
                 known = own[static_cast<size_t>(font)].Width(checks[static_cast<size_t>(font)]) ==
                         checkWidths[static_cast<size_t>(font)];
+                if (!MeasuredHereBefore(keys[static_cast<size_t>(font)]))
+                    fontsMeasuredHere.push_back(keys[static_cast<size_t>(font)]);
+            }
             return known == 1;
         };
         for (size_t part = next.load(); part < parts; part = next.load()) {
@@ -295,8 +321,8 @@ int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<
             if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
         }
     }
-    const auto threads =
-        static_cast<int>(std::min<size_t>(static_cast<size_t>(cores), 1 + wanted.size() / kPairsPerThread));
+    const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
+                                                          1 + wanted.size() / kPairsPerThread));
     if (pool.Size() > 1 || threads < 2) return MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
     platform::WorkerPool measuring(threads);
     return MeasurePairsOn(lines, measuring, measuring.Size(), wanted);

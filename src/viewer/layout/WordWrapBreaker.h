@@ -30,9 +30,10 @@
 
 // The advances of the characters of one font and the corrections of pairs and longer
 // chains of them, each measured once, when first asked for, on one thread. To break on
-// several threads, what the text holds is measured first on one thread and the tables
-// are frozen: then they are only read, from any thread, and asking for anything not
-// measured yet throws NotMeasured, which tells what to measure once they are thawed.
+// several threads, what the text holds is measured first (its pairs on several threads,
+// each with a measurer of the font of its own) and the tables are frozen: then they are
+// only read, from any thread, and asking for anything not measured yet throws
+// NotMeasured, which tells what to measure once they are thawed.
 class CharacterWidths {
 public:
     // How a character takes part in line breaking, for the characters taken on.
