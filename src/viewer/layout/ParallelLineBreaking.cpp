@@ -3,6 +3,7 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <numeric>
@@ -61,15 +62,48 @@ public:
     void Join(const BitSet& other) {
         for (size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
     }
+    // Calls visit(i) for each i it holds, in ascending order.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (size_t w = 0; w < words_.size(); ++w)
+            for (uint64_t word = words_[w]; word != 0; word &= word - 1)
+                visit(static_cast<int>(w * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+    }
 
 private:
     std::vector<uint64_t> words_;
 };
 
-// What one thread has seen of one font's characters.
+// What one thread has seen of one font: its characters in the order it first saw them, and
+// the pairs of neighbours among them by the place of each in that order (from 1), as long
+// as there are fewer than kMaxCharacters of them (the text of a book of ideographs may
+// have more: then the pairs are marked again once the characters have their indices).
 struct CharacterMarks {
     BitSet seen{kCodeUnits};
     std::vector<std::pair<int32_t, char16_t>> firstSeen;  // (text offset, code unit), in the text's order
+    using Page = std::array<uint8_t, 256>;
+    std::array<std::unique_ptr<Page>, kCodeUnits / 256> places;  // of the code units, a page at a time
+    BitSet pairs{kPairs};
+    bool tooMany = false;
+
+    void Mark(QStringView text, int32_t from, int32_t to) {
+        uint8_t before = 0;
+        for (int32_t i = from; i < to; ++i) {
+            const char16_t code = text[i].unicode();
+            std::unique_ptr<Page>& page = places[code / 256];
+            if (!page) page = std::make_unique<Page>();
+            uint8_t& place = (*page)[code % 256];
+            if (place == 0 && seen.Add(code)) {
+                firstSeen.emplace_back(i, code);
+                if (firstSeen.size() < CharacterWidths::kMaxCharacters)
+                    place = static_cast<uint8_t>(firstSeen.size());
+                else
+                    tooMany = true;
+            }
+            if (before != 0 && place != 0) pairs.Add(before * CharacterWidths::kMaxCharacters + place);
+            before = place;
+        }
+    }
 };
 
 // What one thread has marked in each font (by font number), made on the thread itself.
@@ -173,16 +207,19 @@ std::vector<FontMarks<Marks>> MarkFontSpans(const ParagraphLines& lines, platfor
     return marks;
 }
 
-// Measures every character of the book's font spans, in the order in which the text first
-// holds them in each font, so that the tables are the same on one thread and on many.
-void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
+// What every thread marks of the characters and pairs of the book's font spans.
+std::vector<FontMarks<CharacterMarks>> MarkCharacters(const ParagraphLines& lines, platform::WorkerPool& pool,
+                                                      std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
-    const std::vector<FontMarks<CharacterMarks>> marks = MarkFontSpans<CharacterMarks>(
-        lines, pool, chunks, [&](FontMarks<CharacterMarks>& own, int font, int32_t from, int32_t to) {
-            CharacterMarks& seen = MarksOf(own, font);
-            for (int32_t i = from; i < to; ++i)
-                if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
-        });
+    return MarkFontSpans<CharacterMarks>(lines, pool, chunks,
+                                         [&](FontMarks<CharacterMarks>& own, int font, int32_t from, int32_t to) {
+                                             MarksOf(own, font).Mark(text, from, to);
+                                         });
+}
+
+// Measures every character marked, in the order in which the text first holds them in each
+// font, so that the tables are the same on one thread and on many.
+void MeasureCharacters(ParagraphLines& lines, const std::vector<FontMarks<CharacterMarks>>& marks) {
     for (int font = 0; font < lines.FontCount(); ++font) {
         std::vector<std::pair<int32_t, char16_t>> firstSeen;
         for (const FontMarks<CharacterMarks>& own : marks)
@@ -193,6 +230,50 @@ void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::v
         CharacterWidths& widths = lines.Font(font);
         for (const auto& [offset, code] : firstSeen) widths.IndexOf(QChar(code));
     }
+}
+
+// For each font, the pairs of neighbours within the book's font spans whose characters are
+// taken on, by their indices: from the marks, or where a thread saw too many characters to
+// mark pairs, marked again.
+std::vector<BitSet> PairsOf(const ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
+                            const std::vector<FontMarks<CharacterMarks>>& marks) {
+    const QStringView text(lines.Book().text);
+    std::vector<BitSet> pairs(static_cast<size_t>(lines.FontCount()), BitSet(kPairs));
+    const bool tooMany = std::any_of(marks.begin(), marks.end(), [](const FontMarks<CharacterMarks>& own) {
+        return std::any_of(own.begin(), own.end(), [](const auto& font) { return font && font->tooMany; });
+    });
+    if (tooMany) {
+        const std::vector<FontMarks<BitSet>> again =
+            MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
+                const CharacterWidths& widths = lines.Font(font);  // only read
+                BitSet& seen = MarksOf(own, font, kPairs);
+                CharacterWidths::Index before = 0;
+                for (int32_t i = from; i < to; ++i) {
+                    const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                    if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                    before = index;
+                }
+            });
+        for (const FontMarks<BitSet>& own : again)
+            for (size_t font = 0; font < own.size(); ++font)
+                if (own[font]) pairs[font].Join(*own[font]);
+        return pairs;
+    }
+    for (const FontMarks<CharacterMarks>& own : marks) {
+        for (size_t font = 0; font < own.size(); ++font) {
+            if (!own[font]) continue;
+            const CharacterWidths& widths = lines.Font(static_cast<int>(font));
+            std::array<CharacterWidths::Index, CharacterWidths::kMaxCharacters> indices{};  // by place
+            for (size_t place = 1; place <= own[font]->firstSeen.size(); ++place)
+                indices[place] = widths.IndexIfMeasured(QChar(own[font]->firstSeen[place - 1].second));
+            own[font]->pairs.ForEach([&](int pair) {
+                const CharacterWidths::Index a = indices[static_cast<size_t>(pair / CharacterWidths::kMaxCharacters)];
+                const CharacterWidths::Index b = indices[static_cast<size_t>(pair % CharacterWidths::kMaxCharacters)];
+                if (a != 0 && b != 0) pairs[font].Add(a * CharacterWidths::kMaxCharacters + b);
+            });
+        }
+    }
+    return pairs;
 }
 
 // A pair of characters of a font to be measured.
@@ -295,31 +376,17 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
 // taken on, and for a pair with a correction whether it is a ligature: on the book's
 // threads, or where the book is broken on the calling thread alone, on threads of their own.
 // Returns how many pairs threads other than the calling one measured.
-int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks, int cores) {
-    const QStringView text(lines.Book().text);
-    const std::vector<FontMarks<BitSet>> marks =
-        MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
-            const CharacterWidths& widths = lines.Font(font);  // only read
-            BitSet& seen = MarksOf(own, font, kPairs);
-            CharacterWidths::Index before = 0;
-            for (int32_t i = from; i < to; ++i) {
-                const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
-                if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
-                before = index;
-            }
-        });
+int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
+                 const std::vector<FontMarks<CharacterMarks>>& marks, int cores) {
+    const std::vector<BitSet> pairs = PairsOf(lines, pool, chunks, marks);
     std::vector<WantedPair> wanted;
     for (int font = 0; font < lines.FontCount(); ++font) {
-        BitSet pairs(kPairs);
-        for (const FontMarks<BitSet>& own : marks)
-            if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
         const CharacterWidths& widths = lines.Font(font);
-        for (int pair = 0; pair < kPairs; ++pair) {
-            if (!pairs.Holds(pair)) continue;
+        pairs[static_cast<size_t>(font)].ForEach([&](int pair) {
             const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
             const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
             if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
-        }
+        });
     }
     const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
                                                           1 + wanted.size() / kPairsPerThread));
@@ -414,9 +481,12 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     const qsizetype threads = book.text.size() / kCharactersPerThread;
     platform::WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
-    MeasureCharacters(lines, pool, chunks);
     BookLineStarts result;
-    result.pairsMeasuredElsewhere = MeasurePairs(lines, pool, chunks, cores);
+    {
+        const std::vector<FontMarks<CharacterMarks>> marks = MarkCharacters(lines, pool, chunks);
+        MeasureCharacters(lines, marks);
+        result.pairsMeasuredElsewhere = MeasurePairs(lines, pool, chunks, marks, cores);
+    }
     result.threads = pool.Size();
     while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
 
