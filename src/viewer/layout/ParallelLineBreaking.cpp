@@ -350,8 +350,9 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
             return known == 1;
         };
         for (size_t part = next.load(); part < parts; part = next.load()) {
-            // Its font's engine made before the part is taken, so that the part is not held up by it.
-            if (worker != 0) agreesOn(wanted[part * kPairsPerPart].font);
+            // Its font's engine made before the part is taken, so that the part is not held up
+            // by it; a font it does not agree on is left to the others.
+            if (worker != 0 && !agreesOn(wanted[part * kPairsPerPart].font)) break;
             part = next++;
             if (part >= parts) break;
             for (size_t i = part * kPairsPerPart; i < std::min(wanted.size(), (part + 1) * kPairsPerPart); ++i) {

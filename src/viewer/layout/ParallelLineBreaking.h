@@ -1,8 +1,8 @@
 #pragma once
 // A whole book broken into display lines on all the cores, with exactly the lines that
 // ParagraphLines::AppendLineStarts gives paragraph after paragraph. A pass on every thread
-// marks the distinct characters of each font, the calling thread measures them, a second
-// pass marks the pairs of neighbours, and the threads measure those, each with a font
+// marks the distinct characters of each font and the pairs of neighbours, the calling
+// thread measures the characters, and a few threads measure the pairs, each with a font
 // engine of its own that agrees with the calling thread's (threads of their own for a
 // book broken on the calling thread alone); then, with the tables frozen and no font
 // engine used, every thread breaks chunks of consecutive paragraphs. A paragraph that
