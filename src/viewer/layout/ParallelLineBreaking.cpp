@@ -391,9 +391,24 @@ int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<
     }
     const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
                                                           1 + wanted.size() / kPairsPerThread));
-    if (pool.Size() > 1 || threads < 2) return MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
-    platform::WorkerPool measuring(threads);
-    return MeasurePairsOn(lines, measuring, measuring.Size(), wanted);
+    int measuredElsewhere = 0;
+    if (pool.Size() > 1 || threads < 2) {
+        measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
+    } else {
+        platform::WorkerPool measuring(threads);
+        measuredElsewhere = MeasurePairsOn(lines, measuring, measuring.Size(), wanted);
+    }
+    // The overhang of a ligature that ends a word is asked for wherever the word is read:
+    // measured now, not in a round of its own.
+    for (const WantedPair& pair : wanted) {
+        CharacterWidths& widths = lines.Font(pair.font);
+        const int correction = widths.Pair(pair.a, pair.b);
+        if (correction != 0 && correction != CharacterWidths::kUnknownPair && widths.Ligates(pair.a, pair.b)) {
+            const QChar joined[] = {widths.CharacterOf(pair.a), widths.CharacterOf(pair.b)};
+            widths.JoinedOverhang(QStringView(joined, 2));
+        }
+    }
+    return measuredElsewhere;
 }
 
 // Who breaks paragraph p next, once it was given up for want of measuring.
