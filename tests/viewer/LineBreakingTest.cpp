@@ -4,7 +4,9 @@
 // word forms of the Russian dictionary, tricky paragraphs, and runs without a blank that
 // are broken inside; each also as a FictionBook or RTF book whose words change font (bold,
 // italic, other sizes and families, raised and lowered), and the word processors' RTF.
-// A long book broken on several threads has the lines of one thread and QTextLayout's.
+// A long book broken on several threads has the lines of one thread and QTextLayout's, and
+// real text whose pairs are measured on several threads has the tables and the lines of the
+// calling thread alone.
 
 #include "QStringPrinting.h"
 #include "TestEnvironment.h"
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -543,5 +548,134 @@ TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQT
 }
 
 INSTANTIATE_TEST_SUITE_P(Markups, ParallelLineBreakingTest, testing::Values(Markup::None, Markup::FictionBook));
+
+// Real text of several kinds (sayings, dialogue, a few Latin words, the FAQ's prose with its
+// paths, options and no-break spaces), short enough for a book broken on the calling
+// thread alone, whose pairs are measured on threads of their own.
+QString RealTextSample() {
+    QString text;
+    for (const std::string& path : {std::string(REAL_TEXT "citates"), std::string(REAL_TEXT "war"),
+                                    std::string(REAL_TEXT "armenian"), TestDataPath(kFaqExcerpt)}) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(path);
+        text += DecodePlainText(
+                    QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+                    .replace(QStringLiteral("\n%\n"), QStringLiteral("\n\n"));
+    }
+    return text;
+}
+
+// The fonts the line-breaking tests use, and the user's default.
+std::vector<QFont> MeasuredFonts() {
+    std::vector<QFont> fonts = {QFont()};
+    for (const auto& [family, size] : {std::pair{"DejaVu Sans", 10}, {"DejaVu Serif", 12}, {"DejaVu Sans Mono", 9}}) {
+        fonts.emplace_back(QString::fromLatin1(family));
+        fonts.back().setPointSize(size);
+    }
+    return fonts;
+}
+
+// Every character's advance and overhang and every pair's correction and ligature in a's
+// tables are those in b's, and both hold the same characters and pairs.
+void ExpectSameTables(CharacterWidths& a, CharacterWidths& b) {
+    ASSERT_EQ(a.Characters(), b.Characters());
+    const QString characters = a.Characters();
+    std::vector<CharacterWidths::Index> indices = {CharacterWidths::kTabIndex};
+    for (const QChar c : characters) indices.push_back(a.IndexIfMeasured(c));
+    a.Freeze(true);
+    b.Freeze(true);
+    for (const CharacterWidths::Index x : indices) {
+        EXPECT_EQ(a.Advance(x), b.Advance(x)) << QString(a.CharacterOf(x)).toStdString();
+        EXPECT_EQ(a.Overhang(x), b.Overhang(x)) << QString(a.CharacterOf(x)).toStdString();
+        for (const CharacterWidths::Index y : indices) {
+            const QString pair = QString(a.CharacterOf(x)) + a.CharacterOf(y);
+            ASSERT_EQ(a.PairMeasured(x, y), b.PairMeasured(x, y)) << pair.toStdString();
+            if (!a.PairMeasured(x, y)) continue;
+            EXPECT_EQ(a.Pair(x, y), b.Pair(x, y)) << pair.toStdString();
+            if (a.Pair(x, y) != 0 && a.Pair(x, y) != CharacterWidths::kUnknownPair) {
+                EXPECT_EQ(a.Ligates(x, y), b.Ligates(x, y)) << pair.toStdString();
+            }
+        }
+    }
+    a.Freeze(false);
+    b.Freeze(false);
+}
+
+// A font's measurer made for another thread measures there every character and pair of
+// real text as the calling thread's own measurer does here.
+TEST(FontMeasurerTest, AnotherThreadMeasuresRealTextAsTheCallingThread) {
+    const QString text = RealTextSample();
+    std::vector<QString> pieces;  // distinct characters and pairs
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        for (const qsizetype length : {1, 2})
+            if (!text.sliced(i, length).contains(u'\n') && !seen.contains(text.sliced(i, length))) {
+                seen.insert(text.sliced(i, length));
+                pieces.push_back(text.sliced(i, length));
+            }
+    ASSERT_GT(pieces.size(), 2000u);
+    const auto measure = [&pieces](const FontMeasurer& measurer) {
+        std::vector<int> measures;
+        for (const QString& piece : pieces) {
+            measures.push_back(measurer.Width(piece));
+            measures.push_back(piece.size() == 1 ? measurer.Overhang(piece[0])
+                                                 : measurer.MakeOneGlyph(piece[0], piece[1]));
+        }
+        return measures;
+    };
+    for (QFont font : MeasuredFonts()) {
+        for (const bool bold : {false, true}) {
+            font.setBold(bold);
+            const std::vector<int> here = measure(FontMeasurer(font));
+            const FontMeasurer elsewhere = FontMeasurer::ForAnotherThread(font);
+            EXPECT_FALSE(elsewhere.Font().isCopyOf(font));
+            std::vector<int> there;
+            std::thread([&] { there = measure(elsewhere); }).join();
+            EXPECT_EQ(here, there) << font.toString().toStdString();
+        }
+    }
+}
+
+// Real text broken on eight threads, its pairs measured on several of them, has the tables
+// measured on the calling thread alone, and QTextLayout's lines.
+class MeasuringOnThreadsTest : public testing::TestWithParam<Markup> {};
+
+TEST_P(MeasuringOnThreadsTest, TablesAndLinesAreThoseOfTheCallingThreadAlone) {
+    const QString text = RealTextSample();
+    const BookText book = ParseBook(GetParam() == Markup::None ? text.toUtf8() : MarkedUp(text, GetParam()));
+    ASSERT_LT(book.text.size(), 200000);  // broken on the calling thread alone, but for the measuring
+    const int paragraphs = static_cast<int>(book.paragraphs.size());
+    for (const QFont& font : MeasuredFonts()) {
+        for (const int width : {137, 600}) {
+            LayoutSettings settings;
+            settings.font = font;
+            settings.width = width;
+            const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+            std::vector<int32_t> expected;
+            for (int i = 0; i < paragraphs; ++i) {
+                const std::vector<int32_t> starts = QTextLayoutStarts(book, formats, i, settings);
+                expected.insert(expected.end(), starts.begin(), starts.end());
+            }
+            ParagraphLines alone(book, formats, settings);
+            const BookLineStarts one = BreakBookIntoLines(alone, 1);
+            EXPECT_EQ(one.pairsMeasuredElsewhere, 0);
+            EXPECT_EQ(FirstDifference(one.lineStarts, expected), -1)
+                << font.toString().toStdString() << ", width " << width;
+            // The other threads take their share as they come to it: until they have.
+            std::unique_ptr<ParagraphLines> spread;
+            BookLineStarts eight;
+            for (int attempt = 0; attempt < 5 && eight.pairsMeasuredElsewhere == 0; ++attempt) {
+                spread = std::make_unique<ParagraphLines>(book, formats, settings);
+                eight = BreakBookIntoLines(*spread, 8);
+            }
+            ASSERT_GT(eight.pairsMeasuredElsewhere, 0);
+            EXPECT_EQ(FirstDifference(eight.lineStarts, expected), -1)
+                << font.toString().toStdString() << ", width " << width;
+            ASSERT_EQ(spread->FontCount(), alone.FontCount());
+            for (int f = 0; f < alone.FontCount(); ++f) ExpectSameTables(spread->Font(f), alone.Font(f));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, MeasuringOnThreadsTest, testing::Values(Markup::None, Markup::FictionBook));
 
 }  // namespace

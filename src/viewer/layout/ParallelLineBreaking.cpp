@@ -4,8 +4,10 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -36,6 +38,16 @@ constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout br
 // many times over the copying, so that the chunks and the table are never held whole at once.
 constexpr size_t kReturnsWhileJoining = 8;
 
+// The pairs are shared out for measuring in parts of this many, so that a thread that
+// comes to them late holds nobody up for long...
+constexpr size_t kPairsPerPart = 64;
+// ...among a thread for every this many of them (about 0.5 ms of measuring)...
+constexpr size_t kPairsPerThread = 256;
+// ...and no more threads than this: every measure takes Qt's font database lock and
+// HarfBuzz's shared reference counts, which more threads only contend for (on a busy
+// machine, 12 threads took longer than 3).
+constexpr int kMaxMeasuringThreads = 4;
+
 constexpr int kCodeUnits = 0x10000;
 constexpr int kPairs = CharacterWidths::kMaxCharacters * CharacterWidths::kMaxCharacters;
 
@@ -55,15 +67,48 @@ public:
     void Join(const BitSet& other) {
         for (size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
     }
+    // Calls visit(i) for each i it holds, in ascending order.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (size_t w = 0; w < words_.size(); ++w)
+            for (uint64_t word = words_[w]; word != 0; word &= word - 1)
+                visit(static_cast<int>(w * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+    }
 
 private:
     std::vector<uint64_t> words_;
 };
 
-// What one thread has seen of one font's characters.
+// What one thread has seen of one font: its characters in the order it first saw them, and
+// the pairs of neighbours among them by the place of each in that order (from 1), as long
+// as there are fewer than kMaxCharacters of them (the text of a book of ideographs may
+// have more: then the pairs are marked again once the characters have their indices).
 struct CharacterMarks {
     BitSet seen{kCodeUnits};
     std::vector<std::pair<int32_t, char16_t>> firstSeen;  // (text offset, code unit), in the text's order
+    using Page = std::array<uint8_t, 256>;
+    std::array<std::unique_ptr<Page>, kCodeUnits / 256> places;  // of the code units, a page at a time
+    BitSet pairs{kPairs};
+    bool tooMany = false;
+
+    void Mark(QStringView text, int32_t from, int32_t to) {
+        uint8_t before = 0;
+        for (int32_t i = from; i < to; ++i) {
+            const char16_t code = text[i].unicode();
+            std::unique_ptr<Page>& page = places[code / 256];
+            if (!page) page = std::make_unique<Page>();
+            uint8_t& place = (*page)[code % 256];
+            if (place == 0 && seen.Add(code)) {
+                firstSeen.emplace_back(i, code);
+                if (firstSeen.size() < CharacterWidths::kMaxCharacters)
+                    place = static_cast<uint8_t>(firstSeen.size());
+                else
+                    tooMany = true;
+            }
+            if (before != 0 && place != 0) pairs.Add(before * CharacterWidths::kMaxCharacters + place);
+            before = place;
+        }
+    }
 };
 
 // What one thread has marked in each font (by font number), made on the thread itself.
@@ -167,16 +212,19 @@ std::vector<FontMarks<Marks>> MarkFontSpans(const ParagraphLines& lines, platfor
     return marks;
 }
 
-// Measures every character of the book's font spans, in the order in which the text first
-// holds them in each font, so that the tables are the same on one thread and on many.
-void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
+// What every thread marks of the characters and pairs of the book's font spans.
+std::vector<FontMarks<CharacterMarks>> MarkCharacters(const ParagraphLines& lines, platform::WorkerPool& pool,
+                                                      std::vector<Chunk>& chunks) {
     const QStringView text(lines.Book().text);
-    const std::vector<FontMarks<CharacterMarks>> marks = MarkFontSpans<CharacterMarks>(
-        lines, pool, chunks, [&](FontMarks<CharacterMarks>& own, int font, int32_t from, int32_t to) {
-            CharacterMarks& seen = MarksOf(own, font);
-            for (int32_t i = from; i < to; ++i)
-                if (seen.seen.Add(text[i].unicode())) seen.firstSeen.emplace_back(i, text[i].unicode());
-        });
+    return MarkFontSpans<CharacterMarks>(lines, pool, chunks,
+                                         [&](FontMarks<CharacterMarks>& own, int font, int32_t from, int32_t to) {
+                                             MarksOf(own, font).Mark(text, from, to);
+                                         });
+}
+
+// Measures every character marked, in the order in which the text first holds them in each
+// font, so that the tables are the same on one thread and on many.
+void MeasureCharacters(ParagraphLines& lines, const std::vector<FontMarks<CharacterMarks>>& marks) {
     for (int font = 0; font < lines.FontCount(); ++font) {
         std::vector<std::pair<int32_t, char16_t>> firstSeen;
         for (const FontMarks<CharacterMarks>& own : marks)
@@ -189,34 +237,183 @@ void MeasureCharacters(ParagraphLines& lines, platform::WorkerPool& pool, std::v
     }
 }
 
-// Measures every pair of neighbours within the book's font spans whose characters are
-// taken on, and for a pair with a correction whether it is a ligature.
-void MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks) {
+// For each font, the pairs of neighbours within the book's font spans whose characters are
+// taken on, by their indices: from the marks, or where a thread saw too many characters to
+// mark pairs, marked again.
+std::vector<BitSet> PairsOf(const ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
+                            const std::vector<FontMarks<CharacterMarks>>& marks) {
     const QStringView text(lines.Book().text);
-    const std::vector<FontMarks<BitSet>> marks =
-        MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
-            const CharacterWidths& widths = lines.Font(font);  // only read
-            BitSet& seen = MarksOf(own, font, kPairs);
-            CharacterWidths::Index before = 0;
-            for (int32_t i = from; i < to; ++i) {
-                const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
-                if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
-                before = index;
-            }
-        });
-    for (int font = 0; font < lines.FontCount(); ++font) {
-        BitSet pairs(kPairs);
-        for (const FontMarks<BitSet>& own : marks)
-            if (own[static_cast<size_t>(font)]) pairs.Join(*own[static_cast<size_t>(font)]);
-        CharacterWidths& widths = lines.Font(font);
-        for (int pair = 0; pair < kPairs; ++pair) {
-            if (!pairs.Holds(pair)) continue;
-            const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
-            const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
-            const int correction = widths.Pair(a, b);
-            if (correction != 0 && correction != CharacterWidths::kUnknownPair) widths.Ligates(a, b);
+    std::vector<BitSet> pairs(static_cast<size_t>(lines.FontCount()), BitSet(kPairs));
+    const bool tooMany = std::any_of(marks.begin(), marks.end(), [](const FontMarks<CharacterMarks>& own) {
+        return std::any_of(own.begin(), own.end(), [](const auto& font) { return font && font->tooMany; });
+    });
+    if (tooMany) {
+        const std::vector<FontMarks<BitSet>> again =
+            MarkFontSpans<BitSet>(lines, pool, chunks, [&](FontMarks<BitSet>& own, int font, int32_t from, int32_t to) {
+                const CharacterWidths& widths = lines.Font(font);  // only read
+                BitSet& seen = MarksOf(own, font, kPairs);
+                CharacterWidths::Index before = 0;
+                for (int32_t i = from; i < to; ++i) {
+                    const CharacterWidths::Index index = widths.IndexIfMeasured(text[i]);
+                    if (before != 0 && index != 0) seen.Add(before * CharacterWidths::kMaxCharacters + index);
+                    before = index;
+                }
+            });
+        for (const FontMarks<BitSet>& own : again)
+            for (size_t font = 0; font < own.size(); ++font)
+                if (own[font]) pairs[font].Join(*own[font]);
+        return pairs;
+    }
+    for (const FontMarks<CharacterMarks>& own : marks) {
+        for (size_t font = 0; font < own.size(); ++font) {
+            if (!own[font]) continue;
+            const CharacterWidths& widths = lines.Font(static_cast<int>(font));
+            std::array<CharacterWidths::Index, CharacterWidths::kMaxCharacters> indices{};  // by place
+            for (size_t place = 1; place <= own[font]->firstSeen.size(); ++place)
+                indices[place] = widths.IndexIfMeasured(QChar(own[font]->firstSeen[place - 1].second));
+            own[font]->pairs.ForEach([&](int pair) {
+                const CharacterWidths::Index a = indices[static_cast<size_t>(pair / CharacterWidths::kMaxCharacters)];
+                const CharacterWidths::Index b = indices[static_cast<size_t>(pair % CharacterWidths::kMaxCharacters)];
+                if (a != 0 && b != 0) pairs[font].Add(a * CharacterWidths::kMaxCharacters + b);
+            });
         }
     }
+    return pairs;
+}
+
+// A pair of characters of a font to be measured.
+struct WantedPair {
+    int font;
+    CharacterWidths::Index a;
+    CharacterWidths::Index b;
+};
+
+// The fonts (their keys) this thread has measured in, whose engines Qt keeps on it.
+thread_local std::vector<QString> fontsMeasuredHere;
+
+bool MeasuredHereBefore(const QString& font) {
+    return std::find(fontsMeasuredHere.begin(), fontsMeasuredHere.end(), font) != fontsMeasuredHere.end();
+}
+
+// Measures wanted (in the order of their fonts) on the first threads of pool: the calling
+// thread with the fonts' own measurers, each other thread with measurers of its own, made
+// here. Qt makes a font's engine on each thread anew, so a thread measures pairs of a font
+// only when its measurer agrees with the calling thread's on the width of all the font's
+// characters shaped as one (the same font files, hinting, resolution and fallbacks);
+// what it does not take is measured here. Making an engine takes Qt's font database lock
+// for about half a millisecond, which holds up every thread's measuring, the calling
+// thread's too: of the threads that lack an engine for a font of wanted, one a time takes
+// part (so that a book opened again, or at another width, has one thread more). Returns
+// how many pairs the other threads measured.
+int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int threads,
+                   const std::vector<WantedPair>& wanted) {
+    const auto measureHere = [&](const WantedPair& pair) {
+        CharacterWidths& widths = lines.Font(pair.font);
+        widths.MeasurePairWith(pair.a, pair.b, widths.Measurer());
+    };
+    if (threads < 2) {
+        for (const WantedPair& pair : wanted) measureHere(pair);
+        return 0;
+    }
+    const auto fonts = static_cast<size_t>(lines.FontCount());
+    std::vector<QString> checks(fonts);
+    std::vector<int> checkWidths(fonts);
+    std::vector<QString> keys(fonts);
+    for (size_t font = 0; font < fonts; ++font) {
+        checks[font] = lines.Font(static_cast<int>(font)).Characters();
+        checkWidths[font] = lines.Font(static_cast<int>(font)).Measurer().Width(checks[font]);
+        keys[font] = lines.Font(static_cast<int>(font)).Font().key();
+    }
+    std::vector<QString> wantedKeys;  // of the fonts of wanted
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (i == 0 || wanted[i].font != wanted[i - 1].font)
+            wantedKeys.push_back(keys[static_cast<size_t>(wanted[i].font)]);
+    std::vector<std::vector<FontMeasurer>> measurers(static_cast<size_t>(threads));
+    for (size_t worker = 1; worker < measurers.size(); ++worker)
+        for (size_t font = 0; font < fonts; ++font)
+            measurers[worker].push_back(FontMeasurer::ForAnotherThread(lines.Font(static_cast<int>(font)).Font()));
+    std::vector<std::vector<WantedPair>> refused(static_cast<size_t>(threads));
+    std::vector<int> measuredBy(static_cast<size_t>(threads));
+    const size_t parts = (wanted.size() + kPairsPerPart - 1) / kPairsPerPart;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> makingEngines{false};
+    pool.RunOnEach([&](int worker) {
+        if (worker >= threads) return;
+        if (worker != 0 && !std::all_of(wantedKeys.begin(), wantedKeys.end(), MeasuredHereBefore) &&
+            makingEngines.exchange(true))
+            return;
+        std::vector<FontMeasurer>& own = measurers[static_cast<size_t>(worker)];
+        std::vector<int8_t> agrees(fonts, -1);  // with the calling thread's measurer, once checked
+        const auto agreesOn = [&](int font) {
+            int8_t& known = agrees[static_cast<size_t>(font)];
+            if (known < 0) {
+                known = own[static_cast<size_t>(font)].Width(checks[static_cast<size_t>(font)]) ==
+                        checkWidths[static_cast<size_t>(font)];
+                if (!MeasuredHereBefore(keys[static_cast<size_t>(font)]))
+                    fontsMeasuredHere.push_back(keys[static_cast<size_t>(font)]);
+            }
+            return known == 1;
+        };
+        for (size_t part = next.load(); part < parts; part = next.load()) {
+            // Its font's engine made before the part is taken, so that the part is not held up
+            // by it; a font it does not agree on is left to the others.
+            if (worker != 0 && !agreesOn(wanted[part * kPairsPerPart].font)) break;
+            part = next++;
+            if (part >= parts) break;
+            for (size_t i = part * kPairsPerPart; i < std::min(wanted.size(), (part + 1) * kPairsPerPart); ++i) {
+                const WantedPair& pair = wanted[i];
+                if (worker == 0) {
+                    measureHere(pair);
+                } else if (agreesOn(pair.font)) {
+                    lines.Font(pair.font).MeasurePairWith(pair.a, pair.b, own[static_cast<size_t>(pair.font)]);
+                    ++measuredBy[static_cast<size_t>(worker)];
+                } else {
+                    refused[static_cast<size_t>(worker)].push_back(pair);
+                }
+            }
+        }
+    });
+    for (const std::vector<WantedPair>& pairs : refused)
+        for (const WantedPair& pair : pairs) measureHere(pair);
+    return std::accumulate(measuredBy.begin(), measuredBy.end(), 0);
+}
+
+// Measures every pair of neighbours within the book's font spans whose characters are
+// taken on, and for a pair with a correction whether it is a ligature: on the book's
+// threads, or where the book is broken on the calling thread alone, on threads of their own.
+// Returns how many pairs threads other than the calling one measured.
+int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
+                 const std::vector<FontMarks<CharacterMarks>>& marks, int cores) {
+    const std::vector<BitSet> pairs = PairsOf(lines, pool, chunks, marks);
+    std::vector<WantedPair> wanted;
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        const CharacterWidths& widths = lines.Font(font);
+        pairs[static_cast<size_t>(font)].ForEach([&](int pair) {
+            const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
+            const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
+            if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
+        });
+    }
+    const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
+                                                          1 + wanted.size() / kPairsPerThread));
+    int measuredElsewhere = 0;
+    if (pool.Size() > 1 || threads < 2) {
+        measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
+    } else {
+        platform::WorkerPool measuring(threads);
+        measuredElsewhere = MeasurePairsOn(lines, measuring, measuring.Size(), wanted);
+    }
+    // The overhang of a ligature that ends a word is asked for wherever the word is read:
+    // measured now, not in a round of its own.
+    for (const WantedPair& pair : wanted) {
+        CharacterWidths& widths = lines.Font(pair.font);
+        const int correction = widths.Pair(pair.a, pair.b);
+        if (correction != 0 && correction != CharacterWidths::kUnknownPair && widths.Ligates(pair.a, pair.b)) {
+            const QChar joined[] = {widths.CharacterOf(pair.a), widths.CharacterOf(pair.b)};
+            widths.JoinedOverhang(QStringView(joined, 2));
+        }
+    }
+    return measuredElsewhere;
 }
 
 // Who breaks paragraph p next, once it was given up for want of measuring.
@@ -305,9 +502,12 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     const qsizetype threads = book.text.size() / kCharactersPerThread;
     platform::WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
-    MeasureCharacters(lines, pool, chunks);
-    MeasurePairs(lines, pool, chunks);
     BookLineStarts result;
+    {
+        const std::vector<FontMarks<CharacterMarks>> marks = MarkCharacters(lines, pool, chunks);
+        MeasureCharacters(lines, marks);
+        result.pairsMeasuredElsewhere = MeasurePairs(lines, pool, chunks, marks, cores);
+    }
     result.threads = pool.Size();
     while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
 

@@ -1,16 +1,17 @@
 #pragma once
 // A whole book broken into display lines on all the cores, with exactly the lines that
-// ParagraphLines::AppendLineStarts gives paragraph after paragraph. The font engine is
-// used on the calling thread only: a pass on every thread marks the distinct characters
-// of each font, the calling thread measures them, a second pass marks the pairs of
-// neighbours, the calling thread measures those, and with the tables frozen every thread
-// breaks chunks of consecutive paragraphs. A paragraph that needs anything else is given
-// up there. Where it takes QTextLayout (a line it cannot be sure of, a picture within the
-// text), which only the calling thread may use, that thread breaks it between chunks of
-// its own. Where it takes measuring (a chain of ligatures measured whole, a word broken
-// between two characters never measured as a pair), the calling thread measures what was
-// wanted once all threads are done, and they break those paragraphs again; what is left
-// after a few such rounds it breaks alone, in order.
+// ParagraphLines::AppendLineStarts gives paragraph after paragraph. A pass on every thread
+// marks the distinct characters of each font and the pairs of neighbours, the calling
+// thread measures the characters, and a few threads measure the pairs, each with a font
+// engine of its own that agrees with the calling thread's (threads of their own for a
+// book broken on the calling thread alone); then, with the tables frozen and no font
+// engine used, every thread breaks chunks of consecutive paragraphs. A paragraph that
+// needs anything else is given up there. Where it takes QTextLayout (a line it cannot be
+// sure of, a picture within the text), which only the calling thread uses, that thread
+// breaks it between chunks of its own. Where it takes measuring (a chain of ligatures
+// measured whole, a word broken between two characters never measured as a pair), the
+// calling thread measures what was wanted once all threads are done, and they break those
+// paragraphs again; what is left after a few such rounds it breaks alone, in order.
 
 #include "viewer/layout/ParagraphLines.h"
 
@@ -21,6 +22,7 @@ struct BookLineStarts {
     std::vector<int32_t> lineStarts;          // text offsets, ascending
     std::vector<int32_t> paragraphFirstLine;  // for each paragraph, its first line
     int threads = 1;                          // the threads it was broken on
+    int pairsMeasuredElsewhere = 0;           // pairs of characters measured on other threads than the calling one
     int measuringRounds = 0;                  // times the threads went on after measuring what they lacked
     int brokenAfterwards = 0;                 // paragraphs left to the calling thread at the end
 };

@@ -1,7 +1,5 @@
 #include "viewer/layout/WordWrapBreaker.h"
 
-#include <QGlyphRun>
-#include <QTextLayout>
 #include <algorithm>
 #include <string_view>
 
@@ -9,8 +7,6 @@ namespace {
 
 using Kind = CharacterWidths::Kind;
 
-// QTextLayout measures in fixed point with 6 fractional bits.
-constexpr int kFixedUnitsPerPixel = 64;
 // A line whose filled width comes this close to its width (in 1/64 pixel) is left to
 // QTextLayout: rounding there is not ours to guess.
 constexpr int kUnsureMargin = 2;
@@ -153,14 +149,9 @@ int NextTabStop(int x, int tabStop) {
     return static_cast<int>((quotient / kFixedUnitsPerPixel + 1) * tabStop);
 }
 
-int ToFixed(qreal pixels) {
-    // As QTextLine::setLineWidth converts: truncated towards zero.
-    return static_cast<int>(pixels * kFixedUnitsPerPixel);
-}
-
 }  // namespace
 
-CharacterWidths::CharacterWidths(const QFont& font) : font_(font), metrics_(font) {
+CharacterWidths::CharacterWidths(const QFont& font) : measurer_(font) {
     indices_.fill(kUnseen);
     pairs_.fill(kUnmeasured);
     ligatures_.fill(-1);
@@ -181,10 +172,6 @@ void CharacterWidths::MeasureWanted(const NotMeasured& wanted) {
     }
 }
 
-int CharacterWidths::FixedWidth(QStringView text) const {
-    return qRound(metrics_.horizontalAdvance(text.toString()) * kFixedUnitsPerPixel);
-}
-
 CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     CanMeasure(NotMeasured::What::Character, 0, 0, QStringView(&c, 1));
     const Kind kind = BreakKindOf(c);
@@ -194,8 +181,8 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     character.kind = kind;
     character.script = static_cast<uint8_t>(c.script());
     if (kind != Kind::Tab) {  // a tab's width is where it stands in its line
-        character.advance = FixedWidth(QStringView(&c, 1));
-        character.overhang = static_cast<int16_t>(std::clamp(-ToFixed(metrics_.rightBearing(c)), 0, INT16_MAX - 1));
+        character.advance = measurer_.Width(QStringView(&c, 1));
+        character.overhang = static_cast<int16_t>(std::min(measurer_.Overhang(c), INT16_MAX - 1));
     }
     if (kind == Kind::Ideograph && ideographs_ != 0) {
         const Character& shared = characters_[ideographs_];
@@ -219,25 +206,34 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
 
 int CharacterWidths::MeasurePair(Index a, Index b) {
     CanMeasure(NotMeasured::What::Pair, a, b, {});
+    return MeasureCorrection(a, b, measurer_);
+}
+
+int CharacterWidths::MeasureCorrection(Index a, Index b, const FontMeasurer& measurer) {
     const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
-    int correction = FixedWidth(QStringView(pair, 2)) - Advance(a) - Advance(b);
+    int correction = measurer.Width(QStringView(pair, 2)) - Advance(a) - Advance(b);
     if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
     pairs_[a * kMaxCharacters + b] = static_cast<int16_t>(correction);
     return correction;
+}
+
+void CharacterWidths::MeasurePairWith(Index a, Index b, const FontMeasurer& measurer) {
+    const int correction = MeasureCorrection(a, b, measurer);
+    if (correction != 0 && correction != kUnknownPair)
+        ligatures_[a * kMaxCharacters + b] = measurer.MakeOneGlyph(QChar(codes_[a]), QChar(codes_[b])) ? 1 : 0;
+}
+
+QString CharacterWidths::Characters() const {
+    QString characters;
+    for (int index = kTabIndex + 1; index < count_; ++index) characters += QChar(codes_[index]);
+    return characters;
 }
 
 bool CharacterWidths::Ligates(Index a, Index b) {
     int8_t& known = ligatures_[a * kMaxCharacters + b];
     if (known < 0) {
         CanMeasure(NotMeasured::What::Ligature, a, b, {});
-        const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
-        QTextLayout layout(QString(pair, 2), font_);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        qsizetype glyphs = 0;
-        for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
-        known = glyphs < 2 ? 1 : 0;
+        known = measurer_.MakeOneGlyph(QChar(codes_[a]), QChar(codes_[b])) ? 1 : 0;
     }
     return known == 1;
 }
@@ -252,7 +248,7 @@ int CharacterWidths::ChainCorrection(QStringView chain) {
         const Index index = IndexOf(chain[i]);
         modelled += Advance(index) + (i + 1 < chain.size() ? Pair(index, IndexOf(chain[i + 1])) : 0);
     }
-    const int correction = FixedWidth(chain) - modelled;
+    const int correction = measurer_.Width(chain) - modelled;
     chains_.insert(key, correction);
     return correction;
 }
@@ -262,12 +258,7 @@ int CharacterWidths::JoinedOverhang(QStringView joined) {
     const auto found = joinedOverhangs_.constFind(key);
     if (found != joinedOverhangs_.constEnd()) return *found;
     CanMeasure(NotMeasured::What::JoinedOverhang, 0, 0, joined);
-    // A line's natural width takes in the overhang of its last glyph.
-    QTextLayout layout(key, font_);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const int overhang = std::max(qRound(line.naturalTextWidth() * kFixedUnitsPerPixel) - FixedWidth(joined), 0);
+    const int overhang = std::max(measurer_.LineWidth(key) - measurer_.Width(joined), 0);
     joinedOverhangs_.insert(key, overhang);
     return overhang;
 }

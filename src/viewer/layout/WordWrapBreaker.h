@@ -18,8 +18,9 @@
 // goes on behind it. A run too long for a line is broken inside, where QTextLayout breaks
 // it.
 
+#include "viewer/layout/FontMeasurer.h"
+
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -29,9 +30,10 @@
 
 // The advances of the characters of one font and the corrections of pairs and longer
 // chains of them, each measured once, when first asked for, on one thread. To break on
-// several threads, what the text holds is measured first on one thread and the tables
-// are frozen: then they are only read, from any thread, and asking for anything not
-// measured yet throws NotMeasured, which tells what to measure once they are thawed.
+// several threads, what the text holds is measured first (its pairs on several threads,
+// each with a measurer of the font of its own) and the tables are frozen: then they are
+// only read, from any thread, and asking for anything not measured yet throws
+// NotMeasured, which tells what to measure once they are thawed.
 class CharacterWidths {
 public:
     // How a character takes part in line breaking, for the characters taken on.
@@ -87,7 +89,9 @@ public:
 
     explicit CharacterWidths(const QFont& font);
 
-    const QFont& Font() const { return font_; }
+    const QFont& Font() const { return measurer_.Font(); }
+    // What measures it on the thread that uses it.
+    const FontMeasurer& Measurer() const { return measurer_; }
     // The index of c, measured when first seen; 0 when c is not taken on (or too many
     // distinct characters have been seen already).
     Index IndexOf(QChar c) {
@@ -130,6 +134,15 @@ public:
 
     static constexpr int kUnknownPair = INT16_MAX;
 
+    // For measuring pairs on other threads, each with a measurer of this font of its own:
+    // the characters given an index so far (but the tab), in the order of their indices...
+    QString Characters() const;
+    QChar CharacterOf(Index index) const { return QChar(codes_[index]); }
+    bool PairMeasured(Index a, Index b) const { return pairs_[a * kMaxCharacters + b] != kUnmeasured; }
+    // ...and the pair of a and b measured with measurer, and for a pair with a correction
+    // whether it is a ligature. Several threads may measure different pairs at once.
+    void MeasurePairWith(Index a, Index b, const FontMeasurer& measurer);
+
 private:
     static constexpr Index kUnseen = 255;  // in indices_: not looked at yet
     static constexpr int16_t kUnmeasured = INT16_MIN;
@@ -143,12 +156,11 @@ private:
 
     Index Measure(QChar c);
     int MeasurePair(Index a, Index b);
-    int FixedWidth(QStringView text) const;
+    int MeasureCorrection(Index a, Index b, const FontMeasurer& measurer);
     // Throws NotMeasured for what while frozen.
     void CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text);
 
-    QFont font_;
-    QFontMetricsF metrics_;
+    FontMeasurer measurer_;
     bool frozen_ = false;
     int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
     Index ideographs_ = 0;                                           // the index of all ideographs, once one is seen
