@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <memory>
 
@@ -29,9 +30,14 @@ std::optional<QString> MissingFolder(const QString& path) {
 OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist)
     : Filter(std::move(filter)), FileMustExist(fileMustExist), owner_(owner) {}
 
+OpenFileDialog::~OpenFileDialog() = default;
+
 bool OpenFileDialog::Execute() {
-    // Made once, so that showing it again after a refused path keeps its folder.
+    // Each use has a new dialog, made once, so that showing it again after a refused path
+    // keeps its folder; the last one's settings are saved before the new one reads them.
+    spent_.reset();
     std::unique_ptr<QFileDialog> dialog;
+    const auto keep = qScopeGuard([&] { spent_ = std::move(dialog); });  // on every way out
     for (;;) {
         const std::optional<QString> chosen = Ask([&]() -> std::optional<QString> {
             if (!dialog) {
