@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 #include "ui/MessageBox.h"
 
 namespace {
+// A timer of no delay is a posted event and runs before the window's paint; one of a
+// millisecond runs after it.
+constexpr int kGoingDelayMs = 1;
 // "Name (*.a)|*.a|Other (*.b)|*.b" as Qt's name filters: the pattern halves are dropped,
 // since every description already carries its pattern.
 QString QtNameFilters(const QString& filter) {
@@ -30,14 +35,16 @@ std::optional<QString> MissingFolder(const QString& path) {
 OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist)
     : Filter(std::move(filter)), FileMustExist(fileMustExist), owner_(owner) {}
 
-OpenFileDialog::~OpenFileDialog() = default;
-
 bool OpenFileDialog::Execute() {
-    // Each use has a new dialog, made once, so that showing it again after a refused path
-    // keeps its folder; the last one's settings are saved before the new one reads them.
-    spent_.reset();
+    // Made once, so that showing it again after a refused path keeps its folder.
     std::unique_ptr<QFileDialog> dialog;
-    const auto keep = qScopeGuard([&] { spent_ = std::move(dialog); });  // on every way out
+    // Its going waits for its thread that reads the folder's files (20-40 ms): it goes once
+    // the event loop has handled what the chosen file was for, the window's paint included.
+    const auto goLater = qScopeGuard([&] {
+        if (dialog)
+            QTimer::singleShot(kGoingDelayMs, owner_,
+                               [spent = QPointer<QFileDialog>(dialog.release())] { delete spent; });
+    });
     for (;;) {
         const std::optional<QString> chosen = Ask([&]() -> std::optional<QString> {
             if (!dialog) {

@@ -4,17 +4,14 @@
 // through SetAnswerer instead of showing a real dialog.
 
 #include <QString>
-#include <memory>
 
 #include "ui/AnsweredDialog.h"
 
 class QWidget;
-class QFileDialog;
 
 class OpenFileDialog : public AnsweredDialog<OpenFileDialog, QString> {
 public:
     OpenFileDialog(QWidget* owner, QString filter, bool fileMustExist);
-    ~OpenFileDialog();
 
     QString Filter;      // "Текст (*.txt)|*.txt|..." as the command table gives it
     bool FileMustExist;  // else only the folder must exist
@@ -30,8 +27,4 @@ public:
 
 private:
     QWidget* owner_;
-    // The dialog of the last use, hidden: it goes when the next use starts (or with this),
-    // not in front of what the chosen file is opened for, since going waits for its
-    // thread that reads the folder's files (20-40 ms).
-    std::unique_ptr<QFileDialog> spent_;
 };
