@@ -54,16 +54,22 @@ shows_text() {
 # Takes pictures of window WINDOW until two in a row are the same, show text and are not
 # the picture BEFORE (an md5 sum: what the window showed before, the open dialog over it);
 # sets stable to the time (ms) when the first of them was taken. LABEL names the picture.
+# A picture found to show no text is not looked at again (that takes tens of milliseconds),
+# so that the pictures follow each other closely while the window waits for its text.
 first_stable_text() {
-    local window=$1 label=$2 before=${3:-} previous="" previousTime=0 taken sum tries=0
+    local window=$1 label=$2 before=${3:-} previous="" previousTime=0 taken sum tries=0 textless=" "
     while :; do
         taken=$(now_ms)
         if xwd -id "$window" -silent >"$E2E_WORK/frame.xwd" 2>/dev/null; then
             sum=$(md5sum <"$E2E_WORK/frame.xwd")
-            if [ "$sum" = "$previous" ] && [ "$sum" != "$before" ] && shows_text "$E2E_WORK/frame.xwd"; then
-                [ -z "${E2E_SCREENSHOTS:-}" ] || convert "xwd:$E2E_WORK/frame.xwd" "$E2E_SCREENSHOTS/$label.png"
-                stable=$previousTime
-                return
+            sum=${sum%% *}
+            if [ "$sum" = "$previous" ] && [ "$sum" != "$before" ] && [[ $textless != *" $sum "* ]]; then
+                if shows_text "$E2E_WORK/frame.xwd"; then
+                    [ -z "${E2E_SCREENSHOTS:-}" ] || convert "xwd:$E2E_WORK/frame.xwd" "$E2E_SCREENSHOTS/$label.png"
+                    stable=$previousTime
+                    return
+                fi
+                textless+="$sum "
             fi
             [ "$sum" = "$previous" ] || { previous=$sum; previousTime=$taken; }
         fi
@@ -104,6 +110,7 @@ time_folivant() {
     xdotool type --delay 20 "$name"
     sleep 0.5
     before=$(xwd -id "$MAIN_WINDOW" -silent | md5sum)
+    before=${before%% *}
     start=$(now_ms)
     xdotool key Return
     first_stable_text "$MAIN_WINDOW" "$name-folivant-$run" "$before"

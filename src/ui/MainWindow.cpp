@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
-#include <QTimer>
 #include <cstdlib>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -358,10 +357,11 @@ void TApp::FormCreate() { bookOnCommandLine_ = StartUp(program_.State, *this); }
 void TApp::FormShow() {
     ShowUp(program_.State, *this, *program_.Opt);
     // A book named on the command line opens once the window is on the screen, as if chosen
-    // with F2, so that a box about it stands in front of the window.
+    // with F2, so that a box about it stands in front of the window; and at the window's
+    // framed width, so that it is not laid out twice.
     if (!bookOnCommandLine_) return;
-    QTimer::singleShot(
-        0, this, [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
+    Placement->WhenPlaced(
+        [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
 }
 
 void TApp::FormClose() { ShutDown(program_.State, *this); }

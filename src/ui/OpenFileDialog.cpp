@@ -1,8 +1,10 @@
 #include "ui/OpenFileDialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <memory>
 
@@ -16,6 +18,24 @@ QString QtNameFilters(const QString& filter) {
     QStringList names;
     for (int i = 0; i < parts.size(); i += 2) names << parts[i];
     return names.join(";;");
+}
+
+// Deletes the object once the event loop has handled what is already posted and sent the
+// window system's requests on: at the second time it is about to wait for events (the
+// first comes before the posted events; the requests are sent each time).
+void DeleteWhenIdle(QObject* object) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        delete object;
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, object,
+                                   [object, connection, waits = 0]() mutable {
+                                       if (++waits < 2) return;
+                                       QObject::disconnect(*connection);
+                                       object->deleteLater();
+                                   });
 }
 
 // The folder of a chosen path that does not exist, or nothing when it does.
@@ -32,6 +52,11 @@ OpenFileDialog::OpenFileDialog(QWidget* owner, QString filter, bool fileMustExis
 bool OpenFileDialog::Execute() {
     // Made once, so that showing it again after a refused path keeps its folder.
     std::unique_ptr<QFileDialog> dialog;
+    // Its going waits for its thread that reads the folder's files (20-40 ms): it goes once
+    // what the chosen file was for has been handled, painted and sent to the display.
+    const auto goLater = qScopeGuard([&] {
+        if (dialog) DeleteWhenIdle(dialog.release());
+    });
     for (;;) {
         const std::optional<QString> chosen = Ask([&]() -> std::optional<QString> {
             if (!dialog) {

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "core/Miscella.h"
+#include "logic/settings/DesktopRefresh.h"
 #include "logic/settings/SettingsStore.h"
 #include "platform/Desktop.h"
 #include "text/HandlerBoundary.h"
@@ -27,7 +28,8 @@ Program::Program() {
 }
 
 Program::~Program() {
-    delete App;  // the dialogs with it
+    delete App;               // the dialogs with it
+    WaitForDesktopRefresh();  // the start's refresh of the desktop's databases
 }
 
 void InstallErrorBox() {

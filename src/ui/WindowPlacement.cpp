@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 WindowPlacement::WindowPlacement(QWidget* window, const QSize& designedInner, const QSize& designedOuter)
     : QObject(window), window_(window), pendingSize_(designedOuter) {
@@ -46,6 +48,13 @@ void WindowPlacement::Maximize() {
         pendingMaximize_ = true;
 }
 
+void WindowPlacement::WhenPlaced(std::function<void()> step) {
+    if (framed_)
+        QTimer::singleShot(0, this, std::move(step));
+    else
+        whenPlaced_.push_back(std::move(step));
+}
+
 // The pending outer bounds less the frame known now.
 void WindowPlacement::Apply() {
     const QMargins frame = Frame();
@@ -69,6 +78,8 @@ void WindowPlacement::Framed() {
         pendingMaximize_ = false;
         window_->setWindowState(Qt::WindowMaximized);
     }
+    // After the exposure itself, which paints the window at its bounds.
+    for (std::function<void()>& step : std::exchange(whenPlaced_, {})) QTimer::singleShot(0, this, std::move(step));
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {

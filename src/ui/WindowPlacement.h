@@ -11,7 +11,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +29,9 @@ public:
     void PlaceNormal(const QRect& outer);
     // The maximized state; the normal bounds stay as they are.
     void Maximize();
+    // Runs step from the event loop once the window has been framed and given its bounds:
+    // at once when it has been already, else after its first exposure.
+    void WhenPlaced(std::function<void()> step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,4 +48,5 @@ private:
     std::optional<QSize> pendingSize_;
     bool pendingMaximize_ = false;
     QRect applied_;  // the inner bounds last set here, to notice a caller that sized the window
+    std::vector<std::function<void()>> whenPlaced_;
 };

@@ -14,6 +14,7 @@
 
 #include "SettingsFixture.h"
 #include "logic/settings/DesktopAssociation.h"
+#include "logic/settings/DesktopRefresh.h"
 #include "logic/settings/FileTypeAssociation.h"
 
 namespace {
@@ -268,6 +269,7 @@ TEST_F(FileTypeAssociationTest, TheDesktopOpensTrdbFilesWithThisProgram) {
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     }
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
+        WaitForDesktopRefresh();  // beside the start-up
         EXPECT_NE(ReadFileText(DataHome() + "/mime/globs2").find("application/x-folivant-trdb:*.trdb"),
                   std::string::npos);
         // What file managers read the type's name from.
@@ -445,6 +447,7 @@ TEST_F(FileTypeAssociationTest, OpeningADatabaseFromTheDesktopStartsTheProgramWi
     const std::string folder = home_.File("Мои программы");
     InstallStandIn(folder + "/folivant");
     EXPECT_TRUE(UpdateDesktopAssociation(folder + "/folivant", DefaultApplication::Take).isEmpty());
+    WaitForDesktopRefresh();  // the MIME database that gio reads the file's type from
     const std::string database = home_.File("закладки \"мои\".trdb");
     WriteFileText(database, std::string(104, '\0'));  // an empty view header
 

@@ -3,14 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
+#include "logic/settings/DesktopRefresh.h"
 #include "platform/Desktop.h"
 #include "text/PathText.h"
 
@@ -34,7 +35,6 @@ const char* const kExecKey = "Exec=";
 const char* const kTryExecKey = "TryExec=";
 // The XDG data folders when $XDG_DATA_DIRS names none.
 const char* const kDefaultDataDirs = "/usr/local/share:/usr/share";
-const int kToolTimeoutMs = 15000;
 
 QString DataHome() { return PathText(platform::XdgDataHome()); }
 QString ConfigHome() { return PathText(platform::XdgConfigHome()); }
@@ -235,18 +235,6 @@ QByteArray WithMimeAppsEntry(const QByteArray& text, const QByteArray& section, 
     return lines.join('\n') + "\n";
 }
 
-// Runs a refresh tool, when it is installed, with an argument list; it never blocks for long.
-void RunToolIfPresent(const QString& tool, const QStringList& arguments) {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) return;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForFinished(kToolTimeoutMs)) process.kill();
-    process.waitForFinished(1000);
-}
-
 // One pass over the association; what could not be written is told in failures.
 class AssociationUpdate {
 public:
@@ -273,8 +261,10 @@ public:
         if (!thisIsInstalled && (mode_ == DefaultApplication::Take || (defaultNeeded && wanted == ownEntry)))
             WriteCopyFiles();
         if (defaultNeeded) SetDefaultApplication(list, wanted.toUtf8());
-        if (entriesChanged_) RunToolIfPresent("update-desktop-database", {UserApplications()});
-        if (mimeChanged_) RunToolIfPresent("update-mime-database", {DataHome() + "/mime"});
+        std::vector<RefreshTool> refresh;
+        if (entriesChanged_) refresh.push_back({"update-desktop-database", {UserApplications()}});
+        if (mimeChanged_) refresh.push_back({"update-mime-database", {DataHome() + "/mime"}});
+        if (!refresh.empty()) RefreshInBackground(std::move(refresh));
         return failures_;
     }
 

@@ -5,7 +5,8 @@
 // "folivant-<hash>.desktop" with its full path, together with a shared-mime-info package
 // for *.trdb and the icon; the default application for the type is the installed entry
 // whenever there is one, else the copy's. Entries of copies whose program is gone are
-// removed, and the MIME and desktop databases are refreshed when something changed.
+// removed, and the MIME and desktop databases are refreshed when something changed (beside
+// the program: logic/settings/DesktopRefresh).
 
 #include <QStringList>
 #include <string>
