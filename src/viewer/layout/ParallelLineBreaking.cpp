@@ -34,10 +34,6 @@ constexpr int32_t kAfterwards = -3;  // the calling thread at the end, measuring
 constexpr int32_t kToBreak = -2;     // a thread, with the frozen tables
 constexpr int32_t kToLayOut = -1;    // the calling thread, where QTextLayout breaks a line
 
-// The chunks' lines, once copied into the book's table, are given back to the system this
-// many times over the copying, so that the chunks and the table are never held whole at once.
-constexpr size_t kReturnsWhileJoining = 8;
-
 // The pairs are shared out for measuring in parts of this many, so that a thread that
 // comes to them late holds nobody up for long...
 constexpr size_t kPairsPerPart = 64;
@@ -516,9 +512,7 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     size_t broken = 0;
     for (const Chunk& chunk : chunks) broken += chunk.starts.size();
     result.lineStarts.reserve(broken);
-    const size_t returnEvery = std::max<size_t>(chunks.size() / kReturnsWhileJoining, 1);
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        Chunk& chunk = chunks[i];
+    for (Chunk& chunk : chunks) {
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
             result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
             const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
@@ -530,8 +524,10 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
                 ++result.brokenAfterwards;
             }
         }
+        // The chunk's lines go back to the system as soon as they are copied, so that the
+        // chunks and the table they make are never held whole at once.
+        platform::ReturnPages(chunk.starts.data(), chunk.starts.size() * sizeof(int32_t));
         chunk = {};
-        if ((i + 1) % returnEvery == 0) platform::ReturnFreedMemory();
     }
     return result;
 }
