@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kDefaultRuns = 9;
+constexpr int kDefaultRuns = 25;  // with 9 the ratio of two opens of about 20 ms moved by 0.1 between runs
 constexpr int kBookmarks = 1000;
 constexpr char kBook[] = "/book-3mb-cp1251.txt";
 constexpr int kAnchoredWidth = 600;  // the layout the bookmarks were made in
