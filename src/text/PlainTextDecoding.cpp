@@ -252,6 +252,18 @@ QString DecodePlainText(QByteArrayView bytes) {
     return DecodePlainText(bytes, DetectPlainTextEncoding(bytes));
 }
 
+std::optional<QString> DecodeUtf8Text(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return QString();
+    platform::WorkerPool pool(
+        static_cast<int>(std::clamp<qint64>(bytes.size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
+    ChunkedDecoder decoder({PlainTextEncoding::Form::Utf8}, pool);
+    QString text(decoder.MostCharacters(bytes.size()), Qt::Uninitialized);
+    const std::optional<qsizetype> written = decoder.Decode(bytes, true, text.data());
+    if (!written) return std::nullopt;
+    text.truncate(*written);
+    return text;
+}
+
 QString DecodePlainTextFile(BookFileReader& file, QByteArray first) {
     using Form = PlainTextEncoding::Form;
     if (!first.startsWith(kUtf8Bom) && !UnmarkedUtf16Form(first) && StartsAsUtf8(first)) {

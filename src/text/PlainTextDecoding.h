@@ -39,6 +39,9 @@ QByteArrayView ByteOrderMark(PlainTextEncoding::Form form);
 // are not valid in it come out as U+FFFD.
 QString DecodePlainText(QByteArrayView bytes, const PlainTextEncoding& encoding);
 QString DecodePlainText(QByteArrayView bytes);
+// The text of bytes in UTF-8 without a byte-order mark, decoded in chunks on the usable cores
+// (a short text on the calling thread alone); nothing when they are not valid UTF-8.
+std::optional<QString> DecodeUtf8Text(QByteArrayView bytes);
 // The text of a plain-text book read from its file piece by piece, its first block
 // (kBookBlockSize) already read into first, and decoded in chunks on the usable cores: the
 // same text as DecodePlainText of the whole file, without the file's bytes held whole beside

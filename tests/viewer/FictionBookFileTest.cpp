@@ -278,4 +278,38 @@ INSTANTIATE_TEST_SUITE_P(UnpackedLimit, FictionBookFileCase,
                                                   },
                                                   {{}, "Книга в архиве после распаковки больше 10 МБ"}}));
 
+// A book in UTF-8 of over a megabyte, which is decoded in chunks on several threads: each
+// paragraph Cyrillic with Latin, guillemets, a dash, and characters of three and four bytes;
+// in the broken one a byte that is never UTF-8 in the middle of the book.
+constexpr int kLongBookParagraphs = 16000;
+constexpr int kBrokenParagraph = kLongBookParagraphs / 2;
+
+QString LongBookParagraph(int i) {
+    return QStringLiteral("Абзац %1: «Съешь же ещё этих мягких булок» — said ℕ \U0001D11E.").arg(i);
+}
+
+QByteArray LongBook(bool broken) {
+    QByteArray body;
+    for (int i = 0; i < kLongBookParagraphs; ++i) {
+        QByteArray paragraph = LongBookParagraph(i).toUtf8();
+        if (broken && i == kBrokenParagraph) paragraph.replace("ещё", "ещ\xff\xd1\x91");
+        body += "<p>" + paragraph + "</p>";
+    }
+    return Document(body);
+}
+
+QStringList LongBookLines(bool broken) {
+    QStringList lines;
+    for (int i = 0; i < kLongBookParagraphs; ++i) lines << LongBookParagraph(i);
+    if (broken) lines[kBrokenParagraph].replace(QStringLiteral("ещё"), QStringLiteral("ещ\uFFFDё"));
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongUtf8, FictionBookFileCase,
+    testing::Values(FileCase{"long in UTF-8.fb2", [] { return LongBook(false); }, {LongBookLines(false), ""}},
+                    FileCase{"long in UTF-8 with a byte that is not.fb2",
+                             [] { return LongBook(true); },
+                             {LongBookLines(true), ""}}));
+
 }  // namespace

@@ -65,8 +65,11 @@ QString DecodeXml(QByteArrayView bytes) {
     if (const std::optional<PlainTextEncoding::Form> unmarked = UnmarkedUtf16Form(bytes))
         return DecodeUnicode(bytes, UnicodeEncodingOf(*unmarked));
     const std::optional<QByteArray> name = DeclaredEncoding(bytes);
-    if (!name || name->compare("utf-8", Qt::CaseInsensitive) == 0 || name->compare("utf8", Qt::CaseInsensitive) == 0)
+    if (!name || name->compare("utf-8", Qt::CaseInsensitive) == 0 || name->compare("utf8", Qt::CaseInsensitive) == 0) {
+        // Bytes that are not UTF-8 come out as U+FFFD, as Qt's decoder makes them.
+        if (std::optional<QString> text = DecodeUtf8Text(bytes)) return *std::move(text);
         return QString::fromUtf8(bytes);
+    }
     if (const SingleByteCodePage* page = CodePageOfName(*name)) return DecodeSingleByte(bytes, *page);
     return DecodePlainText(bytes);
 }
