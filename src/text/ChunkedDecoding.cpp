@@ -35,10 +35,7 @@ qint64 ChunkedDecoder::FewestCharacters(qint64 bytes) const {
 
 qsizetype ChunkedDecoder::ChunkStart(QByteArrayView piece, qsizetype nominal) const {
     if (form_ == PlainTextEncoding::Form::SingleByte || unicode_ != QStringConverter::Utf8) return nominal;
-    qsizetype start = nominal;
-    while (start > nominal - (kLongestUtf8Sequence - 1) && IsUtf8Continuation(static_cast<unsigned char>(piece[start])))
-        --start;
-    return start;
+    return Utf8CharacterStart(piece, nominal);
 }
 
 qsizetype ChunkedDecoder::Count(QByteArrayView chunk, bool endsBook) const {

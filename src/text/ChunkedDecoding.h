@@ -9,9 +9,7 @@
 
 #include "platform/WorkerPool.h"
 #include "text/PlainTextDecoding.h"
-
-// The most bytes a character takes in UTF-8.
-constexpr int kLongestUtf8Sequence = 4;
+#include "text/Utf8Decoding.h"
 
 // Where the chunks of a piece are cut: at every multiple of this size from the piece's
 // start, moved back to the start of the character it would split.

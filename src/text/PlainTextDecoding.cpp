@@ -59,7 +59,7 @@ const SingleByteCodePage& DetectSingleBytePage(QByteArrayView bytes) {
 // Whether the book's first bytes, cut before a character that they would split, are valid UTF-8.
 bool StartsAsUtf8(QByteArrayView bytes) {
     qsizetype end = std::min(bytes.size(), kUtf8ProbeSize);
-    for (int back = 1; back < kLongestUtf8Sequence && end < bytes.size() && (bytes[end] & 0xC0) == 0x80; ++back) --end;
+    if (end < bytes.size()) end = Utf8CharacterStart(bytes, end);
     return bytes.first(end).isValidUtf8();
 }
 
@@ -70,13 +70,17 @@ qsizetype CarryFrom(QByteArrayView block, PlainTextEncoding::Form form) {
     if (form == PlainTextEncoding::Form::SingleByte) return block.size();
     if (UnicodeEncodingOf(form) != QStringConverter::Utf8) return block.size() & ~qsizetype{1};
     for (qsizetype i = block.size() - 1; i >= std::max<qsizetype>(block.size() - kLongestUtf8Sequence, 0); --i)
-        if ((block[i] & 0xC0) != 0x80) return i;
+        if (!IsUtf8Continuation(static_cast<unsigned char>(block[i]))) return i;
     return block.size();
 }
 
 // A book is decoded on one thread for each megabyte of it, up to the cores the process may
 // use: a small book on the calling thread alone.
 constexpr qint64 kBytesPerDecodingThread = qint64{1024} * 1024;
+
+int DecodingThreads(qint64 bytes) {
+    return static_cast<int>(std::clamp<qint64>(bytes / kBytesPerDecodingThread, 1, platform::UsableCoreCount()));
+}
 // The most bytes read at once into the text's buffer, and the block that the last bytes are
 // read in when too few are left to fit there.
 constexpr qsizetype kMostStagedBytes = qsizetype{8} * 1024 * 1024;
@@ -111,8 +115,7 @@ qsizetype ReadInParallel(const BookFileReader& file, qint64 offset, char* out, q
 // The buffer has room for the most characters the file's bytes can make; what is never
 // written to is never touched.
 std::optional<QString> DecodeFile(const BookFileReader& file, QByteArray first, const PlainTextEncoding& encoding) {
-    platform::WorkerPool pool(
-        static_cast<int>(std::clamp<qint64>(file.Size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
+    platform::WorkerPool pool(DecodingThreads(file.Size()));
     ChunkedDecoder decoder(encoding, pool);
     QString text;
     qsizetype written = 0;
@@ -254,8 +257,7 @@ QString DecodePlainText(QByteArrayView bytes) {
 
 std::optional<QString> DecodeUtf8Text(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QString();
-    platform::WorkerPool pool(
-        static_cast<int>(std::clamp<qint64>(bytes.size() / kBytesPerDecodingThread, 1, platform::UsableCoreCount())));
+    platform::WorkerPool pool(DecodingThreads(bytes.size()));
     ChunkedDecoder decoder({PlainTextEncoding::Form::Utf8}, pool);
     QString text(decoder.MostCharacters(bytes.size()), Qt::Uninitialized);
     const std::optional<qsizetype> written = decoder.Decode(bytes, true, text.data());

@@ -6,8 +6,19 @@
 #include <QByteArrayView>
 #include <QChar>
 
+// The most bytes a character takes in UTF-8.
+constexpr int kLongestUtf8Sequence = 4;
+
 // Whether a byte continues a character of UTF-8 (10xxxxxx).
 inline bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Where the character that holds the byte at at begins: at, moved back over the
+// continuations before it, at most as far as a character reaches.
+inline qsizetype Utf8CharacterStart(QByteArrayView bytes, qsizetype at) {
+    const qsizetype earliest = at - (kLongestUtf8Sequence - 1) > 0 ? at - (kLongestUtf8Sequence - 1) : 0;
+    while (at > earliest && IsUtf8Continuation(static_cast<unsigned char>(bytes[at]))) --at;
+    return at;
+}
 
 enum class Utf8Way { Portable, Vector };
 

@@ -8,7 +8,6 @@
 #include "viewer/formats/HtmlContentReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -81,16 +80,8 @@ Chapter ReadChapter(EpubFiles& files, const QByteArray& path) {
 std::vector<Chapter> ReadChapters(EpubFiles& files, const std::vector<QByteArray>& readingOrder,
                                   platform::WorkerPool& pool) {
     std::vector<Chapter> chapters(readingOrder.size());
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    pool.RunOnEach([&](int) {
-        try {
-            for (size_t i = next++; i < chapters.size() && !failed; i = next++)
-                chapters[i] = ReadChapter(files, readingOrder[i]);
-        } catch (...) {
-            failed = true;
-            throw;
-        }
+    pool.Run(static_cast<int>(chapters.size()), [&](int i) {
+        chapters[static_cast<size_t>(i)] = ReadChapter(files, readingOrder[static_cast<size_t>(i)]);
     });
     return chapters;
 }

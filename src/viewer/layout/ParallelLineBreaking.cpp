@@ -418,17 +418,19 @@ int32_t AfterGivingUp(const ParagraphLines& lines, int p) {
                                                                                                 : kAfterwards;
 }
 
-// Breaks the paragraphs of chunk that are the threads' with the frozen tables alone.
-void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
+// Breaks each paragraph of chunk that is to be broken so (its count is which) by
+// append(p), which appends its line starts to the chunk's: false when it leaves the
+// paragraph to QTextLayout. A paragraph given up for want of measuring keeps what it wanted.
+template <typename Append>
+void BreakEachOf(const ParagraphLines& lines, Chunk& chunk, int32_t which, Append append) {
     for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
         ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
-        if (broken.count != kToBreak) continue;
+        if (broken.count != which) continue;
         const size_t first = chunk.starts.size();
         try {
-            broken.count = lines.AppendMeasuredLineStarts(p, scratch, chunk.starts)
-                               ? static_cast<int32_t>(chunk.starts.size() - first)
-                               : kToLayOut;
-            broken.first = static_cast<int32_t>(first);
+            const bool appended = append(p);
+            broken = {static_cast<int32_t>(first),
+                      appended ? static_cast<int32_t>(chunk.starts.size() - first) : kToLayOut};
         } catch (CharacterWidths::NotMeasured& wanted) {
             chunk.starts.resize(first);
             chunk.wanted.push_back(std::move(wanted));
@@ -437,22 +439,19 @@ void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scrat
     }
 }
 
+// Breaks the paragraphs of chunk that are the threads' with the frozen tables alone.
+void BreakChunk(const ParagraphLines& lines, Chunk& chunk, ParagraphLines::Scratch& scratch) {
+    BreakEachOf(lines, chunk, kToBreak,
+                [&](int p) { return lines.AppendMeasuredLineStarts(p, scratch, chunk.starts); });
+}
+
 // Breaks the paragraphs of chunk that take QTextLayout, on the calling thread, as far as it
 // can without measuring.
 void LayOutChunk(ParagraphLines& lines, Chunk& chunk) {
-    for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-        ParagraphStarts& broken = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
-        if (broken.count != kToLayOut) continue;
-        const size_t first = chunk.starts.size();
-        try {
-            lines.AppendLineStarts(p, chunk.starts);
-            broken = {static_cast<int32_t>(first), static_cast<int32_t>(chunk.starts.size() - first)};
-        } catch (CharacterWidths::NotMeasured& wanted) {
-            chunk.starts.resize(first);
-            chunk.wanted.push_back(std::move(wanted));
-            broken.count = AfterGivingUp(lines, p);
-        }
-    }
+    BreakEachOf(lines, chunk, kToLayOut, [&](int p) {
+        lines.AppendLineStarts(p, chunk.starts);
+        return true;
+    });
 }
 
 // Breaks what is left of every chunk with the tables frozen: each thread takes the next
