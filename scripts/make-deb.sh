@@ -2,7 +2,7 @@
 # Builds the Debian package folivant_<version>_<arch>.deb: a Release build of the program and
 # the editor with the prefix /usr, installed into a staging folder (DESTDIR) and packed with
 # dpkg-deb. Its Depends come from the shared libraries the two executables use
-# (dpkg-shlibdeps); it has no maintainer scripts: the triggers of shared-mime-info,
+# (dpkg-shlibdeps) and the one the program loads later (libzip); it has no maintainer scripts: the triggers of shared-mime-info,
 # desktop-file-utils and the icon cache refresh their databases on install and removal.
 # Usage: scripts/make-deb.sh [output folder [build folder]]
 # (default: the current folder, and build-deb/ in the source tree; the build is reused)
@@ -60,6 +60,16 @@ printf 'Source: folivant\n\nPackage: folivant\nArchitecture: any\n' >"$work/debi
 depends=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/lib/folivant/folivant" -e"$root/usr/lib/folivant/mervix" |
           sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dpkg-shlibdeps не нашёл зависимостей программы." >&2; exit 1; }
+# The program loads libzip when it reads its first archive, so no executable names it: its
+# package and version come from the library's shlibs entry, by the soname built in.
+zip_soname=$(grep -a -o -m1 'libzip\.so\.[0-9]*' "$root/usr/lib/folivant/folivant")
+zip_file=$(ldconfig -p | awk -v name="$zip_soname" '$1 == name {print $NF; exit}')
+zip_package=$(dpkg-query -S "$(readlink -f "$zip_file")" | cut -d: -f1)
+zip_depends=$(awk -v library="${zip_soname%%.so.*}" -v version="${zip_soname##*.so.}" \
+    '$1 == library && $2 == version {$1 = $2 = ""; sub(/^ +/, ""); print; exit}' \
+    /var/lib/dpkg/info/"$zip_package"*.shlibs)
+[ -n "$zip_depends" ] || { echo "Не найден пакет библиотеки $zip_soname." >&2; exit 1; }
+depends="$depends, $zip_depends"
 
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: folivant

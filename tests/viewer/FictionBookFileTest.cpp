@@ -70,6 +70,22 @@ TEST_F(FictionBookFileTest, EveryElementShowsOneLineAParagraphWhenWide) {
     EXPECT_EQ(Lines(), EveryElementParagraphs());
 }
 
+bool ZipLibraryMapped() {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libzip.so");
+}
+
+// libzip and what it needs are not loaded with the program (each test runs in a process of
+// its own): the first archive loads it.
+TEST_F(FictionBookFileTest, ZipLibraryIsLoadedAtTheFirstArchive) {
+    viewer_.LoadFromFile(WriteFile("книга.fb2", Document("<p>Книга без архива</p>")));
+    EXPECT_FALSE(ZipLibraryMapped());
+    viewer_.LoadFromFile(WriteFile("книга.fb2.zip", zip_bytes::Archive({zip_bytes::DeflatedEntry(
+                                                        "книга.fb2", Document("<p>Книга в архиве</p>"))})));
+    EXPECT_EQ(Lines(), QStringList({"Книга в архиве"}));
+    EXPECT_TRUE(ZipLibraryMapped());
+}
+
 TEST_F(FictionBookFileTest, ProseAndHeadingsAtTwoWidths) {
     // Prose starts its first line further in; a heading is a line of its own.
     const QByteArray body = "<section><title><p>" + QByteArray(kWord) + "</p></title><p>" + Words(7).toUtf8() +

@@ -16,6 +16,7 @@ constexpr char kRichTextSignature[] = "{\\rtf";
 [[noreturn]] void Refuse(const QString& reason) { throw UnreadableBookContent(reason.toStdString()); }
 
 BookText ParseArchive(const QByteArray& bytes) {
+    if (const QString unreadable = UnreadableArchivesRefusal(); !unreadable.isEmpty()) Refuse(unreadable);
     {
         const ZipReader archive(bytes);
         if (!archive.Entries()) Refuse(DamagedArchiveRefusal());

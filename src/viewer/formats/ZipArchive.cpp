@@ -1,13 +1,13 @@
 #include "viewer/formats/ZipArchive.h"
 
 #include "viewer/formats/FictionBookReader.h"
+#include "viewer/formats/ZipLibrary.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
-#include <zip.h>
 #include <zlib.h>
 
 namespace {
@@ -19,13 +19,18 @@ constexpr char kFictionBookSuffix[] = ".fb2";
 constexpr qint64 kRecognitionBytes = 4096;
 constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
 
+// libzip's functions: called only once an archive is open, which needs them loaded.
+const ZipFunctions& Zip() { return *ZipLibrary(); }
+
 struct ArchiveDiscarder {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().zip_discard(archive); }
 };
 struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { Zip().zip_fclose(file); }
 };
 using OpenArchive = std::unique_ptr<zip_t, ArchiveDiscarder>;
+
+void DiscardArchive(zip_t* archive) { ArchiveDiscarder()(archive); }
 using OpenFile = std::unique_ptr<zip_file_t, FileCloser>;
 
 ArchivedBook Refused(const QString& reason) {
@@ -36,7 +41,7 @@ ArchivedBook Refused(const QString& reason) {
 
 // libzip running out of memory is the book not fitting in the memory left, as anywhere else.
 void ThrowWhenOutOfMemory(const zip_error_t* error) {
-    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) throw std::bad_alloc();
+    if (Zip().zip_error_code_zip(error) == ZIP_ER_MEMORY) throw std::bad_alloc();
 }
 
 // Up to count bytes from the start of the file, fewer when it ends before; nothing when it
@@ -46,9 +51,9 @@ std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const zip_int64_t read =
-            zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
+            Zip().zip_fread(file, bytes.data() + filled, static_cast<zip_uint64_t>(bytes.size() - filled));
         if (read < 0) {
-            ThrowWhenOutOfMemory(zip_file_get_error(file));
+            ThrowWhenOutOfMemory(Zip().zip_file_get_error(file));
             return std::nullopt;
         }
         if (read == 0) break;
@@ -59,18 +64,24 @@ std::optional<QByteArray> ReadUpTo(zip_file_t* file, qint64 count) {
 }
 
 OpenArchive OpenFromMemory(QByteArrayView bytes) {
+    if (!ZipLibrary()) return OpenArchive();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    if (source && !archive) zip_source_free(source);
-    const bool outOfMemory = zip_error_code_zip(&error) == ZIP_ER_MEMORY;
-    zip_error_fini(&error);
+    Zip().zip_error_init(&error);
+    zip_source_t* source =
+        Zip().zip_source_buffer_create(bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    zip_t* archive = source ? Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (source && !archive) Zip().zip_source_free(source);
+    const bool outOfMemory = Zip().zip_error_code_zip(&error) == ZIP_ER_MEMORY;
+    Zip().zip_error_fini(&error);
     if (outOfMemory) throw std::bad_alloc();
     return OpenArchive(archive);
 }
 
 }  // namespace
+
+QString UnreadableArchivesRefusal() {
+    return ZipLibrary() ? QString() : QStringLiteral("Архивы не прочесть: не найдена библиотека libzip");
+}
 
 QString DamagedArchiveRefusal() { return QStringLiteral("Архив повреждён"); }
 
@@ -83,16 +94,16 @@ bool IsZipArchive(QByteArrayView bytes) { return bytes.startsWith(kLocalFileHead
 ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     const OpenArchive archive = OpenFromMemory(bytes);
     if (!archive) return Refused(DamagedArchiveRefusal());
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(archive.get(), 0);
     int books = 0;
     bool encrypted = false;
     bool unknownMethod = false;
     zip_stat_t book;
-    zip_stat_init(&book);
+    Zip().zip_stat_init(&book);
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t entry;
-        zip_stat_init(&entry);
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &entry) != 0 ||
+        Zip().zip_stat_init(&entry);
+        if (Zip().zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &entry) != 0 ||
             !(entry.valid & ZIP_STAT_NAME) || !(entry.valid & ZIP_STAT_SIZE))
             return Refused(DamagedArchiveRefusal());
         const QByteArray name(entry.name);
@@ -106,10 +117,10 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
             }
             continue;
         }
-        const OpenFile file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+        const OpenFile file(Zip().zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!file) {
-            ThrowWhenOutOfMemory(zip_get_error(archive.get()));
-            if (zip_error_code_zip(zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP)
+            ThrowWhenOutOfMemory(Zip().zip_get_error(archive.get()));
+            if (Zip().zip_error_code_zip(Zip().zip_get_error(archive.get())) != ZIP_ER_COMPNOTSUPP)
                 return Refused(DamagedArchiveRefusal());
             if (namedBook) {
                 ++books;
@@ -130,7 +141,7 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     if (unknownMethod) return Refused(QStringLiteral("Книга в архиве сжата неизвестным способом"));
     if (book.size > static_cast<zip_uint64_t>(sizeLimit)) return Refused(TooBigRefusal(sizeLimit));
 
-    const OpenFile file(zip_fopen_index(archive.get(), book.index, 0));
+    const OpenFile file(Zip().zip_fopen_index(archive.get(), book.index, 0));
     // One byte more than the size the archive gives, so that a file longer than it says
     // shows as damaged, and the checksum is checked at its end.
     std::optional<QByteArray> whole =
@@ -142,14 +153,14 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     return found;
 }
 
-ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).release(), zip_discard) {
+ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).release(), DiscardArchive) {
     if (!archive_) return;
-    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(archive_.get(), 0);
     std::vector<Entry> entries;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        Zip().zip_stat_init(&stat);
+        if (Zip().zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
             return;
         Entry entry;
@@ -176,9 +187,9 @@ std::optional<QByteArray> ZipReader::Read(int entry) const {
     const Entry& stated = (*entries_)[static_cast<size_t>(entry)];
     if (stated.encrypted) return std::nullopt;
     const OpenFile file(
-        zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(indices_[static_cast<size_t>(entry)]), 0));
+        Zip().zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(indices_[static_cast<size_t>(entry)]), 0));
     if (!file) {
-        ThrowWhenOutOfMemory(zip_get_error(archive_.get()));
+        ThrowWhenOutOfMemory(Zip().zip_get_error(archive_.get()));
         return std::nullopt;
     }
     // One byte more than the size the archive gives, as for a FictionBook book.
@@ -193,14 +204,14 @@ ZipReader::Packed ZipReader::ReadPacked(int entry) const {
     const auto index = static_cast<zip_uint64_t>(indices_[at]);
     Packed packed;
     zip_stat_t stat;
-    zip_stat_init(&stat);
+    Zip().zip_stat_init(&stat);
     const bool deflated =
-        !stated.encrypted && stated.size > 0 && zip_stat_index(archive_.get(), index, 0, &stat) == 0 &&
+        !stated.encrypted && stated.size > 0 && Zip().zip_stat_index(archive_.get(), index, 0, &stat) == 0 &&
         (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
         (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size > 0 &&
         stat.comp_size <= static_cast<zip_uint64_t>(std::numeric_limits<int>::max()) && (stat.valid & ZIP_STAT_CRC);
     if (deflated) {
-        const OpenFile file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
+        const OpenFile file(Zip().zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
         std::optional<QByteArray> bytes =
             file ? ReadUpTo(file.get(), static_cast<qint64>(stat.comp_size)) : std::optional<QByteArray>();
         if (bytes && bytes->size() == static_cast<qsizetype>(stat.comp_size)) {

@@ -1,5 +1,5 @@
 #pragma once
-// The FictionBook file of a ZIP archive, read with libzip: an archive holds a book when
+// The FictionBook file of a ZIP archive, read with libzip (see ZipLibrary.h): an archive holds a book when
 // exactly one of its files is a FictionBook document (by its content, or by its name
 // ending in ".fb2" when it is encrypted). A damaged archive, an encrypted book, several
 // books, or a book bigger than the limit once unpacked is refused with the reason. The
@@ -33,6 +33,10 @@ struct ArchivedBook {
 
 // Throws std::bad_alloc when the memory runs out.
 ArchivedBook FictionBookInArchive(QByteArrayView archive, qint64 sizeLimit);
+
+// Why no archive can be read at all (libzip, loaded at the first archive, is not found), as
+// a sentence in Russian; empty when archives can be read.
+QString UnreadableArchivesRefusal();
 
 // The reasons of a refusal that every archived book shares, as sentences in Russian.
 QString DamagedArchiveRefusal();
