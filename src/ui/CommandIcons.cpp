@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QSvgRenderer>
 
+#include "RenderedPictures.h"
 #include "viewer/widget/ReadableTextColor.h"
 
 namespace {
@@ -52,18 +52,13 @@ QImage WithLightOutline(const QImage& picture) {
     return outlined;
 }
 
-// Rendered here rather than through the SVG icon plugin, so the icons need no plugin at
+// Rendered when the program was built, so the icons need no plugin nor any rendering at
 // run time; 16 pixels for the bars, 32 for screens scaled by two.
 QIcon IconFromPicture(const QString& name, bool outlined = false) {
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
-    if (!renderer.isValid()) return QIcon();
     QIcon icon;
     for (int size : {kCommandIconSize, 2 * kCommandIconSize}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
+        const QImage image = RenderedPictureImage(name, size);
+        if (image.isNull()) return QIcon();
         icon.addPixmap(QPixmap::fromImage(outlined ? WithLightOutline(image) : image));
     }
     return icon;

@@ -5,6 +5,8 @@
 #include <QIcon>
 
 constexpr int kCommandIconCount = 12;
+// The bars' size; the pictures are rendered at it and at twice it when the program is built
+// (resources/CMakeLists.txt).
 constexpr int kCommandIconSize = 16;
 
 // index 0 .. kCommandIconCount - 1; a null icon for any other index. When the palette's

@@ -11,7 +11,11 @@
 #include <QToolTip>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QDir>
+#include <QPainter>
+#include <QSvgRenderer>
 
+#include "RenderedPictures.h"
 #include "WindowFixture.h"
 #include "ui/CommandIcons.h"
 #include "ui/FindDialog.h"
@@ -85,6 +89,27 @@ TEST(CommandIcons, TwelveDistinctPicturesAtSixteenPixels) {
     }
     EXPECT_TRUE(CommandIcon(kCommandIconCount).isNull());
     EXPECT_FALSE(ProgramIcon().isNull());
+}
+
+// The pictures rendered at the build are those the drawings of the resources render to here,
+// pixel for pixel, at both sizes: none left out, none stale.
+TEST(CommandIcons, RenderedAtTheBuildAsTheirDrawings) {
+    const QStringList drawings = QDir(":/icons").entryList({"*.svg"});
+    ASSERT_EQ(drawings.size(), kCommandIconCount + 2) << "the commands', the program's and the expand button's";
+    for (const QString& drawing : drawings) {
+        QSvgRenderer renderer(":/icons/" + drawing);
+        for (int size : {kCommandIconSize, 2 * kCommandIconSize}) {
+            QImage expected(size, size, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            QPainter painter(&expected);
+            renderer.render(&painter);
+            painter.end();
+            EXPECT_EQ(RenderedPictureImage(QFileInfo(drawing).completeBaseName(), size), expected)
+                << drawing.toStdString() << " at " << size;
+        }
+    }
+    EXPECT_TRUE(RenderedPictureImage("folivant", 24).isNull());
+    EXPECT_TRUE(RenderedPictureImage("no-such-picture", kCommandIconSize).isNull());
 }
 
 TEST_F(WindowTest, WindowAtStart) {

@@ -12,8 +12,8 @@ bool Load(ZipFunctions& functions) {
     void* const library = dlopen(kZipLibraryFile, RTLD_NOW | RTLD_LOCAL);
     if (!library) return false;
     bool found = true;
-#define FOLIVANT_ZIP_BIND(name)                                                         \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));        \
+#define FOLIVANT_ZIP_BIND(name)                                                  \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
     found = found && functions.name != nullptr;
     FOLIVANT_ZIP_FUNCTIONS(FOLIVANT_ZIP_BIND)
 #undef FOLIVANT_ZIP_BIND

@@ -6,21 +6,21 @@
 #include <zip.h>
 
 // Each of the functions that the archive reading calls, by libzip's own name.
-#define FOLIVANT_ZIP_FUNCTIONS(F)                                                                               \
-    F(zip_discard)                                                                                              \
-    F(zip_error_code_zip)                                                                                       \
-    F(zip_error_fini)                                                                                           \
-    F(zip_error_init)                                                                                           \
-    F(zip_fclose)                                                                                               \
-    F(zip_file_get_error)                                                                                       \
-    F(zip_fopen_index)                                                                                          \
-    F(zip_fread)                                                                                                \
-    F(zip_get_error)                                                                                            \
-    F(zip_get_num_entries)                                                                                      \
-    F(zip_open_from_source)                                                                                     \
-    F(zip_source_buffer_create)                                                                                 \
-    F(zip_source_free)                                                                                          \
-    F(zip_stat_index)                                                                                           \
+#define FOLIVANT_ZIP_FUNCTIONS(F) \
+    F(zip_discard)                \
+    F(zip_error_code_zip)         \
+    F(zip_error_fini)             \
+    F(zip_error_init)             \
+    F(zip_fclose)                 \
+    F(zip_file_get_error)         \
+    F(zip_fopen_index)            \
+    F(zip_fread)                  \
+    F(zip_get_error)              \
+    F(zip_get_num_entries)        \
+    F(zip_open_from_source)       \
+    F(zip_source_buffer_create)   \
+    F(zip_source_free)            \
+    F(zip_stat_index)             \
     F(zip_stat_init)
 
 struct ZipFunctions {
