@@ -579,9 +579,9 @@ int MeasureMemory(const QString& path, const QString& warmUpPath, double target)
         qPrintable(path.section(u'/', -1)), extra / kMegabyte, code / kMegabyte, utf16 / kMegabyte, table / kMegabyte,
         ratio, (extra - code) / (utf16 + table), target, ratio <= target ? "met" : "NOT MET");
     // What is resident once the book is open, by the kind of memory that holds it, as the page
-    // tables have it: the open's resident memory grows to its end, so this is what its peak is
-    // made of. The peak above is the kernel's running count, which on many cores lags behind
-    // the page tables by up to a megabyte.
+    // tables have it: on many cores the open's resident memory grows to its end, so this is
+    // what its peak is made of. The peak above is the kernel's running count, which there lags
+    // behind the page tables by up to a megabyte.
     std::printf("  resident after the open, grown by kind of memory:");
     for (size_t kind = 0; kind < residentAfter.size(); ++kind)
         std::printf("%s %s %.2f MB", kind == 0 ? "" : ",", MemoryKindName(static_cast<MemoryKind>(kind)),
