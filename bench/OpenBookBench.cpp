@@ -26,6 +26,7 @@
 // paragraphs and display lines.
 
 #include "OpenInTurn.h"
+#include "ResidentMemory.h"
 #include "platform/WorkerPool.h"
 #include "viewer/formats/BookFile.h"
 #include "viewer/layout/BookDocument.h"
@@ -559,10 +560,12 @@ int MeasureMemory(const QString& path, const QString& warmUpPath, double target)
     viewer.resize(kWidths[0], kViewerHeight);
     viewer.LoadFromFile(warmUpPath);  // fonts and caches that any open needs
     viewer.Clear();
+    const ResidentByKind residentBefore = ResidentMemoryByKind();
     const long before = PeakKilobytes();
     const long filesBefore = FileBackedKilobytes();
     viewer.LoadFromFile(path);
     const double extra = static_cast<double>(PeakKilobytes() - before) * 1024;
+    const ResidentByKind residentAfter = ResidentMemoryByKind();
     // Code that runs for the first time is read in from its file: in the peak, not the book's.
     const double code = static_cast<double>(FileBackedKilobytes() - filesBefore) * 1024;
     const BookText book = ParseBook(ReadBookFile(path));
@@ -575,6 +578,15 @@ int MeasureMemory(const QString& path, const QString& warmUpPath, double target)
         "%.2f (without the code %.2f)   target %.2f  %s\n",
         qPrintable(path.section(u'/', -1)), extra / kMegabyte, code / kMegabyte, utf16 / kMegabyte, table / kMegabyte,
         ratio, (extra - code) / (utf16 + table), target, ratio <= target ? "met" : "NOT MET");
+    // What is resident once the book is open, by the kind of memory that holds it, as the page
+    // tables have it: on many cores the open's resident memory grows to its end, so this is
+    // what its peak is made of. The peak above is the kernel's running count, which there lags
+    // behind the page tables by up to a megabyte.
+    std::printf("  resident after the open, grown by kind of memory:");
+    for (size_t kind = 0; kind < residentAfter.size(); ++kind)
+        std::printf("%s %s %.2f MB", kind == 0 ? "" : ",", MemoryKindName(static_cast<MemoryKind>(kind)),
+                    (residentAfter[kind] - residentBefore[kind]) / kMegabyte);
+    std::printf("\n");
     return 0;
 }
 

@@ -132,13 +132,14 @@ TEST(PlainBookText, EveryKindOfLineBreakEndsAParagraph) {
 }
 
 // Texts of megabytes, which are split on several threads, in the paragraphs that the lines
-// are: breaks at the ends and one paragraph longer than any part a thread takes among them.
+// are: breaks at the ends, one paragraph longer than any part a thread takes among them, and
+// a carriage return only in the last part.
 TEST(PlainBookText, ALongTextIsSplitIntoItsLines) {
     const QString lines = StoryText().repeated(1000);
     const QString longParagraph = QString(u'ж').repeated(3 << 20);
-    for (const QString& text :
-         {lines, "\n" + lines + "\n", longParagraph, lines + longParagraph + lines,
-          QString(lines).replace("\n", "\r\n"), QString(lines).replace("\n", "\r"), QString(u'\n').repeated(3 << 20)}) {
+    for (const QString& text : {lines, "\n" + lines + "\n", longParagraph, lines + longParagraph + lines,
+                                QString(lines).replace("\n", "\r\n"), QString(lines).replace("\n", "\r"),
+                                QString(u'\n').repeated(3 << 20), lines + longParagraph + "\r" + lines.left(100)}) {
         const QStringList expected = QString(text).replace("\r\n", "\n").replace(u'\r', u'\n').split(u'\n');
         const BookText book = PlainBookText(text);
         EXPECT_TRUE(Paragraphs(book) == expected) << text.size() << " characters, " << expected.size() << " lines";
