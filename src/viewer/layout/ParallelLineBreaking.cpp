@@ -374,9 +374,19 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
     return std::accumulate(measuredBy.begin(), measuredBy.end(), 0);
 }
 
+// Whether a and b are of two scripts ("яV"): QTextLayout shapes them in items of their own,
+// so the breaker never asks for their pair (spaces, digits and punctuation, of no script of
+// their own, go with either).
+bool InDifferentScripts(const CharacterWidths& widths, CharacterWidths::Index a, CharacterWidths::Index b) {
+    const int scriptA = widths.ScriptOf(a);
+    const int scriptB = widths.ScriptOf(b);
+    return scriptA > QChar::Script_Common && scriptB > QChar::Script_Common && scriptA != scriptB;
+}
+
 // Measures every pair of neighbours within the book's font spans whose characters are
-// taken on, and for a pair with a correction whether it is a ligature: on the book's
-// threads, or where the book is broken on the calling thread alone, on threads of their own.
+// taken on (but for those of two scripts), and for a pair with a correction whether it is a
+// ligature: on the book's threads, or where the book is broken on the calling thread alone,
+// on threads of their own.
 // Returns how many pairs threads other than the calling one measured.
 int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
                  const std::vector<FontMarks<CharacterMarks>>& marks, int cores) {
@@ -387,7 +397,7 @@ int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<
         pairs[static_cast<size_t>(font)].ForEach([&](int pair) {
             const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
             const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
-            if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
+            if (!widths.PairMeasured(a, b) && !InDifferentScripts(widths, a, b)) wanted.push_back({font, a, b});
         });
     }
     const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),

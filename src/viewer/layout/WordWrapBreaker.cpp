@@ -168,7 +168,12 @@ void CharacterWidths::MeasureWanted(const NotMeasured& wanted) {
         case NotMeasured::What::Pair: Pair(wanted.a, wanted.b); break;
         case NotMeasured::What::Ligature: Ligates(wanted.a, wanted.b); break;
         case NotMeasured::What::Chain: ChainCorrection(wanted.text); break;
-        case NotMeasured::What::JoinedOverhang: JoinedOverhang(wanted.text); break;
+        case NotMeasured::What::JoinedOverhang:
+            JoinedOverhang(wanted.text);
+            // Where such a chain ends, its correction is asked for next ("ffi", "ff."): measured
+            // now, so that the paragraph is not given up once more for it.
+            if (wanted.text.size() > 2 && !wanted.text.contains(QChar(kSpace))) ChainCorrection(wanted.text);
+            break;
     }
 }
 
