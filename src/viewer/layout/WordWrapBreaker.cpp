@@ -153,7 +153,7 @@ int NextTabStop(int x, int tabStop) {
 
 CharacterWidths::CharacterWidths(const QFont& font) : measurer_(font) {
     indices_.fill(kUnseen);
-    pairs_.fill(kUnmeasured);
+    for (std::atomic<uint64_t>& states : pairStates_) states.store(0, std::memory_order_relaxed);
     ligatures_.fill(-1);
     Measure(QChar(kTab));  // kTabIndex
 }
@@ -202,7 +202,10 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     if (kind == Kind::Ideograph || kind == Kind::Tab) {
         // No correction and no ligature with any neighbour (a tab is shaped apart).
         for (int other = 0; other < kMaxCharacters; ++other) {
-            pairs_[index * kMaxCharacters + other] = pairs_[other * kMaxCharacters + index] = 0;
+            if (!PairMeasured(index, static_cast<Index>(other)))
+                SetPairState(index, static_cast<Index>(other), kZeroPair);
+            if (!PairMeasured(static_cast<Index>(other), index))
+                SetPairState(static_cast<Index>(other), index, kZeroPair);
             ligatures_[index * kMaxCharacters + other] = ligatures_[other * kMaxCharacters + index] = 0;
         }
     }
@@ -217,8 +220,9 @@ int CharacterWidths::MeasurePair(Index a, Index b) {
 int CharacterWidths::MeasureCorrection(Index a, Index b, const FontMeasurer& measurer) {
     const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
     int correction = measurer.Width(QStringView(pair, 2)) - Advance(a) - Advance(b);
-    if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
+    if (correction < -kUnknownPair || correction > kUnknownPair) correction = kUnknownPair;
     pairs_[a * kMaxCharacters + b] = static_cast<int16_t>(correction);
+    SetPairState(a, b, correction == 0 ? kZeroPair : kCorrectedPair);
     return correction;
 }
 
