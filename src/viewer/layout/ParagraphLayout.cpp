@@ -243,9 +243,11 @@ struct LineIndents {
     qreal right;
 };
 
-LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    const ParagraphFormat& format =
-        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+const ParagraphFormat& FormatOf(const BookText& book, int index) {
+    return book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+}
+
+LineIndents IndentsOf(const ParagraphFormat& format, bool first, const LayoutSettings& settings) {
     LineIndents indents{
         std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
                         0),
@@ -262,12 +264,16 @@ LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutS
 }  // namespace
 
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    return IndentsOf(book, index, first, settings).left;
+    return IndentsOf(FormatOf(book, index), first, settings).left;
+}
+
+qreal LineWidth(const ParagraphFormat& format, bool first, const LayoutSettings& settings) {
+    const LineIndents indents = IndentsOf(format, first, settings);
+    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
 }
 
 qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    const LineIndents indents = IndentsOf(book, index, first, settings);
-    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
+    return LineWidth(FormatOf(book, index), first, settings);
 }
 
 QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& picture, const LayoutSettings& settings) {

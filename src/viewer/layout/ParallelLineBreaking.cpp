@@ -522,17 +522,32 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     for (const Chunk& chunk : chunks) broken += chunk.starts.size();
     result.lineStarts.reserve(broken);
     for (Chunk& chunk : chunks) {
+        // Most paragraphs' lines lie in the chunk's starts one behind the other, in the
+        // paragraphs' order: each run of them is copied in one go.
+        int32_t runFrom = 0;
+        int32_t runEnd = 0;
+        const auto copyRun = [&] {
+            result.lineStarts.insert(result.lineStarts.end(), chunk.starts.cbegin() + runFrom,
+                                     chunk.starts.cbegin() + runEnd);
+            runFrom = runEnd;
+        };
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-            result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
             const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
             if (starts.count >= 0) {
-                const auto from = chunk.starts.cbegin() + starts.first;
-                result.lineStarts.insert(result.lineStarts.end(), from, from + starts.count);
+                if (starts.first != runEnd) {
+                    copyRun();
+                    runFrom = runEnd = starts.first;
+                }
+                result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()) + runEnd - runFrom);
+                runEnd += starts.count;
             } else {
+                copyRun();
+                result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
                 lines.AppendLineStarts(p, result.lineStarts);
                 ++result.brokenAfterwards;
             }
         }
+        copyRun();
         // The chunk's lines go back to the system as soon as they are copied, so that the
         // chunks and the table they make are never held whole at once.
         platform::ReturnPages(chunk.starts.data(), chunk.starts.size() * sizeof(int32_t));
