@@ -682,6 +682,37 @@ TEST_P(MeasuringOnThreadsTest, TablesAndLinesAreThoseOfTheCallingThreadAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Markups, MeasuringOnThreadsTest, testing::Values(Markup::None, Markup::FictionBook));
 
+// A line that the word measuring leaves to QTextLayout is laid out from its start with only
+// as much text behind it as the line may hold, more when that is too little: every line of
+// real text, of a table of contents' dots (more characters than the first reach takes) and
+// of a word too long for a line, laid out so from its start, is the whole paragraph's line.
+TEST(LineLengthFromTest, EveryLineIsTheWholeParagraphsLine) {
+    QString text = RealTextSample();
+    text.replace(u'\n', u' ');
+    text += u'\n' + QStringLiteral("Глава 1. Сказка о царе Салтане ") + QString(400, u'.') + QStringLiteral(" 5\n") +
+            QString(700, u'ш') + QStringLiteral(" конец");
+    const BookText book = ParseBook(text.toUtf8());
+    ASSERT_EQ(book.paragraphs.size(), 3u);
+    QTextLayout whole;
+    QTextLayout lines;
+    // In 7 points a line of dots holds more of them than the first reach.
+    for (const auto& [family, size] : {std::pair{"DejaVu Sans", 10}, {"DejaVu Serif", 12}, {"DejaVu Sans", 7}}) {
+        for (const int width : {137, 600, 1000}) {
+            const LayoutSettings settings = SettingsAt(family, size, width);
+            const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+            for (int index = 0; index < static_cast<int>(book.paragraphs.size()); ++index) {
+                LayOutParagraph(whole, book, formats, index, settings);
+                for (int line = 0; line < whole.lineCount(); ++line) {
+                    const QTextLine expected = whole.lineAt(line);
+                    ASSERT_EQ(LineLengthFrom(lines, book, formats, index, expected.textStart(), settings),
+                              expected.textLength())
+                        << family << " " << size << ", width " << width << ", paragraph " << index << ", line " << line;
+                }
+            }
+        }
+    }
+}
+
 // Lines of the Debian FAQ in Russian (debian-faq-ru), whose English passages hold chains of
 // ligatures and kerning pairs ("ffi", "ff."): the threads cannot break them before the
 // correction of each chain and the overhang of its last glyph are measured.
