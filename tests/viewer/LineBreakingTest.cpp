@@ -733,7 +733,8 @@ constexpr char kLigatureChains[] =
 struct RoundsCase {
     const char* name;
     QString text;
-    int measuringRounds;  // after the first breaking
+    int measuringRounds;        // after the first breaking
+    bool brokenWhileMeasuring;  // on eight cores
 };
 
 void PrintTo(const RoundsCase& sample, std::ostream* out) { *out << sample.name; }
@@ -742,7 +743,9 @@ void PrintTo(const RoundsCase& sample, std::ostream* out) { *out << sample.name;
 // rounds as it needs: none where Latin letters stand in Cyrillic words ("пpи пpовеpке",
 // whose pairs of two scripts QTextLayout never shapes together, so that they are not
 // measured), one where chains of ligatures end (their corrections measured with their
-// overhangs).
+// overhangs) in a book broken on several threads. A short book whose pairs are measured on
+// several threads is broken meanwhile by the calling thread, in no rounds, with the same
+// lines.
 class MeasuringRoundsTest : public testing::TestWithParam<RoundsCase> {};
 
 TEST_P(MeasuringRoundsTest, RealTextTakesNoMoreRoundsThanItNeeds) {
@@ -761,7 +764,10 @@ TEST_P(MeasuringRoundsTest, RealTextTakesNoMoreRoundsThanItNeeds) {
             ParagraphLines lines(book, formats, settings);
             const BookLineStarts broken = BreakBookIntoLines(lines, cores);
             EXPECT_EQ(FirstDifference(broken.lineStarts, expected), -1) << cores << " cores, width " << width;
-            EXPECT_EQ(broken.measuringRounds, sample.measuringRounds) << cores << " cores, width " << width;
+            const bool meanwhile = cores > 1 && sample.brokenWhileMeasuring;
+            EXPECT_EQ(broken.brokenWhileMeasuring, meanwhile) << cores << " cores, width " << width;
+            EXPECT_EQ(broken.measuringRounds, meanwhile ? 0 : sample.measuringRounds)
+                << cores << " cores, width " << width;
             EXPECT_EQ(broken.brokenAfterwards, 0);
         }
     }
@@ -793,7 +799,9 @@ TEST(PairMeasuringTest, PairsOfLettersOfTwoScriptsAreNotMeasured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealText, MeasuringRoundsTest,
-                         testing::Values(RoundsCase{"Latin letters in Cyrillic words", FileText(REAL_TEXT "M$"), 0},
-                                         RoundsCase{"chains of ligatures", QString::fromUtf8(kLigatureChains), 1}));
+                         testing::Values(RoundsCase{"Latin letters in Cyrillic words", FileText(REAL_TEXT "M$"), 0,
+                                                    true},
+                                         RoundsCase{"chains of ligatures, a long book",
+                                                    QString::fromUtf8(kLigatureChains).repeated(400), 1, false}));
 
 }  // namespace

@@ -120,7 +120,7 @@ public:
     int Pair(Index a, Index b) {
         switch (PairState(a, b)) {
             case kZeroPair: return 0;
-            case kCorrectedPair: return pairs_[a * kMaxCharacters + b];
+            case kCorrectedPair: return pairs_[a * kMaxCharacters + b].load(std::memory_order_relaxed);
             default: return MeasurePair(a, b);
         }
     }
@@ -143,6 +143,16 @@ public:
     QString Characters() const;
     QChar CharacterOf(Index index) const { return QChar(codes_[index]); }
     bool PairMeasured(Index a, Index b) const { return PairState(a, b) != kUnmeasuredPair; }
+    // Whether the pair is measured and, for a pair with a correction, whether it is a ligature.
+    bool PairAndLigatureMeasured(Index a, Index b) const {
+        switch (PairState(a, b)) {
+            case kUnmeasuredPair: return false;
+            case kZeroPair: return true;
+            default:
+                return pairs_[a * kMaxCharacters + b].load(std::memory_order_relaxed) == kUnknownPair ||
+                       ligatures_[a * kMaxCharacters + b].load(std::memory_order_relaxed) >= 0;
+        }
+    }
     // ...and the pair of a and b measured with measurer, and for a pair with a correction
     // whether it is a ligature. Several threads may measure different pairs at once.
     void MeasurePairWith(Index a, Index b, const FontMeasurer& measurer);
@@ -167,19 +177,22 @@ private:
     unsigned PairState(Index a, Index b) const {
         const int pair = a * kMaxCharacters + b;
         const uint64_t states =
-            pairStates_[static_cast<size_t>(pair / kPairStatesPerWord)].load(std::memory_order_relaxed);
+            pairStates_[static_cast<size_t>(pair / kPairStatesPerWord)].load(std::memory_order_acquire);
         return static_cast<unsigned>(states >> (pair % kPairStatesPerWord * kPairStateBits) & kPairStateMask);
     }
-    // Only ever from kUnmeasuredPair; threads measuring different pairs at once may set
-    // states in one word.
+    // Only ever from kUnmeasuredPair (or to the state it has); threads measuring pairs at
+    // once may set states in one word. What was stored of the pair before is seen by the
+    // thread that reads the state.
     void SetPairState(Index a, Index b, unsigned state) {
         const int pair = a * kMaxCharacters + b;
         pairStates_[static_cast<size_t>(pair / kPairStatesPerWord)].fetch_or(
-            uint64_t{state} << (pair % kPairStatesPerWord * kPairStateBits), std::memory_order_relaxed);
+            uint64_t{state} << (pair % kPairStatesPerWord * kPairStateBits), std::memory_order_release);
     }
+    // The correction of a and b as measurer measures it, clamped.
+    int CorrectionWith(Index a, Index b, const FontMeasurer& measurer) const;
+    void StorePair(Index a, Index b, int correction);
     Index Measure(QChar c);
     int MeasurePair(Index a, Index b);
-    int MeasureCorrection(Index a, Index b, const FontMeasurer& measurer);
     // Throws NotMeasured for what while frozen.
     void CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text);
 
@@ -194,8 +207,11 @@ private:
     // pairs a text reads stay in the processor's nearest cache (the corrections of a
     // hundred and fifty characters' pairs would take it whole).
     std::array<std::atomic<uint64_t>, kMaxCharacters * kMaxCharacters / kPairStatesPerWord> pairStates_;
-    std::array<int16_t, kMaxCharacters * kMaxCharacters> pairs_;  // the corrections of corrected pairs, by index pair
-    std::array<int8_t, kMaxCharacters * kMaxCharacters> ligatures_;  // 1, 0, or -1 until measured
+    // The corrections of corrected pairs, and whether pairs are ligatures (1, 0, or -1 until
+    // measured), by index pair: atomic, so that the thread that breaks lines may measure a
+    // pair as another thread does.
+    std::array<std::atomic<int16_t>, kMaxCharacters * kMaxCharacters> pairs_;
+    std::array<std::atomic<int8_t>, kMaxCharacters * kMaxCharacters> ligatures_;
     QHash<QString, int> chains_;
     QHash<QString, int> joinedOverhangs_;
 };
