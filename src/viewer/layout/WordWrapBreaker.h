@@ -154,7 +154,8 @@ public:
         }
     }
     // ...and the pair of a and b measured with measurer, and for a pair with a correction
-    // whether it is a ligature. Several threads may measure different pairs at once.
+    // whether it is a ligature. Several threads may measure pairs at once (one pair too,
+    // alike), while another reads the tables.
     void MeasurePairWith(Index a, Index b, const FontMeasurer& measurer);
 
 private:
