@@ -549,18 +549,22 @@ TEST_P(ParallelLineBreakingTest, LinesBrokenOnSeveralThreadsAreThoseOfOneAndOfQT
 
 INSTANTIATE_TEST_SUITE_P(Markups, ParallelLineBreakingTest, testing::Values(Markup::None, Markup::FictionBook));
 
+// A file's text decoded, a cookie file's separators as empty lines.
+QString FileText(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return DecodePlainText(
+               QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+        .replace(QStringLiteral("\n%\n"), QStringLiteral("\n\n"));
+}
+
 // Real text of several kinds (sayings, dialogue, a few Latin words, the FAQ's prose with its
 // paths, options and no-break spaces), short enough for a book broken on the calling
 // thread alone, whose pairs are measured on threads of their own.
 QString RealTextSample() {
     QString text;
     for (const std::string& path : {std::string(REAL_TEXT "citates"), std::string(REAL_TEXT "war"),
-                                    std::string(REAL_TEXT "armenian"), TestDataPath(kFaqExcerpt)}) {
-        const std::vector<uint8_t> bytes = ReadFileBytes(path);
-        text += DecodePlainText(
-                    QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
-                    .replace(QStringLiteral("\n%\n"), QStringLiteral("\n\n"));
-    }
+                                    std::string(REAL_TEXT "armenian"), TestDataPath(kFaqExcerpt)})
+        text += FileText(path);
     return text;
 }
 
@@ -677,5 +681,127 @@ TEST_P(MeasuringOnThreadsTest, TablesAndLinesAreThoseOfTheCallingThreadAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Markups, MeasuringOnThreadsTest, testing::Values(Markup::None, Markup::FictionBook));
+
+// A line that the word measuring leaves to QTextLayout is laid out from its start with only
+// as much text behind it as the line may hold, more when that is too little: every line of
+// real text, of a table of contents' dots (more characters than the first reach takes) and
+// of a word too long for a line, laid out so from its start, is the whole paragraph's line.
+TEST(LineLengthFromTest, EveryLineIsTheWholeParagraphsLine) {
+    QString text = RealTextSample();
+    text.replace(u'\n', u' ');
+    text += u'\n' + QStringLiteral("Глава 1. Сказка о царе Салтане ") + QString(400, u'.') + QStringLiteral(" 5\n") +
+            QString(700, u'ш') + QStringLiteral(" конец");
+    const BookText book = ParseBook(text.toUtf8());
+    ASSERT_EQ(book.paragraphs.size(), 3u);
+    QTextLayout whole;
+    QTextLayout lines;
+    // In 7 points a line of dots holds more of them than the first reach.
+    for (const auto& [family, size] : {std::pair{"DejaVu Sans", 10}, {"DejaVu Serif", 12}, {"DejaVu Sans", 7}}) {
+        for (const int width : {137, 600, 1000}) {
+            const LayoutSettings settings = SettingsAt(family, size, width);
+            const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+            for (int index = 0; index < static_cast<int>(book.paragraphs.size()); ++index) {
+                LayOutParagraph(whole, book, formats, index, settings);
+                for (int line = 0; line < whole.lineCount(); ++line) {
+                    const QTextLine expected = whole.lineAt(line);
+                    ASSERT_EQ(LineLengthFrom(lines, book, formats, index, expected.textStart(), settings),
+                              expected.textLength())
+                        << family << " " << size << ", width " << width << ", paragraph " << index << ", line " << line;
+                }
+            }
+        }
+    }
+}
+
+// Lines of the Debian FAQ in Russian (debian-faq-ru), whose English passages hold chains of
+// ligatures and kerning pairs ("ffi", "ff."): the threads cannot break them before the
+// correction of each chain and the overhang of its last glyph are measured.
+constexpr char kLigatureChains[] =
+    "    Support for the 32-bit s390 port (s390) was discontinued and\n"
+    "    replaced with s390x in Jessie (Debian 8). In addition, the ports\n"
+    "    to IA-64 and Sparc had to be removed from this release due to\n"
+    "    insufficient developer support.\n"
+    "      * a complete set of office applications, including the\n"
+    "        LibreOffice productivity suite, Gnumeric and other\n"
+    "        spreadsheets, WYSIWYG editors, calendars.\n"
+    "        a .orig.tar.gz file that contains the original unmodified\n"
+    "        source in gzip-compressed tar format and usually a .diff.gz\n"
+    "        file that contains the Debian-specific changes to the\n"
+    "        нужны сценарии preinst, postinst, prerm и postrm?»). Она\n"
+    "        также обновляет файлы, перечисленные в conffiles. Обратите\n";
+
+struct RoundsCase {
+    const char* name;
+    QString text;
+    int measuringRounds;        // after the first breaking
+    bool brokenWhileMeasuring;  // on eight cores
+};
+
+void PrintTo(const RoundsCase& sample, std::ostream* out) { *out << sample.name; }
+
+// Real text broken with frozen tables has QTextLayout's lines, and is measured in as few
+// rounds as it needs: none where Latin letters stand in Cyrillic words ("пpи пpовеpке",
+// whose pairs of two scripts QTextLayout never shapes together, so that they are not
+// measured), one where chains of ligatures end (their corrections measured with their
+// overhangs) in a book broken on several threads. A short book whose pairs are measured on
+// several threads is broken meanwhile by the calling thread, in no rounds, with the same
+// lines.
+class MeasuringRoundsTest : public testing::TestWithParam<RoundsCase> {};
+
+TEST_P(MeasuringRoundsTest, RealTextTakesNoMoreRoundsThanItNeeds) {
+    const RoundsCase& sample = GetParam();
+    const BookText book = ParseBook(sample.text.toUtf8());
+    const int paragraphs = static_cast<int>(book.paragraphs.size());
+    for (const int width : {600, 1000}) {
+        const LayoutSettings settings = SettingsAt("DejaVu Sans", 10, width);
+        const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+        std::vector<int32_t> expected;
+        for (int i = 0; i < paragraphs; ++i) {
+            const std::vector<int32_t> starts = QTextLayoutStarts(book, formats, i, settings);
+            expected.insert(expected.end(), starts.begin(), starts.end());
+        }
+        for (const int cores : {1, 8}) {
+            ParagraphLines lines(book, formats, settings);
+            const BookLineStarts broken = BreakBookIntoLines(lines, cores);
+            EXPECT_EQ(FirstDifference(broken.lineStarts, expected), -1) << cores << " cores, width " << width;
+            const bool meanwhile = cores > 1 && sample.brokenWhileMeasuring;
+            EXPECT_EQ(broken.brokenWhileMeasuring, meanwhile) << cores << " cores, width " << width;
+            EXPECT_EQ(broken.measuringRounds, meanwhile ? 0 : sample.measuringRounds)
+                << cores << " cores, width " << width;
+            EXPECT_EQ(broken.brokenAfterwards, 0);
+        }
+    }
+}
+
+// Of real text with Latin letters in Cyrillic words, the pairs of a Latin and a Cyrillic
+// letter are not measured, the pairs of letters of one script are.
+TEST(PairMeasuringTest, PairsOfLettersOfTwoScriptsAreNotMeasured) {
+    const QString text = FileText(REAL_TEXT "M$");
+    const BookText book = ParseBook(text.toUtf8());
+    const LayoutSettings settings = SettingsAt("DejaVu Sans", 10, 600);
+    const std::vector<QTextCharFormat> formats = CharFormatsOf(book, settings.font);
+    ParagraphLines lines(book, formats, settings);
+    BreakBookIntoLines(lines, 8);
+    CharacterWidths& widths = lines.Font(0);
+    int mixed = 0;
+    int sameScript = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const QChar a = text[i];
+        const QChar b = text[i + 1];
+        if (!a.isLetter() || !b.isLetter()) continue;
+        const bool twoScripts = a.script() != b.script();
+        const bool measured = widths.PairMeasured(widths.IndexIfMeasured(a), widths.IndexIfMeasured(b));
+        EXPECT_EQ(measured, !twoScripts) << QString(text.sliced(i, 2)).toStdString();
+        (twoScripts ? mixed : sameScript) += 1;
+    }
+    EXPECT_GT(mixed, 20);
+    EXPECT_GT(sameScript, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealText, MeasuringRoundsTest,
+                         testing::Values(RoundsCase{"Latin letters in Cyrillic words", FileText(REAL_TEXT "M$"), 0,
+                                                    true},
+                                         RoundsCase{"chains of ligatures, a long book",
+                                                    QString::fromUtf8(kLigatureChains).repeated(400), 1, false}));
 
 }  // namespace

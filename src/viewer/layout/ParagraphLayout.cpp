@@ -12,8 +12,11 @@ constexpr qreal kPointsPerInch = 72;
 constexpr qreal kTabStopInches = 0.5;
 // A line is never laid out narrower, whatever the indents: at least a character fits.
 constexpr qreal kMinimumLineWidth = 1;
-// The characters given to QTextLayout for laying out one line of a paragraph, at first.
-constexpr int32_t kLineReach = 512;
+// The characters given to QTextLayout for laying out one line of a paragraph, at first: as
+// many as the line holds of characters this many pixels wide, but at least kMinLineReach;
+// twice as many each time that is too few. Shaping them is most of what the line costs.
+constexpr qreal kLineReachPixelsPerCharacter = 4;
+constexpr int32_t kMinLineReach = 64;
 // A paragraph of at most this many characters is laid out whole for a line that the
 // line's own text would break otherwise.
 constexpr int32_t kWholeParagraphReach = 4096;
@@ -218,12 +221,14 @@ int LineLengthFrom(QTextLayout& layout, const BookText& book, const std::vector<
             return std::max(shaped.Whole(found.textStart() + found.textLength()) - from, 1);
         }
     }
-    for (int32_t reach = kLineReach;; reach *= 4) {
+    const qreal width = LineWidth(book, index, from == 0, settings);
+    for (int32_t reach = std::max(static_cast<int32_t>(width / kLineReachPixelsPerCharacter), kMinLineReach);;
+         reach *= 2) {
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + reach));
         const ShapedText shaped = SetUpText(layout, book, formats, index, start, to, settings);
         layout.beginLayout();
         QTextLine line = layout.createLine();
-        line.setLineWidth(LineWidth(book, index, from == 0, settings));
+        line.setLineWidth(width);
         layout.endLayout();
         // A line that ends before the text given ends where it ends in the whole paragraph:
         // what was cut off behind it could only have been too wide for it.
@@ -243,9 +248,11 @@ struct LineIndents {
     qreal right;
 };
 
-LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    const ParagraphFormat& format =
-        book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+const ParagraphFormat& FormatOf(const BookText& book, int index) {
+    return book.paragraphFormats[static_cast<size_t>(book.paragraphs[static_cast<size_t>(index)].format)];
+}
+
+LineIndents IndentsOf(const ParagraphFormat& format, bool first, const LayoutSettings& settings) {
     LineIndents indents{
         std::max<qreal>(Pixels(format.leftIndent, settings) + (first ? Pixels(format.firstLineIndent, settings) : 0),
                         0),
@@ -262,12 +269,16 @@ LineIndents IndentsOf(const BookText& book, int index, bool first, const LayoutS
 }  // namespace
 
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    return IndentsOf(book, index, first, settings).left;
+    return IndentsOf(FormatOf(book, index), first, settings).left;
+}
+
+qreal LineWidth(const ParagraphFormat& format, bool first, const LayoutSettings& settings) {
+    const LineIndents indents = IndentsOf(format, first, settings);
+    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
 }
 
 qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings) {
-    const LineIndents indents = IndentsOf(book, index, first, settings);
-    return std::max(settings.width - indents.left - indents.right, kMinimumLineWidth);
+    return LineWidth(FormatOf(book, index), first, settings);
 }
 
 QSize InlinePictureSize(const BookText& book, int index, const InlinePicture& picture, const LayoutSettings& settings) {

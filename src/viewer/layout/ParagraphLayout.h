@@ -60,5 +60,7 @@ qreal TabStopDistance(const LayoutSettings& settings);
 // its own indent).
 qreal LineLeft(const BookText& book, int index, bool first, const LayoutSettings& settings);
 qreal LineWidth(const BookText& book, int index, bool first, const LayoutSettings& settings);
+// The same for a paragraph of format.
+qreal LineWidth(const ParagraphFormat& format, bool first, const LayoutSettings& settings);
 // The height of a laid-out paragraph, its spacing included.
 qreal ParagraphHeight(const QTextLayout& layout, const BookText& book, int index, const LayoutSettings& settings);

@@ -30,6 +30,12 @@ void ToBookOffsets(std::vector<int32_t>& starts, size_t first, int32_t start) {
 ParagraphLines::ParagraphLines(const BookText& book, const std::vector<QTextCharFormat>& formats,
                                const LayoutSettings& settings)
     : book_(book), formats_(formats), settings_(settings) {
+    formatWidths_.reserve(book.paragraphFormats.size());
+    for (const ParagraphFormat& format : book.paragraphFormats) {
+        // Tabs are measured in left-aligned paragraphs only.
+        const qreal tabStop = format.alignment == ParagraphAlignment::Left ? TabStopDistance(settings) : 0;
+        formatWidths_.push_back({LineWidth(format, true, settings), LineWidth(format, false, settings), tabStop});
+    }
     widths_.push_back(std::make_unique<CharacterWidths>(settings.font));
     fontOfFormat_.reserve(formats.size());
     for (const QTextCharFormat& format : formats) {
@@ -74,14 +80,8 @@ bool ParagraphLines::FindFontSpans(int index, Scratch& scratch) const {
     return covered == paragraph.start + paragraph.length;
 }
 
-LineWidths ParagraphLines::WidthsOf(int index) const {
-    const Paragraph& paragraph = book_.paragraphs[static_cast<size_t>(index)];
-    // Tabs are measured in left-aligned paragraphs only.
-    const qreal tabStop =
-        book_.paragraphFormats[static_cast<size_t>(paragraph.format)].alignment == ParagraphAlignment::Left
-            ? TabStopDistance(settings_)
-            : 0;
-    return {LineWidth(book_, index, true, settings_), LineWidth(book_, index, false, settings_), tabStop};
+const LineWidths& ParagraphLines::WidthsOf(int index) const {
+    return formatWidths_[static_cast<size_t>(book_.paragraphs[static_cast<size_t>(index)].format)];
 }
 
 qsizetype ParagraphLines::BreakMeasured(int index, Scratch& scratch, std::vector<int32_t>& starts) const {
@@ -111,7 +111,7 @@ void ParagraphLines::AppendLineStarts(int index, std::vector<int32_t>& starts) {
         for (int line = 0; line < layout_.lineCount(); ++line)
             starts.push_back(shaped.Whole(layout_.lineAt(line).textStart()));
     } else {
-        const LineWidths widths = WidthsOf(index);
+        const LineWidths& widths = WidthsOf(index);
         while (at < text.size()) {
             // QTextLayout breaks the line that the word measuring could not be sure of.
             starts.push_back(static_cast<int32_t>(at));

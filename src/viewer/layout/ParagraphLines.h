@@ -53,13 +53,14 @@ private:
     // starts (offsets within it) for as long as that is sure; returns where it stopped (-1
     // when the word measuring does not take it on).
     qsizetype BreakMeasured(int index, Scratch& scratch, std::vector<int32_t>& starts) const;
-    LineWidths WidthsOf(int index) const;
+    const LineWidths& WidthsOf(int index) const;
 
     const BookText& book_;
     const std::vector<QTextCharFormat>& formats_;
     const LayoutSettings& settings_;
     std::vector<std::unique_ptr<CharacterWidths>> widths_;  // distinct fonts; the viewer's first
     std::vector<int> fontOfFormat_;                         // index into widths_ for each text format
+    std::vector<LineWidths> formatWidths_;                  // for each paragraph format
     Scratch scratch_;                                       // of AppendLineStarts
     QTextLayout layout_;
     int leftToQTextLayout_ = 0;

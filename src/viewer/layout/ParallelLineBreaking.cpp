@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -85,6 +86,7 @@ struct CharacterMarks {
     using Page = std::array<uint8_t, 256>;
     std::array<std::unique_ptr<Page>, kCodeUnits / 256> places;  // of the code units, a page at a time
     BitSet pairs{kPairs};
+    std::vector<int32_t> pairOrder;  // the pairs, in the order the text first holds them
     bool tooMany = false;
 
     void Mark(QStringView text, int32_t from, int32_t to) {
@@ -101,7 +103,8 @@ struct CharacterMarks {
                 else
                     tooMany = true;
             }
-            if (before != 0 && place != 0) pairs.Add(before * CharacterWidths::kMaxCharacters + place);
+            if (before != 0 && place != 0 && pairs.Add(before * CharacterWidths::kMaxCharacters + place))
+                pairOrder.push_back(before * CharacterWidths::kMaxCharacters + place);
             before = place;
         }
     }
@@ -233,6 +236,15 @@ void MeasureCharacters(ParagraphLines& lines, const std::vector<FontMarks<Charac
     }
 }
 
+// The index in widths of each character that marks holds, by its place there (from 1).
+using PlaceIndices = std::array<CharacterWidths::Index, CharacterWidths::kMaxCharacters>;
+PlaceIndices IndicesOfPlaces(const CharacterWidths& widths, const CharacterMarks& marks) {
+    PlaceIndices indices{};
+    for (size_t place = 1; place <= marks.firstSeen.size(); ++place)
+        indices[place] = widths.IndexIfMeasured(QChar(marks.firstSeen[place - 1].second));
+    return indices;
+}
+
 // For each font, the pairs of neighbours within the book's font spans whose characters are
 // taken on, by their indices: from the marks, or where a thread saw too many characters to
 // mark pairs, marked again.
@@ -263,10 +275,7 @@ std::vector<BitSet> PairsOf(const ParagraphLines& lines, platform::WorkerPool& p
     for (const FontMarks<CharacterMarks>& own : marks) {
         for (size_t font = 0; font < own.size(); ++font) {
             if (!own[font]) continue;
-            const CharacterWidths& widths = lines.Font(static_cast<int>(font));
-            std::array<CharacterWidths::Index, CharacterWidths::kMaxCharacters> indices{};  // by place
-            for (size_t place = 1; place <= own[font]->firstSeen.size(); ++place)
-                indices[place] = widths.IndexIfMeasured(QChar(own[font]->firstSeen[place - 1].second));
+            const PlaceIndices indices = IndicesOfPlaces(lines.Font(static_cast<int>(font)), *own[font]);
             own[font]->pairs.ForEach([&](int pair) {
                 const CharacterWidths::Index a = indices[static_cast<size_t>(pair / CharacterWidths::kMaxCharacters)];
                 const CharacterWidths::Index b = indices[static_cast<size_t>(pair % CharacterWidths::kMaxCharacters)];
@@ -299,10 +308,12 @@ bool MeasuredHereBefore(const QString& font) {
 // what it does not take is measured here. Making an engine takes Qt's font database lock
 // for about half a millisecond, which holds up every thread's measuring, the calling
 // thread's too: of the threads that lack an engine for a font of wanted, one a time takes
-// part (so that a book opened again, or at another width, has one thread more). Returns
-// how many pairs the other threads measured.
+// part (so that a book opened again, or at another width, has one thread more). With
+// breakMeanwhile, the calling thread first runs it (breaking lines, measuring what it needs
+// on the way), then joins the others; a pair measured already is passed over. Returns how
+// many pairs the other threads measured.
 int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int threads,
-                   const std::vector<WantedPair>& wanted) {
+                   const std::vector<WantedPair>& wanted, const std::function<void()>& breakMeanwhile = {}) {
     const auto measureHere = [&](const WantedPair& pair) {
         CharacterWidths& widths = lines.Font(pair.font);
         widths.MeasurePairWith(pair.a, pair.b, widths.Measurer());
@@ -335,6 +346,7 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
     std::atomic<bool> makingEngines{false};
     pool.RunOnEach([&](int worker) {
         if (worker >= threads) return;
+        if (worker == 0 && breakMeanwhile) breakMeanwhile();
         if (worker != 0 && !std::all_of(wantedKeys.begin(), wantedKeys.end(), MeasuredHereBefore) &&
             makingEngines.exchange(true))
             return;
@@ -358,6 +370,8 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
             if (part >= parts) break;
             for (size_t i = part * kPairsPerPart; i < std::min(wanted.size(), (part + 1) * kPairsPerPart); ++i) {
                 const WantedPair& pair = wanted[i];
+                // Measured already by the calling thread, breaking meanwhile.
+                if (breakMeanwhile && lines.Font(pair.font).PairAndLigatureMeasured(pair.a, pair.b)) continue;
                 if (worker == 0) {
                     measureHere(pair);
                 } else if (agreesOn(pair.font)) {
@@ -374,33 +388,18 @@ int MeasurePairsOn(ParagraphLines& lines, platform::WorkerPool& pool, int thread
     return std::accumulate(measuredBy.begin(), measuredBy.end(), 0);
 }
 
-// Measures every pair of neighbours within the book's font spans whose characters are
-// taken on, and for a pair with a correction whether it is a ligature: on the book's
-// threads, or where the book is broken on the calling thread alone, on threads of their own.
-// Returns how many pairs threads other than the calling one measured.
-int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
-                 const std::vector<FontMarks<CharacterMarks>>& marks, int cores) {
-    const std::vector<BitSet> pairs = PairsOf(lines, pool, chunks, marks);
-    std::vector<WantedPair> wanted;
-    for (int font = 0; font < lines.FontCount(); ++font) {
-        const CharacterWidths& widths = lines.Font(font);
-        pairs[static_cast<size_t>(font)].ForEach([&](int pair) {
-            const auto a = static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters);
-            const auto b = static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters);
-            if (!widths.PairMeasured(a, b)) wanted.push_back({font, a, b});
-        });
-    }
-    const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
-                                                          1 + wanted.size() / kPairsPerThread));
-    int measuredElsewhere = 0;
-    if (pool.Size() > 1 || threads < 2) {
-        measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
-    } else {
-        platform::WorkerPool measuring(threads);
-        measuredElsewhere = MeasurePairsOn(lines, measuring, measuring.Size(), wanted);
-    }
-    // The overhang of a ligature that ends a word is asked for wherever the word is read:
-    // measured now, not in a round of its own.
+// Whether a and b are of two scripts ("яV"): QTextLayout shapes them in items of their own,
+// so the breaker never asks for their pair (spaces, digits and punctuation, of no script of
+// their own, go with either).
+bool InDifferentScripts(const CharacterWidths& widths, CharacterWidths::Index a, CharacterWidths::Index b) {
+    const int scriptA = widths.ScriptOf(a);
+    const int scriptB = widths.ScriptOf(b);
+    return scriptA > QChar::Script_Common && scriptB > QChar::Script_Common && scriptA != scriptB;
+}
+
+// The overhang of a ligature that ends a word is asked for wherever the word is read:
+// measured with the pairs, not in a round of its own.
+void MeasureJoinedOverhangs(ParagraphLines& lines, const std::vector<WantedPair>& wanted) {
     for (const WantedPair& pair : wanted) {
         CharacterWidths& widths = lines.Font(pair.font);
         const int correction = widths.Pair(pair.a, pair.b);
@@ -409,7 +408,60 @@ int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<
             widths.JoinedOverhang(QStringView(joined, 2));
         }
     }
-    return measuredElsewhere;
+}
+
+// Measures every pair of neighbours within the book's font spans whose characters are
+// taken on (but for those of two scripts), and for a pair with a correction whether it is a
+// ligature: on the book's threads, or where the book is broken on the calling thread alone,
+// on threads of their own. Then the calling thread breaks the book meanwhile
+// (breakMeanwhile), measuring what it comes to before they do, and joins them once it is
+// done: they measure in the order in which the text first holds the pairs, so that it
+// mostly finds them measured, and brokeMeanwhile is set. Returns how many pairs threads
+// other than the calling one measured.
+int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<Chunk>& chunks,
+                 const std::vector<FontMarks<CharacterMarks>>& marks, int cores,
+                 const std::function<void()>& breakMeanwhile, bool& brokeMeanwhile) {
+    const std::vector<BitSet> pairs = PairsOf(lines, pool, chunks, marks);
+    std::vector<WantedPair> wanted;
+    for (int font = 0; font < lines.FontCount(); ++font) {
+        const CharacterWidths& widths = lines.Font(font);
+        const auto want = [&](CharacterWidths::Index a, CharacterWidths::Index b) {
+            if (!widths.PairMeasured(a, b) && !InDifferentScripts(widths, a, b)) wanted.push_back({font, a, b});
+        };
+        const CharacterMarks* const alone =
+            marks.size() == 1 ? marks.front()[static_cast<size_t>(font)].get() : nullptr;
+        if (alone && !alone->tooMany) {
+            // Marked by one thread: in the order in which the text first holds them.
+            const PlaceIndices indices = IndicesOfPlaces(widths, *alone);
+            for (const int32_t pair : alone->pairOrder) {
+                const CharacterWidths::Index a = indices[static_cast<size_t>(pair / CharacterWidths::kMaxCharacters)];
+                const CharacterWidths::Index b = indices[static_cast<size_t>(pair % CharacterWidths::kMaxCharacters)];
+                if (a != 0 && b != 0) want(a, b);
+            }
+        } else {
+            pairs[static_cast<size_t>(font)].ForEach([&](int pair) {
+                want(static_cast<CharacterWidths::Index>(pair / CharacterWidths::kMaxCharacters),
+                     static_cast<CharacterWidths::Index>(pair % CharacterWidths::kMaxCharacters));
+            });
+        }
+    }
+    const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
+                                                          1 + wanted.size() / kPairsPerThread));
+    brokeMeanwhile = false;
+    if (pool.Size() > 1 || threads < 2) {
+        const int measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
+        MeasureJoinedOverhangs(lines, wanted);
+        return measuredElsewhere;
+    }
+    // The calling thread breaks: the others measure, as many as would have with it.
+    platform::WorkerPool measuring(std::min(threads + 1, cores));
+    if (measuring.Size() < 2) {
+        MeasurePairsOn(lines, measuring, 1, wanted);
+        MeasureJoinedOverhangs(lines, wanted);
+        return 0;
+    }
+    brokeMeanwhile = true;
+    return MeasurePairsOn(lines, measuring, measuring.Size(), wanted, breakMeanwhile);
 }
 
 // Who breaks paragraph p next, once it was given up for want of measuring.
@@ -498,12 +550,22 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     platform::WorkerPool pool(threads < 2 ? 1 : static_cast<int>(std::min<qsizetype>(threads, cores)));
     std::vector<Chunk> chunks = ChunksOf(book, pool.Size());
     BookLineStarts result;
+    result.threads = pool.Size();
+    // Paragraph after paragraph, measuring as it goes.
+    const auto breakInOrder = [&] {
+        result.paragraphFirstLine.reserve(book.paragraphs.size());
+        for (int p = 0; p < static_cast<int>(book.paragraphs.size()); ++p) {
+            result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
+            lines.AppendLineStarts(p, result.lineStarts);
+        }
+    };
     {
         const std::vector<FontMarks<CharacterMarks>> marks = MarkCharacters(lines, pool, chunks);
         MeasureCharacters(lines, marks);
-        result.pairsMeasuredElsewhere = MeasurePairs(lines, pool, chunks, marks, cores);
+        result.pairsMeasuredElsewhere =
+            MeasurePairs(lines, pool, chunks, marks, cores, breakInOrder, result.brokenWhileMeasuring);
+        if (result.brokenWhileMeasuring) return result;
     }
-    result.threads = pool.Size();
     while (BreakChunks(lines, pool, chunks) && result.measuringRounds < kMeasuringRounds) ++result.measuringRounds;
 
     // In the book's order, with what is left broken here, measuring as needed.
@@ -512,17 +574,32 @@ BookLineStarts BreakBookIntoLines(ParagraphLines& lines, int cores) {
     for (const Chunk& chunk : chunks) broken += chunk.starts.size();
     result.lineStarts.reserve(broken);
     for (Chunk& chunk : chunks) {
+        // Most paragraphs' lines lie in the chunk's starts one behind the other, in the
+        // paragraphs' order: each run of them is copied in one go.
+        int32_t runFrom = 0;
+        int32_t runEnd = 0;
+        const auto copyRun = [&] {
+            result.lineStarts.insert(result.lineStarts.end(), chunk.starts.cbegin() + runFrom,
+                                     chunk.starts.cbegin() + runEnd);
+            runFrom = runEnd;
+        };
         for (int p = chunk.firstParagraph; p < chunk.endParagraph; ++p) {
-            result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
             const ParagraphStarts& starts = chunk.paragraphs[static_cast<size_t>(p - chunk.firstParagraph)];
             if (starts.count >= 0) {
-                const auto from = chunk.starts.cbegin() + starts.first;
-                result.lineStarts.insert(result.lineStarts.end(), from, from + starts.count);
+                if (starts.first != runEnd) {
+                    copyRun();
+                    runFrom = runEnd = starts.first;
+                }
+                result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()) + runEnd - runFrom);
+                runEnd += starts.count;
             } else {
+                copyRun();
+                result.paragraphFirstLine.push_back(static_cast<int32_t>(result.lineStarts.size()));
                 lines.AppendLineStarts(p, result.lineStarts);
                 ++result.brokenAfterwards;
             }
         }
+        copyRun();
         // The chunk's lines go back to the system as soon as they are copied, so that the
         // chunks and the table they make are never held whole at once.
         platform::ReturnPages(chunk.starts.data(), chunk.starts.size() * sizeof(int32_t));

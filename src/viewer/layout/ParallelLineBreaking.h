@@ -11,7 +11,10 @@
 // breaks it between chunks of its own. Where it takes measuring (a chain of ligatures
 // measured whole, a word broken between two characters never measured as a pair), the
 // calling thread measures what was wanted once all threads are done, and they break those
-// paragraphs again; what is left after a few such rounds it breaks alone, in order.
+// paragraphs again; what is left after a few such rounds it breaks alone, in order. A book
+// short enough for the calling thread alone is broken by it paragraph after paragraph
+// while the other threads measure its pairs in the order the text first holds them, so
+// that it mostly finds them measured (and measures itself what it comes to first).
 
 #include "viewer/layout/ParagraphLines.h"
 
@@ -25,6 +28,7 @@ struct BookLineStarts {
     int pairsMeasuredElsewhere = 0;           // pairs of characters measured on other threads than the calling one
     int measuringRounds = 0;                  // times the threads went on after measuring what they lacked
     int brokenAfterwards = 0;                 // paragraphs left to the calling thread at the end
+    bool brokenWhileMeasuring = false;        // by the calling thread, while other threads measured its pairs
 };
 
 // The line starts of every paragraph of lines' book, on at most cores threads (fewer for

@@ -153,8 +153,8 @@ int NextTabStop(int x, int tabStop) {
 
 CharacterWidths::CharacterWidths(const QFont& font) : measurer_(font) {
     indices_.fill(kUnseen);
-    pairs_.fill(kUnmeasured);
-    ligatures_.fill(-1);
+    for (std::atomic<uint64_t>& states : pairStates_) states.store(0, std::memory_order_relaxed);
+    for (std::atomic<int8_t>& ligature : ligatures_) ligature.store(-1, std::memory_order_relaxed);
     Measure(QChar(kTab));  // kTabIndex
 }
 
@@ -168,7 +168,12 @@ void CharacterWidths::MeasureWanted(const NotMeasured& wanted) {
         case NotMeasured::What::Pair: Pair(wanted.a, wanted.b); break;
         case NotMeasured::What::Ligature: Ligates(wanted.a, wanted.b); break;
         case NotMeasured::What::Chain: ChainCorrection(wanted.text); break;
-        case NotMeasured::What::JoinedOverhang: JoinedOverhang(wanted.text); break;
+        case NotMeasured::What::JoinedOverhang:
+            JoinedOverhang(wanted.text);
+            // Where such a chain ends, its correction is asked for next ("ffi", "ff."): measured
+            // now, so that the paragraph is not given up once more for it.
+            if (wanted.text.size() > 2 && !wanted.text.contains(QChar(kSpace))) ChainCorrection(wanted.text);
+            break;
     }
 }
 
@@ -197,8 +202,12 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
     if (kind == Kind::Ideograph || kind == Kind::Tab) {
         // No correction and no ligature with any neighbour (a tab is shaped apart).
         for (int other = 0; other < kMaxCharacters; ++other) {
-            pairs_[index * kMaxCharacters + other] = pairs_[other * kMaxCharacters + index] = 0;
-            ligatures_[index * kMaxCharacters + other] = ligatures_[other * kMaxCharacters + index] = 0;
+            if (!PairMeasured(index, static_cast<Index>(other)))
+                SetPairState(index, static_cast<Index>(other), kZeroPair);
+            if (!PairMeasured(static_cast<Index>(other), index))
+                SetPairState(static_cast<Index>(other), index, kZeroPair);
+            ligatures_[index * kMaxCharacters + other].store(0, std::memory_order_relaxed);
+            ligatures_[other * kMaxCharacters + index].store(0, std::memory_order_relaxed);
         }
     }
     return indices_[c.unicode()] = index;
@@ -206,21 +215,29 @@ CharacterWidths::Index CharacterWidths::Measure(QChar c) {
 
 int CharacterWidths::MeasurePair(Index a, Index b) {
     CanMeasure(NotMeasured::What::Pair, a, b, {});
-    return MeasureCorrection(a, b, measurer_);
-}
-
-int CharacterWidths::MeasureCorrection(Index a, Index b, const FontMeasurer& measurer) {
-    const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
-    int correction = measurer.Width(QStringView(pair, 2)) - Advance(a) - Advance(b);
-    if (correction <= kUnmeasured || correction > kUnknownPair) correction = kUnknownPair;
-    pairs_[a * kMaxCharacters + b] = static_cast<int16_t>(correction);
+    const int correction = CorrectionWith(a, b, measurer_);
+    StorePair(a, b, correction);
     return correction;
 }
 
+int CharacterWidths::CorrectionWith(Index a, Index b, const FontMeasurer& measurer) const {
+    const QChar pair[] = {QChar(codes_[a]), QChar(codes_[b])};
+    const int correction = measurer.Width(QStringView(pair, 2)) - Advance(a) - Advance(b);
+    return correction < -kUnknownPair || correction > kUnknownPair ? kUnknownPair : correction;
+}
+
+void CharacterWidths::StorePair(Index a, Index b, int correction) {
+    pairs_[a * kMaxCharacters + b].store(static_cast<int16_t>(correction), std::memory_order_relaxed);
+    SetPairState(a, b, correction == 0 ? kZeroPair : kCorrectedPair);
+}
+
 void CharacterWidths::MeasurePairWith(Index a, Index b, const FontMeasurer& measurer) {
-    const int correction = MeasureCorrection(a, b, measurer);
+    // Whether it is a ligature is stored before its state, which tells other threads it is there.
+    const int correction = CorrectionWith(a, b, measurer);
     if (correction != 0 && correction != kUnknownPair)
-        ligatures_[a * kMaxCharacters + b] = measurer.MakeOneGlyph(QChar(codes_[a]), QChar(codes_[b])) ? 1 : 0;
+        ligatures_[a * kMaxCharacters + b].store(measurer.MakeOneGlyph(QChar(codes_[a]), QChar(codes_[b])) ? 1 : 0,
+                                                 std::memory_order_relaxed);
+    StorePair(a, b, correction);
 }
 
 QString CharacterWidths::Characters() const {
@@ -230,10 +247,12 @@ QString CharacterWidths::Characters() const {
 }
 
 bool CharacterWidths::Ligates(Index a, Index b) {
-    int8_t& known = ligatures_[a * kMaxCharacters + b];
+    std::atomic<int8_t>& ligature = ligatures_[a * kMaxCharacters + b];
+    int8_t known = ligature.load(std::memory_order_relaxed);
     if (known < 0) {
         CanMeasure(NotMeasured::What::Ligature, a, b, {});
         known = measurer_.MakeOneGlyph(QChar(codes_[a]), QChar(codes_[b])) ? 1 : 0;
+        ligature.store(known, std::memory_order_relaxed);
     }
     return known == 1;
 }

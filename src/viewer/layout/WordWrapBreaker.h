@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -117,8 +118,11 @@ public:
     // How much a and b shaped together differ from each alone (kerning, or a ligature),
     // measured when first asked for; kUnknownPair when that is too much to hold.
     int Pair(Index a, Index b) {
-        const int correction = pairs_[a * kMaxCharacters + b];
-        return correction != kUnmeasured ? correction : MeasurePair(a, b);
+        switch (PairState(a, b)) {
+            case kZeroPair: return 0;
+            case kCorrectedPair: return pairs_[a * kMaxCharacters + b].load(std::memory_order_relaxed);
+            default: return MeasurePair(a, b);
+        }
     }
     // Whether a and b shaped together make one glyph (a ligature, which QTextLayout never
     // breaks), measured when first asked for: for a pair with a correction as it is read,
@@ -138,14 +142,31 @@ public:
     // the characters given an index so far (but the tab), in the order of their indices...
     QString Characters() const;
     QChar CharacterOf(Index index) const { return QChar(codes_[index]); }
-    bool PairMeasured(Index a, Index b) const { return pairs_[a * kMaxCharacters + b] != kUnmeasured; }
+    bool PairMeasured(Index a, Index b) const { return PairState(a, b) != kUnmeasuredPair; }
+    // Whether the pair is measured and, for a pair with a correction, whether it is a ligature.
+    bool PairAndLigatureMeasured(Index a, Index b) const {
+        switch (PairState(a, b)) {
+            case kUnmeasuredPair: return false;
+            case kZeroPair: return true;
+            default:
+                return pairs_[a * kMaxCharacters + b].load(std::memory_order_relaxed) == kUnknownPair ||
+                       ligatures_[a * kMaxCharacters + b].load(std::memory_order_relaxed) >= 0;
+        }
+    }
     // ...and the pair of a and b measured with measurer, and for a pair with a correction
-    // whether it is a ligature. Several threads may measure different pairs at once.
+    // whether it is a ligature. Several threads may measure pairs at once (one pair too,
+    // alike), while another reads the tables.
     void MeasurePairWith(Index a, Index b, const FontMeasurer& measurer);
 
 private:
     static constexpr Index kUnseen = 255;  // in indices_: not looked at yet
-    static constexpr int16_t kUnmeasured = INT16_MIN;
+    // What is known of a pair, in two bits.
+    static constexpr unsigned kUnmeasuredPair = 0;
+    static constexpr unsigned kZeroPair = 1;       // no correction
+    static constexpr unsigned kCorrectedPair = 2;  // its correction in pairs_
+    static constexpr int kPairStateBits = 2;
+    static constexpr int kPairStatesPerWord = 64 / kPairStateBits;
+    static constexpr uint64_t kPairStateMask = (uint64_t{1} << kPairStateBits) - 1;
 
     struct Character {
         int advance = 0;
@@ -154,21 +175,44 @@ private:
         uint8_t script = 0;
     };
 
+    unsigned PairState(Index a, Index b) const {
+        const int pair = a * kMaxCharacters + b;
+        const uint64_t states =
+            pairStates_[static_cast<size_t>(pair / kPairStatesPerWord)].load(std::memory_order_acquire);
+        return static_cast<unsigned>(states >> (pair % kPairStatesPerWord * kPairStateBits) & kPairStateMask);
+    }
+    // Only ever from kUnmeasuredPair (or to the state it has); threads measuring pairs at
+    // once may set states in one word. What was stored of the pair before is seen by the
+    // thread that reads the state.
+    void SetPairState(Index a, Index b, unsigned state) {
+        const int pair = a * kMaxCharacters + b;
+        pairStates_[static_cast<size_t>(pair / kPairStatesPerWord)].fetch_or(
+            uint64_t{state} << (pair % kPairStatesPerWord * kPairStateBits), std::memory_order_release);
+    }
+    // The correction of a and b as measurer measures it, clamped.
+    int CorrectionWith(Index a, Index b, const FontMeasurer& measurer) const;
+    void StorePair(Index a, Index b, int correction);
     Index Measure(QChar c);
     int MeasurePair(Index a, Index b);
-    int MeasureCorrection(Index a, Index b, const FontMeasurer& measurer);
     // Throws NotMeasured for what while frozen.
     void CanMeasure(NotMeasured::What what, Index a, Index b, QStringView text);
 
     FontMeasurer measurer_;
     bool frozen_ = false;
-    int count_ = 1;                                                  // indices given out; 0 is for what is not taken on
-    Index ideographs_ = 0;                                           // the index of all ideographs, once one is seen
-    std::array<Index, 0x10000> indices_;                             // for each UTF-16 code unit
-    std::array<char16_t, kMaxCharacters> codes_{};                   // for each index, its character
-    std::array<Character, kMaxCharacters> characters_{};             // for each index
-    std::array<int16_t, kMaxCharacters * kMaxCharacters> pairs_;     // corrections, by index pair
-    std::array<int8_t, kMaxCharacters * kMaxCharacters> ligatures_;  // 1, 0, or -1 until measured
+    int count_ = 1;                                       // indices given out; 0 is for what is not taken on
+    Index ideographs_ = 0;                                // the index of all ideographs, once one is seen
+    std::array<Index, 0x10000> indices_;                  // for each UTF-16 code unit
+    std::array<char16_t, kMaxCharacters> codes_{};        // for each index, its character
+    std::array<Character, kMaxCharacters> characters_{};  // for each index
+    // The state of each pair, a row of the table in 64 bytes, so that the states of the
+    // pairs a text reads stay in the processor's nearest cache (the corrections of a
+    // hundred and fifty characters' pairs would take it whole).
+    std::array<std::atomic<uint64_t>, kMaxCharacters * kMaxCharacters / kPairStatesPerWord> pairStates_;
+    // The corrections of corrected pairs, and whether pairs are ligatures (1, 0, or -1 until
+    // measured), by index pair: atomic, so that the thread that breaks lines may measure a
+    // pair as another thread does.
+    std::array<std::atomic<int16_t>, kMaxCharacters * kMaxCharacters> pairs_;
+    std::array<std::atomic<int8_t>, kMaxCharacters * kMaxCharacters> ligatures_;
     QHash<QString, int> chains_;
     QHash<QString, int> joinedOverhangs_;
 };
