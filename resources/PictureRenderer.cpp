@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
     }
     QFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Fail("cannot write", argv[1]);
-    const qint64 written = output.write("// Made by PictureRenderer when the program was built.\n#include \"RenderedPictures.h\"\n\n"
-                 "namespace {\nconst quint32 kPixels[] = {\n" +
-                 pixels + "};\n}  // namespace\n\nconst RenderedPicture kRenderedPictures[] = {\n" + table +
-                 "};\nconst int kRenderedPictureCount = " + QByteArray::number(count) + ";\n");
+    const qint64 written = output.write(
+        "// Made by PictureRenderer when the program was built.\n#include \"RenderedPictures.h\"\n\n"
+        "namespace {\nconst quint32 kPixels[] = {\n" +
+        pixels + "};\n}  // namespace\n\nconst RenderedPicture kRenderedPictures[] = {\n" + table +
+        "};\nconst int kRenderedPictureCount = " + QByteArray::number(count) + ";\n");
     return written >= 0 && output.flush() ? 0 : Fail("cannot write", argv[1]);
 }
