@@ -35,6 +35,7 @@
 #include "ui/MessageBox.h"
 #include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
+#include "ui/ViewerFontWarmUp.h"
 #include "ui/OptionsDialog.h"
 #include "ui/ProductName.h"
 #include "ui/Program.h"
@@ -177,6 +178,7 @@ TApp::TApp(Program& program) : program_(program) {
     setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
     setAcceptDrops(true);
     Placement = new WindowPlacement(this, kClientSize, kOuterSize);
+    ViewerFonts = new ViewerFontWarmUp(this);
 
     CreateActions();
     CreateMenus();
@@ -359,9 +361,11 @@ void TApp::FormShow() {
     // A book named on the command line opens once the window is on the screen, as if chosen
     // with F2, so that a box about it stands in front of the window; and at the window's
     // framed width, so that it is not laid out twice.
-    if (!bookOnCommandLine_) return;
-    Placement->WhenPlaced(
-        [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
+    if (bookOnCommandLine_)
+        Placement->WhenPlaced(
+            [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
+    // After the window's first paint and such a book.
+    Placement->WhenPlaced([this] { ViewerFonts->Start(Viewer->CommonBookFonts()); });
 }
 
 void TApp::FormClose() { ShutDown(program_.State, *this); }

@@ -198,20 +198,28 @@ void BookPart::TrimTrailingSpace() {
     if (--runs_.back().length == 0) runs_.pop_back();
 }
 
+TextFormat TitleBlockAuthorsFormat() {
+    TextFormat format;
+    format.relativeSize = kAuthorsSize;
+    return format;
+}
+
+TextFormat TitleBlockTitleFormat() {
+    TextFormat format;
+    format.bold = true;
+    format.relativeSize = kBookTitleSize;
+    return format;
+}
+
 void WriteTitleBlock(BookPart& block, const QStringList& authors, const QString& title, TextFormatTable& textFormats,
                      ParagraphFormatTable& paragraphFormats) {
     ParagraphFormat format;
     format.alignment = ParagraphAlignment::Center;
-    TextFormat authorsFormat;
-    authorsFormat.relativeSize = kAuthorsSize;
     if (!authors.isEmpty()) {
-        block.AppendText(authors.join(QStringLiteral(", ")), textFormats.Intern(authorsFormat));
+        block.AppendText(authors.join(QStringLiteral(", ")), textFormats.Intern(TitleBlockAuthorsFormat()));
         block.EndParagraph(paragraphFormats.Intern(format));
     }
-    TextFormat titleFormat;
-    titleFormat.bold = true;
-    titleFormat.relativeSize = kBookTitleSize;
-    block.AppendText(title, textFormats.Intern(titleFormat));
+    block.AppendText(title, textFormats.Intern(TitleBlockTitleFormat()));
     format.spaceAfter = kTitleBlockSpaceAfter;
     if (block.HasText()) block.EndParagraph(paragraphFormats.Intern(format));
 }

@@ -95,5 +95,7 @@ private:
 };
 
 // The title block into block: the authors' names, then the book's title, centred and big.
+TextFormat TitleBlockAuthorsFormat();
+TextFormat TitleBlockTitleFormat();
 void WriteTitleBlock(BookPart& block, const QStringList& authors, const QString& title, TextFormatTable& textFormats,
                      ParagraphFormatTable& paragraphFormats);
