@@ -31,7 +31,8 @@ void ViewerFontWarmUp::Start(std::vector<QFont> fonts) {
 }
 
 void ViewerFontWarmUp::Step() {
-    const QStringView characters = QStringView(kSample).sliced(next_, std::min(kCharactersPerStep, kSampleLength - next_));
+    const QStringView characters =
+        QStringView(kSample).sliced(next_, std::min(kCharactersPerStep, kSampleLength - next_));
     const QFont& font = fonts_[font_];
     // As the line breaking measures each character: its advance and its overhang.
     const FontMeasurer measurer(font);
