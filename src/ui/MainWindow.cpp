@@ -361,10 +361,13 @@ void TApp::FormShow() {
     // A book named on the command line opens once the window is on the screen, as if chosen
     // with F2, so that a box about it stands in front of the window; and at the window's
     // framed width, so that it is not laid out twice.
-    if (bookOnCommandLine_)
+    if (bookOnCommandLine_) {
         Placement->WhenPlaced(
             [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
-    // After the window's first paint and such a book.
+        return;
+    }
+    // No book yet: the fonts of the first one are made ready once the window has been painted
+    // (a book opened at start makes its own, and the others would only take memory).
     Placement->WhenPlaced([this] { ViewerFonts->Start(Viewer->CommonBookFonts()); });
 }
 

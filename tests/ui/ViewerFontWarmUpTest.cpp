@@ -1,5 +1,6 @@
-// The viewer's fonts made ready while the window waits: in steps from the event loop, so
-// that other events get through meanwhile, and for the fonts the viewer lays books out in.
+// The viewer's fonts made ready while the window waits for its first book: in steps from
+// the event loop, so that other events get through meanwhile, and for the fonts the viewer
+// lays books out in; not when a book named on the command line opens at start.
 
 #include <QFont>
 #include <QTest>
@@ -32,6 +33,18 @@ TEST_F(WindowTest, TheShownWindowMakesTheFontsOfItsViewerReady) {
     QTRY_VERIFY(App->ViewerFonts->Finished() && !App->ViewerFonts->Fonts().empty());
     EXPECT_EQ(App->ViewerFonts->Fonts(), App->Viewer->CommonBookFonts());
     EXPECT_EQ(App->ViewerFonts->Fonts().front(), App->Viewer->TextFont());
+}
+
+TEST_F(WindowTest, ABookNamedOnTheCommandLineMakesItsOwnFontsAndNoOthers) {
+    const std::string book = home_.Documents() + "/Повесть о шрифтах.txt";
+    WriteFileText(book, "Первая строка повести\nВторая строка\n");
+    DropWindows();
+    platform::SetCommandLine({"/usr/bin/folivant", book});
+    BuildWindows();
+    QTRY_COMPARE(App->Viewer->LineCount(), 2);
+    QTest::qWait(50);
+    EXPECT_TRUE(App->ViewerFonts->Fonts().empty());
+    EXPECT_TRUE(App->ViewerFonts->Finished());
 }
 
 }  // namespace
