@@ -35,11 +35,11 @@
 #include "ui/MessageBox.h"
 #include "ui/NoToolTip.h"
 #include "ui/OpenFileDialog.h"
-#include "ui/ViewerFontWarmUp.h"
 #include "ui/OptionsDialog.h"
 #include "ui/ProductName.h"
 #include "ui/Program.h"
 #include "ui/StatusPanels.h"
+#include "ui/ViewerFontWarmUp.h"
 #include "ui/WindowPlacement.h"
 #include "viewer/widget/BookViewer.h"
 

@@ -51,7 +51,7 @@ public:
     ColorDialog* ColorDlg = nullptr;
     // The window's outer bounds and state, frame included, as the view header holds them.
     WindowPlacement* Placement = nullptr;
-    // The viewer's fonts made ready while the window first waits for the user.
+    // The viewer's fonts made ready while the window waits for its first book.
     ViewerFontWarmUp* ViewerFonts = nullptr;
 
     // The command table.

@@ -3,6 +3,8 @@
 #include "viewer/layout/FontMeasurer.h"
 
 #include <QStringView>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 

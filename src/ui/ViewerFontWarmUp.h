@@ -1,7 +1,7 @@
 #pragma once
-// The viewer's fonts made ready on the window's thread while the program waits for the
-// user: Qt keeps font engines and their glyphs per thread, so the first book's layout and
-// paint would otherwise make them on its way (a few milliseconds). Each character a
+// The viewer's fonts made ready on the window's thread while the window waits for its
+// first book: Qt keeps font engines and their glyphs per thread, so the first book's line
+// breaking would otherwise make them on its way (a few milliseconds). Each character a
 // Russian book mostly holds is measured once as the line breaking measures it, a few
 // characters of one font a step from the event loop, so that whatever comes meanwhile (a
 // key, a paint, a book to open) waits for one step at most. Nothing shown changes.
