@@ -39,6 +39,7 @@
 #include "ui/ProductName.h"
 #include "ui/Program.h"
 #include "ui/StatusPanels.h"
+#include "ui/ViewerFontWarmUp.h"
 #include "ui/WindowPlacement.h"
 #include "viewer/widget/BookViewer.h"
 
@@ -177,6 +178,7 @@ TApp::TApp(Program& program) : program_(program) {
     setContextMenuPolicy(Qt::PreventContextMenu);  // no menu for hiding the bars
     setAcceptDrops(true);
     Placement = new WindowPlacement(this, kClientSize, kOuterSize);
+    ViewerFonts = new ViewerFontWarmUp(this);
 
     CreateActions();
     CreateMenus();
@@ -359,9 +361,14 @@ void TApp::FormShow() {
     // A book named on the command line opens once the window is on the screen, as if chosen
     // with F2, so that a box about it stands in front of the window; and at the window's
     // framed width, so that it is not laid out twice.
-    if (!bookOnCommandLine_) return;
-    Placement->WhenPlaced(
-        [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
+    if (bookOnCommandLine_) {
+        Placement->WhenPlaced(
+            [this, book = *bookOnCommandLine_] { RunHandler([&] { OpenBook(program_.State, *this, book); }); });
+        return;
+    }
+    // No book yet: the fonts of the first one are made ready once the window has been painted
+    // (a book opened at start makes its own, and the others would only take memory).
+    Placement->WhenPlaced([this] { ViewerFonts->Start(Viewer->CommonBookFonts()); });
 }
 
 void TApp::FormClose() { ShutDown(program_.State, *this); }

@@ -23,6 +23,7 @@ class ColorDialog;
 class QMenuBar;
 class QToolBar;
 class WindowPlacement;
+class ViewerFontWarmUp;
 
 // How the toolbar's items show their captions: those marked to show one, or none at all.
 enum class CaptionMode { Selective, None };
@@ -50,6 +51,8 @@ public:
     ColorDialog* ColorDlg = nullptr;
     // The window's outer bounds and state, frame included, as the view header holds them.
     WindowPlacement* Placement = nullptr;
+    // The viewer's fonts made ready while the window waits for its first book.
+    ViewerFontWarmUp* ViewerFonts = nullptr;
 
     // The command table.
     QAction* OpenTextFile = nullptr;

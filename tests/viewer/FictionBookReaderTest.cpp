@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +138,24 @@ TEST_P(FictionBookSample, InlineFormattingOfRuns) {
     EXPECT_TRUE(FormatAt(book, header).bold) << "header cells";
     EXPECT_TRUE(FormatOf(book, "Дата").bold);
     EXPECT_FALSE(FormatOf(book, "112\t5 октября").bold);
+}
+
+// The fonts made ready before the first book are those of these formats.
+TEST_P(FictionBookSample, TheCommonFormatsAreThoseOfProseEmphasisStrongHeadingsAndTheTitleBlock) {
+    const BookText book = Read();
+    const std::vector<TextFormat> common = CommonFictionBookFormats();
+    const auto isCommon = [&](const TextFormat& format) {
+        return std::find(common.begin(), common.end(), format) != common.end();
+    };
+    const auto paragraphFormat = [&](const QString& text) {
+        return FormatAt(book, book.paragraphs[static_cast<size_t>(ParagraphIndex(book, text))].start);
+    };
+    for (const char* heading : {"Старый дом у реки", "Старый дом", "Глава первая. Закладка", "Стихи на полях"})
+        EXPECT_TRUE(isCommon(paragraphFormat(QString::fromUtf8(heading)))) << heading;
+    for (const char* run : {"Ефим Павлович Строкин, Аня", "Дом стоял", "медленно", "строчке", "Запоминай строку.",
+                            "Из тетради Ани", "Песня о строке"})
+        EXPECT_TRUE(isCommon(FormatOf(book, QString::fromUtf8(run)))) << run;
+    EXPECT_FALSE(isCommon(FormatOf(book, "line[112]"))) << "code is rare";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FictionBookSample,

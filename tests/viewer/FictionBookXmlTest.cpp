@@ -209,4 +209,57 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             {"Привет 😀 «мир»"}}));
 
+// Text is read a block of units at a time where it holds nothing but characters: whatever
+// else it holds counts wherever it stands in a block, with a word before it (of one letter
+// to more than two blocks) and prose behind it.
+struct TextCase {
+    const char* name;
+    const char* body;                // with "@" where the word goes
+    std::vector<const char*> lines;  // the same
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
+class FictionBookTextAtEveryPlace : public testing::TestWithParam<TextCase> {};
+
+TEST_P(FictionBookTextAtEveryPlace, ReadsAsUnitByUnit) {
+    constexpr int kLongestWord = 20;
+    for (int length = 1; length <= kLongestWord; ++length) {
+        const QString word = QString(length, u'ж');
+        QStringList lines;
+        for (const char* line : GetParam().lines) lines << QString::fromUtf8(line).replace('@', word);
+        const QByteArray body = QByteArray(GetParam().body).replace("@", word.toUtf8());
+        EXPECT_EQ(Paragraphs(ParseBook(Book(body))), lines) << "a word of " << length;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, FictionBookTextAtEveryPlace,
+    testing::Values(
+        TextCase{"blanks, tabs and line ends as one blank",
+                 "<p>@ \t\n\r  слово и ещё несколько слов\nпосле  него</p>",
+                 {"@ слово и ещё несколько слов после него"}},
+        TextCase{"blanks one by one", "<p>@ а б в г д е ж з и</p>", {"@ а б в г д е ж з и"}},
+        TextCase{"blanks at the paragraph's start and end",
+                 "<p>   @   длинный текст после слова   </p>",
+                 {"@ длинный текст после слова"}},
+        TextCase{"a blank behind a tab",
+                 "<table><tr><td>а</td><td> @ длинный текст ячейки</td></tr></table>",
+                 {"а\t@ длинный текст ячейки"}},
+        TextCase{"a blank behind a line break",
+                 "<p>@\u2028 длинный текст после разрыва</p>",
+                 {"@\u2028длинный текст после разрыва"}},
+        TextCase{"a reference", "<p>@&amp;длинный текст после ссылки &#1046;</p>", {"@&длинный текст после ссылки Ж"}},
+        TextCase{
+            "a bracket that ends nothing", "<p>@] и [длинный] текст ]] после</p>", {"@] и [длинный] текст ]] после"}},
+        TextCase{
+            "markup", "<p>@<emphasis>длинный текст</emphasis>после разметки</p>", {"@длинный текстпосле разметки"}},
+        TextCase{"the end of CDATA ends the reading", "<p>Первый</p><p>@]]> длинный текст после</p>", {"Первый"}},
+        TextCase{"a control character ends the reading after the text before it",
+                 "<p>Первый</p><p>@\x01длинный текст после</p>",
+                 {"Первый", "@"}},
+        TextCase{"U+FFFF ends the reading after the text before it",
+                 "<p>Первый</p><p>@\xef\xbf\xbfдлинный текст после</p>",
+                 {"Первый", "@"}}));
+
 }  // namespace

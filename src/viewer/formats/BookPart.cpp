@@ -1,5 +1,7 @@
 #include "viewer/formats/BookPart.h"
 
+#include "viewer/formats/UnitBlock.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,21 +11,54 @@ constexpr double kAuthorsSize = 1.2;
 constexpr double kBookTitleSize = 1.8;
 constexpr double kTitleBlockSpaceAfter = 12;
 
+// Whether a blank written at out (in a paragraph that starts at paragraph) is kept: not at
+// the paragraph's start, and not behind a blank, a tab or a line break.
+bool KeepsBlank(const char16_t* paragraph, const char16_t* out) {
+    return out > paragraph && out[-1] != u' ' && out[-1] != u'\t' && out[-1] != QChar::LineSeparator;
+}
+
+// Copies the units from in to end to out with each run of XML spaces as one blank, none
+// at the paragraph's start or behind a tab or a line break; returns where the copy ends. A
+// block without tabs and line ends whose blanks are all kept is copied at once.
+char16_t* CopyFoldingSpace(const char16_t* in, const char16_t* end, const char16_t* paragraph, char16_t* out) {
+    const auto copyOne = [&](char16_t c) {
+        if (!IsXmlSpace(c))
+            *out++ = c;
+        else if (KeepsBlank(paragraph, out))
+            *out++ = u' ';
+    };
+#ifdef FOLIVANT_UNIT_BLOCK
+    for (; end - in >= UnitBlock::kUnits; in += UnitBlock::kUnits) {
+        const UnitBlock block(in);
+        const unsigned blanks = block.Equal(u' ');
+        const unsigned others = block.Equal(u'\t') | block.Equal(u'\n') | block.Equal(u'\r');
+        // A blank behind a blank or a line break of the block is not kept.
+        const unsigned dropped = blanks & ((blanks | block.Equal(QChar::LineSeparator)) << 1);
+        if (others == 0 && dropped == 0 && (!(blanks & 1) || KeepsBlank(paragraph, out))) {
+            block.StoreTo(out);
+            out += UnitBlock::kUnits;
+        } else {
+            for (int i = 0; i < UnitBlock::kUnits; ++i) copyOne(in[i]);
+        }
+    }
+#endif
+    for (; in < end; ++in) copyOne(*in);
+    return out;
+}
+
 }  // namespace
 
 void BookPart::Append(QStringView text, int32_t format, bool foldSpace) {
     const qsizetype before = text_.size();
     if (text_.capacity() < before + text.size()) text_.reserve(std::max(before + text.size(), 2 * before));
     text_.resize(before + text.size());
-    QChar* const paragraph = text_.data() + paragraphStart_;
-    QChar* out = text_.data() + before;
-    for (const QChar c : text) {
-        if (!foldSpace || !IsXmlSpace(c))
-            *out++ = c;
-        else if (out > paragraph && out[-1] != u' ' && out[-1] != u'\t' && out[-1] != QChar::LineSeparator)
-            *out++ = u' ';
-    }
-    text_.truncate(out - text_.data());
+    char16_t* const paragraph = reinterpret_cast<char16_t*>(text_.data()) + paragraphStart_;
+    char16_t* out = reinterpret_cast<char16_t*>(text_.data()) + before;
+    if (foldSpace)
+        out = CopyFoldingSpace(text.utf16(), text.utf16() + text.size(), paragraph, out);
+    else
+        out = std::copy(text.utf16(), text.utf16() + text.size(), out);
+    text_.truncate(out - reinterpret_cast<char16_t*>(text_.data()));
     AddRun(before, format);
 }
 
@@ -198,20 +233,28 @@ void BookPart::TrimTrailingSpace() {
     if (--runs_.back().length == 0) runs_.pop_back();
 }
 
+TextFormat TitleBlockAuthorsFormat() {
+    TextFormat format;
+    format.relativeSize = kAuthorsSize;
+    return format;
+}
+
+TextFormat TitleBlockTitleFormat() {
+    TextFormat format;
+    format.bold = true;
+    format.relativeSize = kBookTitleSize;
+    return format;
+}
+
 void WriteTitleBlock(BookPart& block, const QStringList& authors, const QString& title, TextFormatTable& textFormats,
                      ParagraphFormatTable& paragraphFormats) {
     ParagraphFormat format;
     format.alignment = ParagraphAlignment::Center;
-    TextFormat authorsFormat;
-    authorsFormat.relativeSize = kAuthorsSize;
     if (!authors.isEmpty()) {
-        block.AppendText(authors.join(QStringLiteral(", ")), textFormats.Intern(authorsFormat));
+        block.AppendText(authors.join(QStringLiteral(", ")), textFormats.Intern(TitleBlockAuthorsFormat()));
         block.EndParagraph(paragraphFormats.Intern(format));
     }
-    TextFormat titleFormat;
-    titleFormat.bold = true;
-    titleFormat.relativeSize = kBookTitleSize;
-    block.AppendText(title, textFormats.Intern(titleFormat));
+    block.AppendText(title, textFormats.Intern(TitleBlockTitleFormat()));
     format.spaceAfter = kTitleBlockSpaceAfter;
     if (block.HasText()) block.EndParagraph(paragraphFormats.Intern(format));
 }

@@ -94,6 +94,9 @@ private:
     size_t paragraphFirstRun_ = 0;
 };
 
+// The formats of the title block's authors and of its title.
+TextFormat TitleBlockAuthorsFormat();
+TextFormat TitleBlockTitleFormat();
 // The title block into block: the authors' names, then the book's title, centred and big.
 void WriteTitleBlock(BookPart& block, const QStringList& authors, const QString& title, TextFormatTable& textFormats,
                      ParagraphFormatTable& paragraphFormats);

@@ -468,6 +468,22 @@ bool IsFictionBook(QByteArrayView bytes) {
     }
 }
 
+std::vector<TextFormat> CommonFictionBookFormats() {
+    std::vector<TextFormat> formats(4);
+    formats[1].italic = true;
+    formats[2].bold = true;
+    formats[3].bold = formats[3].italic = true;  // an epigraph's author
+    for (const double size : kHeadingSizes) {
+        TextFormat heading;
+        heading.bold = true;
+        heading.relativeSize = size;
+        formats.push_back(heading);
+    }
+    formats.push_back(TitleBlockAuthorsFormat());
+    formats.push_back(TitleBlockTitleFormat());
+    return formats;
+}
+
 BookText ReadFictionBook(QByteArrayView bytes) {
     const QString text = DecodeXml(bytes);
     return FictionBookReader(text).Read();

@@ -19,3 +19,6 @@
 // Whether bytes are an XML document whose root element is FictionBook (with any prefix).
 bool IsFictionBook(QByteArrayView bytes);
 BookText ReadFictionBook(QByteArrayView bytes);
+// The formats most of a FictionBook book's text is in: prose, emphasis, strong, the
+// headings of each depth and the title block.
+std::vector<TextFormat> CommonFictionBookFormats();

@@ -1,6 +1,7 @@
 #include "viewer/formats/XmlScanner.h"
 
 #include "viewer/formats/HtmlEntities.h"
+#include "viewer/formats/UnitBlock.h"
 #include "viewer/formats/XmlNames.h"
 
 #include <algorithm>
@@ -28,6 +29,20 @@ constexpr auto kOrdinaryText = [] {
     ordinary[u'\t'] = ordinary[u'\n'] = ordinary[u'\r'] = true;
     return ordinary;
 }();
+
+// From at on, past the blocks of units that are all ordinary text but tabs and line ends
+// (the unit-by-unit reading takes those): where the first block with anything else begins,
+// or the last units too few for a block.
+const char16_t* SkipPlainText(const char16_t* at, const char16_t* end) {
+#ifdef FOLIVANT_UNIT_BLOCK
+    for (; end - at >= UnitBlock::kUnits; at += UnitBlock::kUnits) {
+        const UnitBlock block(at);
+        const unsigned notCharacters = ~block.AtMost(0xFFFD) & UnitBlock::kAll;  // U+FFFE, U+FFFF
+        if (block.AtMost(0x1F) | block.Equal(u'<') | block.Equal(u'&') | block.Equal(u']') | notCharacters) break;
+    }
+#endif
+    return at;
+}
 
 bool IsXmlCharacter(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -189,6 +204,8 @@ XmlScanner::Token XmlScanner::ScanText() {
     const char16_t* segment = at_;  // the text since the last reference
     bool replaced = false;
     while (at_ < end_) {
+        at_ = SkipPlainText(at_, end_);
+        if (at_ == end_) break;
         const char16_t c = *at_;
         if (c >= 0x80 ? c < 0xFFFE : kOrdinaryText[c]) {
             ++at_;

@@ -3,6 +3,8 @@
 #include "text/HandlerBoundary.h"
 #include "viewer/layout/BookDocument.h"
 #include "viewer/formats/BookFile.h"
+#include "viewer/formats/FictionBookReader.h"
+#include "viewer/layout/ParagraphLayout.h"
 #include "viewer/widget/ReadableTextColor.h"
 
 #include <QApplication>
@@ -163,6 +165,14 @@ void BookViewer::ScrollLines(int lines) {
 QRect BookViewer::TextArea() const { return rect().adjusted(0, kTopMargin, 0, 0); }
 
 QFont BookViewer::TextFont() const { return font_; }
+
+std::vector<QFont> BookViewer::CommonBookFonts() const {
+    BookText formats;
+    formats.textFormats = CommonFictionBookFormats();
+    std::vector<QFont> fonts;
+    for (const QTextCharFormat& format : CharFormatsOf(formats, font_)) fonts.push_back(format.font().resolve(font_));
+    return fonts;
+}
 
 void BookViewer::SetTextFont(const QFont& font) {
     if (font == font_) return;

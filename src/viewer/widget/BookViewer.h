@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "text/BookLoadError.h"
 #include "viewer/layout/TextRange.h"
@@ -73,6 +74,9 @@ public:
 
     // The font of text without formatting of its own (the default character format).
     QFont TextFont() const;
+    // The text font and the fonts made of it that books are mostly laid out in (a
+    // FictionBook book's emphasis, strong and headings), as the layout resolves them.
+    std::vector<QFont> CommonBookFonts() const;
     // Lays the book out in font; throws std::bad_alloc, keeping the font and lines it had,
     // when there is no memory for the new lines.
     void SetTextFont(const QFont& font);
