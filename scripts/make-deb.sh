@@ -2,8 +2,9 @@
 # Builds the Debian package folivant_<version>_<arch>.deb: a Release build of the program and
 # the editor with the prefix /usr, installed into a staging folder (DESTDIR) and packed with
 # dpkg-deb. Its Depends come from the shared libraries the two executables use
-# (dpkg-shlibdeps) and the one the program loads later (libzip); it has no maintainer scripts: the triggers of shared-mime-info,
-# desktop-file-utils and the icon cache refresh their databases on install and removal.
+# (dpkg-shlibdeps) and those the program loads later (libzip, Qt's SVG module); it has no
+# maintainer scripts: the triggers of shared-mime-info, desktop-file-utils and the icon
+# cache refresh their databases on install and removal.
 # Usage: scripts/make-deb.sh [output folder [build folder]]
 # (default: the current folder, and build-deb/ in the source tree; the build is reused)
 set -euo pipefail
@@ -60,16 +61,27 @@ printf 'Source: folivant\n\nPackage: folivant\nArchitecture: any\n' >"$work/debi
 depends=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/lib/folivant/folivant" -e"$root/usr/lib/folivant/mervix" |
           sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dpkg-shlibdeps не нашёл зависимостей программы." >&2; exit 1; }
-# The program loads libzip when it reads its first archive, so no executable names it: its
-# package and version come from the library's shlibs entry, by the soname built in.
+# The package of a shared library, by its soname, with the version its shlibs entry asks for.
+package_of_library() {
+    local soname=$1 file package
+    file=$(ldconfig -p | awk -v name="$soname" '$1 == name {print $NF; exit}')
+    [ -n "$file" ] || return 0
+    package=$(dpkg-query -S "$(readlink -f "$file")" | cut -d: -f1)
+    awk -v library="${soname%%.so.*}" -v version="${soname##*.so.}" \
+        '$1 == library && $2 == version {$1 = $2 = ""; sub(/^ +/, ""); print; exit}' \
+        /var/lib/dpkg/info/"$package"*.shlibs
+}
+# Libraries the program loads only when it needs them, which no executable names: libzip at
+# the first archive (by the soname built in), and Qt's SVG module with the plugins that draw
+# the options dialog's pictures.
 zip_soname=$(grep -a -o -m1 'libzip\.so\.[0-9]*' "$root/usr/lib/folivant/folivant")
-zip_file=$(ldconfig -p | awk -v name="$zip_soname" '$1 == name {print $NF; exit}')
-zip_package=$(dpkg-query -S "$(readlink -f "$zip_file")" | cut -d: -f1)
-zip_depends=$(awk -v library="${zip_soname%%.so.*}" -v version="${zip_soname##*.so.}" \
-    '$1 == library && $2 == version {$1 = $2 = ""; sub(/^ +/, ""); print; exit}' \
-    /var/lib/dpkg/info/"$zip_package"*.shlibs)
-[ -n "$zip_depends" ] || { echo "Не найден пакет библиотеки $zip_soname." >&2; exit 1; }
-depends="$depends, $zip_depends"
+svg_soname=$(readelf -d "$(qtpaths6 --plugin-dir)/iconengines/libqsvgicon.so" |
+             sed -n 's/.*Shared library: \[\(libQt6Svg\.so\.[0-9]*\)\].*/\1/p')
+for soname in "$zip_soname" "$svg_soname"; do
+    loaded_later=$(package_of_library "$soname")
+    [ -n "$loaded_later" ] || { echo "Не найден пакет библиотеки ${soname:-libzip или libQt6Svg}." >&2; exit 1; }
+    depends="$depends, $loaded_later"
+done
 
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: folivant
