@@ -29,8 +29,6 @@ struct FileCloser {
     void operator()(zip_file_t* file) const { Zip().zip_fclose(file); }
 };
 using OpenArchive = std::unique_ptr<zip_t, ArchiveDiscarder>;
-
-void DiscardArchive(zip_t* archive) { ArchiveDiscarder()(archive); }
 using OpenFile = std::unique_ptr<zip_file_t, FileCloser>;
 
 ArchivedBook Refused(const QString& reason) {
@@ -153,7 +151,9 @@ ArchivedBook FictionBookInArchive(QByteArrayView bytes, qint64 sizeLimit) {
     return found;
 }
 
-ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).release(), DiscardArchive) {
+void ZipReader::Discarder::operator()(zip* archive) const { ArchiveDiscarder()(archive); }
+
+ZipReader::ZipReader(QByteArrayView archive) : archive_(OpenFromMemory(archive).release()) {
     if (!archive_) return;
     const zip_int64_t count = Zip().zip_get_num_entries(archive_.get(), 0);
     std::vector<Entry> entries;

@@ -1,10 +1,11 @@
 #pragma once
-// The FictionBook file of a ZIP archive, read with libzip (see ZipLibrary.h): an archive holds a book when
-// exactly one of its files is a FictionBook document (by its content, or by its name
-// ending in ".fb2" when it is encrypted). A damaged archive, an encrypted book, several
-// books, or a book bigger than the limit once unpacked is refused with the reason. The
-// files of any archive (an EPUB book's) through ZipReader, deflated ones also copied out as
-// they are stored and unpacked with zlib on any thread.
+// The FictionBook file of a ZIP archive, read with libzip (loaded at the first archive,
+// ZipLibrary.h): an archive holds a book when exactly one of its files is a FictionBook
+// document (by its content, or by its name ending in ".fb2" when it is encrypted). A
+// damaged archive, an encrypted book, several books, or a book bigger than the limit once
+// unpacked is refused with the reason. The files of any archive (an EPUB book's) through
+// ZipReader, deflated ones also copied out as they are stored and unpacked with zlib on any
+// thread.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -79,7 +80,10 @@ public:
     static std::optional<QByteArray> Unpack(Packed packed);
 
 private:
-    std::unique_ptr<zip, void (*)(zip*)> archive_;
+    struct Discarder {
+        void operator()(zip* archive) const;
+    };
+    std::unique_ptr<zip, Discarder> archive_;
     std::optional<std::vector<Entry>> entries_;
     std::vector<qint64> indices_;  // libzip's index of each entry
     QHash<QByteArray, int> byName_;

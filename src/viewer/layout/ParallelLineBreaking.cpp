@@ -448,20 +448,17 @@ int MeasurePairs(ParagraphLines& lines, platform::WorkerPool& pool, std::vector<
     const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::min(cores, kMaxMeasuringThreads)),
                                                           1 + wanted.size() / kPairsPerThread));
     brokeMeanwhile = false;
-    if (pool.Size() > 1 || threads < 2) {
-        const int measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
-        MeasureJoinedOverhangs(lines, wanted);
-        return measuredElsewhere;
+    if (pool.Size() == 1 && threads >= 2) {
+        // The calling thread breaks: the others measure, as many as would have with it.
+        platform::WorkerPool measuring(std::min(threads + 1, cores));
+        if (measuring.Size() >= 2) {
+            brokeMeanwhile = true;
+            return MeasurePairsOn(lines, measuring, measuring.Size(), wanted, breakMeanwhile);
+        }
     }
-    // The calling thread breaks: the others measure, as many as would have with it.
-    platform::WorkerPool measuring(std::min(threads + 1, cores));
-    if (measuring.Size() < 2) {
-        MeasurePairsOn(lines, measuring, 1, wanted);
-        MeasureJoinedOverhangs(lines, wanted);
-        return 0;
-    }
-    brokeMeanwhile = true;
-    return MeasurePairsOn(lines, measuring, measuring.Size(), wanted, breakMeanwhile);
+    const int measuredElsewhere = MeasurePairsOn(lines, pool, std::min(threads, pool.Size()), wanted);
+    MeasureJoinedOverhangs(lines, wanted);
+    return measuredElsewhere;
 }
 
 // Who breaks paragraph p next, once it was given up for want of measuring.
